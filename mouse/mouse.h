@@ -1,0 +1,22 @@
+// The mouse module: pointer position, rate-limited button queries,
+// pointer-in-rectangle tests and the mouse cache reader.
+#pragma once
+
+#include <cstdint>
+
+namespace mouse {
+
+extern int32_t OLDMOUSEX, OLDMOUSEY;  // BUTTONPRESSED, immediate path
+extern int32_t OLDBUTTON;
+extern uint32_t OLDTIMER;             // BUTTONPRESSED, timed path
+
+inline constexpr uint32_t BUTTONREPEAT_MS = 30;
+
+void GETCOORDS(int32_t& x, int32_t& y);
+bool BUTTONHOLDING(int32_t button);
+bool BUTTONPRESSED(int32_t button);
+bool POINTERINSIDE(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void GETMOUSESTATUS_CACHE(int32_t& x, int32_t& y, int32_t& left, int32_t& right);
+void RESET_MOUSE_CACHE();
+
+}  // namespace mouse

@@ -1,0 +1,256 @@
+// The event pump: SDL's queue becomes the input globals, the key queue and the
+// notification flags; the heartbeat timer and the clock services.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "os/os.h"
+
+namespace os {
+
+int32_t MOUSEX, MOUSEY;
+int32_t MOUSELEFT, MOUSEMIDDLE, MOUSERIGHT;
+int32_t MOUSEWHEEL;
+TKEYENTRY* KEYBUFFER;
+int32_t KEYBUFFERSIZE;
+uint32_t KEYCURRENTMODIFIER;
+int32_t APPQUIT;
+int32_t APPRESIZEW, APPRESIZEH;
+int32_t APPRESIZE;
+TRESIZECALLBACK VIDEORESIZECALLBACK;
+int32_t APPTIMER;
+void* APPTIMERID;
+int32_t APPBUBBLEHELP;
+std::atomic<uint32_t> APPBUBBLEHELPCOUNT;
+int32_t MOUSECACHING;
+TMOUSECACHEENTRY* MOUSECACHE;
+int32_t MOUSECACHESIZE;
+int32_t APPPALETTECHANGED;
+SHORTSTRING MYPATH;
+
+int32_t CTRLPRESSED, SHIFTPRESSED, ALTPRESSED, LEFTSHIFTPRESSED, RIGHTSHIFTPRESSED;
+int32_t APPDISPLAYCHANGED, APPFONTCHANGED, APPDEVICECHANGE, APPDROPFILES;
+SHORTSTRING APPDEVICENAME;
+void* APPDROPDATA;
+
+TEVENTFEEDER EVENTFEEDER;
+TTIMERSOURCE TIMERSOURCE;
+TDELAYSINK DELAYSINK;
+
+namespace {
+
+void stalled_by_default() {
+  std::fputs("PROCESSMESSAGES: the event script is exhausted and the pump would wait for ever\n", stderr);
+  std::abort();
+}
+
+constexpr uint32_t MOD_CTRL = KMOD_LCTRL | KMOD_RCTRL;
+constexpr uint32_t MOD_SHIFT = KMOD_LSHIFT | KMOD_RSHIFT;
+constexpr uint32_t MOD_ALT = KMOD_LALT | KMOD_RALT;
+
+void push_private(uint8_t type, int code) {
+  SDL_Event e{};
+  e.type = type;
+  e.user.type = type;
+  e.user.code = code;
+  SDL_PushEvent(&e);
+}
+
+void queue_key(const SDL_KeyboardEvent& key) {
+  if (KEYBUFFERSIZE < KEYBUFFERCAPACITY) {
+    const int32_t entry = static_cast<int32_t>(sizeof(TKEYENTRY));
+    HEAPREALLOC(KEYBUFFER, KEYBUFFERSIZE * entry, (KEYBUFFERSIZE + 1) * entry);
+    TKEYENTRY& k = KEYBUFFER[KEYBUFFERSIZE++];
+    k.KEYSYM = key.keysym.sym;
+    k.UNICODE = key.keysym.unicode;
+    k.MODIFIERS = key.keysym.mod;
+    k.CHARACTER = static_cast<char>(key.keysym.unicode & 0xFF);
+  }
+  KEYCURRENTMODIFIER = key.keysym.mod;
+}
+
+void set_button(uint8_t button, int32_t held) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: MOUSELEFT = held; break;
+    case SDL_BUTTON_MIDDLE: MOUSEMIDDLE = held; break;
+    case SDL_BUTTON_RIGHT: MOUSERIGHT = held; break;
+    default: break;
+  }
+}
+
+void record_mouse_state() {
+  if (!MOUSECACHING || MOUSECACHESIZE >= MOUSECACHECAPACITY) return;
+  const TMOUSECACHEENTRY now{MOUSEX, MOUSEY, MOUSELEFT, MOUSERIGHT};
+  if (MOUSECACHESIZE > 0) {
+    const TMOUSECACHEENTRY& last = MOUSECACHE[MOUSECACHESIZE - 1];
+    if (last.X == now.X && last.Y == now.Y && last.LEFT == now.LEFT && last.RIGHT == now.RIGHT) return;
+  }
+  const int32_t entry = static_cast<int32_t>(sizeof(TMOUSECACHEENTRY));
+  HEAPREALLOC(MOUSECACHE, MOUSECACHESIZE * entry, (MOUSECACHESIZE + 1) * entry);
+  MOUSECACHE[MOUSECACHESIZE++] = now;
+}
+
+bool event_pending() { return SDL_PollEvent(nullptr) == 1; }
+
+// Takes the next event, giving a test script the chance to supply it first.
+void wait_event(SDL_Event& event) {
+  if (EVENTFEEDER && !event_pending()) {
+    EVENTFEEDER();
+    if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
+  }
+  SDL_WaitEvent(&event);
+}
+
+}  // namespace
+
+TPUMPSTALLED PUMPSTALLED = stalled_by_default;
+
+void HANDLEEVENT(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: queue_key(event.key); break;
+    case SDL_MOUSEMOTION:
+      MOUSEX = event.motion.x;
+      MOUSEY = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_WHEELUP) push_private(EVENT_WHEEL, +1);
+      else if (event.button.button == SDL_BUTTON_WHEELDOWN) push_private(EVENT_WHEEL, -1);
+      else set_button(event.button.button, 1);
+      break;
+    case SDL_MOUSEBUTTONUP: set_button(event.button.button, 0); break;
+    case SDL_QUIT: APPQUIT = 1; break;
+    case SDL_VIDEORESIZE:
+      APPRESIZEW = event.resize.w;
+      APPRESIZEH = event.resize.h;
+      if (VIDEORESIZECALLBACK) VIDEORESIZECALLBACK(APPRESIZEW, APPRESIZEH);
+      else APPRESIZE = 1;
+      break;
+    case EVENT_WHEEL: MOUSEWHEEL = event.user.code; break;
+    case EVENT_TICK: APPTIMER = 1; break;
+    case EVENT_BUBBLE: APPBUBBLEHELP = 1; break;
+    default: break;  // key-up, activation, expose and the rest change nothing
+  }
+  record_mouse_state();
+}
+
+void PROCESSMESSAGES() {
+  MOUSEWHEEL = 0;
+  if (!APPTIMERID) APPTIMERID = SETTIMER(static_cast<int32_t>(HEARTBEAT_MS), CoreTimer, nullptr);
+  SDL_Event event;
+  do {
+    wait_event(event);
+    HANDLEEVENT(event);
+  } while (event_pending());
+}
+
+void PROCESSMESSAGESNOWAIT() {
+  if (event_pending()) PROCESSMESSAGES();
+}
+
+void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param) {
+  return SDL_AddTimer(static_cast<Uint32>(interval), callback, param);
+}
+
+void STOPTIMER(void* id) { SDL_RemoveTimer(static_cast<SDL_TimerID>(id)); }
+
+uint32_t CoreTimer(uint32_t, void*) {
+  push_private(EVENT_TICK, 0);
+  if (++APPBUBBLEHELPCOUNT >= 4) {
+    APPBUBBLEHELPCOUNT = 0;
+    push_private(EVENT_BUBBLE, 0);
+  }
+  return HEARTBEAT_MS;
+}
+
+void RESETBUBBLEHELP() {
+  APPBUBBLEHELP = 0;
+  APPBUBBLEHELPCOUNT = 0;
+}
+
+bool ISKEYPRESSED() { return KEYBUFFERSIZE > 0; }
+
+void GETKEYCODEEXT(uint32_t& sym, uint32_t& unicode, uint32_t& modifiers, char& ch) {
+  sym = unicode = modifiers = 0;
+  ch = 0;
+  KEYCURRENTMODIFIER = 0;
+  if (KEYBUFFERSIZE == 0) return;
+  const TKEYENTRY first = KEYBUFFER[0];
+  sym = first.KEYSYM;
+  unicode = first.UNICODE;
+  modifiers = first.MODIFIERS;
+  ch = first.CHARACTER;
+  KEYCURRENTMODIFIER = first.MODIFIERS;
+  --KEYBUFFERSIZE;
+  if (KEYBUFFERSIZE == 0) {
+    HEAPFREE(KEYBUFFER);
+    return;
+  }
+  const int32_t entry = static_cast<int32_t>(sizeof(TKEYENTRY));
+  MOVEMEMORY(KEYBUFFER + 1, KEYBUFFER, KEYBUFFERSIZE * entry);
+  HEAPREALLOC(KEYBUFFER, (KEYBUFFERSIZE + 1) * entry, KEYBUFFERSIZE * entry);
+}
+
+uint32_t GETKEYCODE() {
+  uint32_t sym, unicode, modifiers;
+  char ch;
+  GETKEYCODEEXT(sym, unicode, modifiers, ch);
+  KEYCURRENTMODIFIER = modifiers;
+  return sym;
+}
+
+bool ISCTRLPRESSED() { return (KEYCURRENTMODIFIER & MOD_CTRL) != 0; }
+bool ISSHIFTPRESSED() { return (KEYCURRENTMODIFIER & MOD_SHIFT) != 0; }
+bool ISALTPRESSED() { return (KEYCURRENTMODIFIER & MOD_ALT) != 0; }
+
+void SETRESIZECALLBACK(TRESIZECALLBACK callback) { VIDEORESIZECALLBACK = callback; }
+
+uint32_t TIMER() { return TIMERSOURCE ? TIMERSOURCE() : SDL_GetTicks(); }
+
+void DELAY(int32_t ms) {
+  if (DELAYSINK) DELAYSINK(ms);
+  else SDL_Delay(static_cast<Uint32>(ms));
+}
+
+namespace {
+std::tm local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t;
+}
+}  // namespace
+
+void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
+  const std::tm t = local_now();
+  hour = static_cast<uint16_t>(t.tm_hour);
+  minute = static_cast<uint16_t>(t.tm_min);
+  second = static_cast<uint16_t>(t.tm_sec);
+  hundredths = 0;
+}
+
+void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) {
+  const std::tm t = local_now();
+  year = static_cast<uint16_t>(t.tm_year + 1900);
+  month = static_cast<uint16_t>(t.tm_mon + 1);
+  day = static_cast<uint16_t>(t.tm_mday);
+  weekday = static_cast<uint16_t>(t.tm_wday);
+}
+
+void OS_INIT(const char* programpath) {
+  MYPATH = programpath ? programpath : "";
+  int32_t n = MYPATH.size();
+  while (n > 0 && MYPATH[n - 1] != '/') --n;
+  MYPATH.resize(n > 0 ? n - 1 : 0);
+}
+
+namespace {
+// glibc hands the argument vector to initialisers, so MYPATH is known before
+// main, as every later module initialiser expects. Priority 101 runs first.
+__attribute__((constructor(101))) void os_module_init(int argc, char** argv, char**) {
+  OS_INIT(argc > 0 ? argv[0] : nullptr);
+}
+}  // namespace
+
+}  // namespace os

@@ -1,0 +1,317 @@
+// The platform layer: input state from SDL's event queue, the heartbeat,
+// clock services, pointer shapes, system services, files, strings and memory.
+// Only os/ talks to SDL's event queue; no SDL header is included here.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "os/shortstring.h"
+
+union SDL_Event;
+
+namespace os {
+
+// ---------------------------------------------------------------- event pump
+
+struct TKEYENTRY {
+  uint32_t KEYSYM;     // SDL 1.2 key symbol
+  uint32_t UNICODE;    // 16-bit Unicode value, zero-extended
+  uint32_t MODIFIERS;  // SDL modifier mask
+  char CHARACTER;      // low byte of UNICODE
+};
+
+struct TMOUSECACHEENTRY {
+  int32_t X, Y, LEFT, RIGHT;
+};
+
+inline constexpr int32_t KEYBUFFERCAPACITY = 1024;
+inline constexpr int32_t MOUSECACHECAPACITY = 1024;
+
+// Private SDL user event types posted and handled by the pump.
+inline constexpr uint8_t EVENT_WHEEL = 26;      // SDL_USEREVENT + 2, code = +1 / -1
+inline constexpr uint8_t EVENT_TICK = 27;       // SDL_USEREVENT + 3
+inline constexpr uint8_t EVENT_BUBBLE = 28;     // SDL_USEREVENT + 4
+
+inline constexpr uint32_t HEARTBEAT_MS = 250;
+
+// Written by the pump only (except where noted); read by everyone.
+extern int32_t MOUSEX, MOUSEY;
+extern int32_t MOUSELEFT, MOUSEMIDDLE, MOUSERIGHT;
+extern int32_t MOUSEWHEEL;                 // reset to 0 at every PROCESSMESSAGES
+extern TKEYENTRY* KEYBUFFER;               // nil when empty; GETKEYCODEEXT removes
+extern int32_t KEYBUFFERSIZE;
+extern uint32_t KEYCURRENTMODIFIER;        // pump and key fetches
+extern int32_t APPQUIT;
+extern int32_t APPRESIZEW, APPRESIZEH;
+extern int32_t APPRESIZE;                  // cleared by readers
+using TRESIZECALLBACK = void (*)(int32_t width, int32_t height);
+extern TRESIZECALLBACK VIDEORESIZECALLBACK;  // SETRESIZECALLBACK
+extern int32_t APPTIMER;                   // cleared by consumers
+extern void* APPTIMERID;
+extern int32_t APPBUBBLEHELP;              // cleared by RESETBUBBLEHELP
+extern std::atomic<uint32_t> APPBUBBLEHELPCOUNT;  // timer thread and RESETBUBBLEHELP
+extern int32_t MOUSECACHING;               // set by callers
+extern TMOUSECACHEENTRY* MOUSECACHE;       // consumed by the mouse module
+extern int32_t MOUSECACHESIZE;
+extern int32_t APPPALETTECHANGED;          // raised by applications, cleared by readers
+extern SHORTSTRING MYPATH;                 // OS module initialiser
+
+// Exported for callers' sake; nothing sets them.
+extern int32_t CTRLPRESSED, SHIFTPRESSED, ALTPRESSED, LEFTSHIFTPRESSED, RIGHTSHIFTPRESSED;
+extern int32_t APPDISPLAYCHANGED, APPFONTCHANGED, APPDEVICECHANGE, APPDROPFILES;
+extern SHORTSTRING APPDEVICENAME;
+extern void* APPDROPDATA;
+
+using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
+
+void PROCESSMESSAGES();
+void PROCESSMESSAGESNOWAIT();
+void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param);
+void STOPTIMER(void* id);
+uint32_t CoreTimer(uint32_t interval, void* param);
+void RESETBUBBLEHELP();
+bool ISKEYPRESSED();
+void GETKEYCODEEXT(uint32_t& sym, uint32_t& unicode, uint32_t& modifiers, char& ch);
+uint32_t GETKEYCODE();
+bool ISCTRLPRESSED();
+bool ISSHIFTPRESSED();
+bool ISALTPRESSED();
+void SETRESIZECALLBACK(TRESIZECALLBACK callback);
+uint32_t TIMER();
+void DELAY(int32_t ms);
+void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
+void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday);
+
+// Runs the module initialiser again from a program path (argv[0]); the
+// initialiser itself runs before main with the real argument vector.
+void OS_INIT(const char* programpath);
+
+// ------------------------------------------------------ seams for test drivers
+// Scripted input. When EVENTFEEDER is set and SDL's queue is empty, the pump
+// calls it before it would block; it pushes the next scripted events with
+// SDL_PushEvent. If the queue is still empty afterwards the pump calls
+// PUMPSTALLED instead of blocking (default: a message and abort), so a loop
+// that waits for input the script never gives fails instead of hanging.
+using TEVENTFEEDER = void (*)();
+using TPUMPSTALLED = void (*)();
+extern TEVENTFEEDER EVENTFEEDER;
+extern TPUMPSTALLED PUMPSTALLED;
+// Controllable clock: when set, TIMER and DELAY use them instead of SDL.
+using TTIMERSOURCE = uint32_t (*)();
+using TDELAYSINK = void (*)(int32_t ms);
+extern TTIMERSOURCE TIMERSOURCE;
+extern TDELAYSINK DELAYSINK;
+// Handles one event exactly as the pump does (used by the pump and by tests).
+void HANDLEEVENT(const SDL_Event& event);
+
+// ------------------------------------------------------------- cursor shapes
+
+extern uint32_t ACTIVECURSOR;
+extern void* ACTIVECURSORDATA;
+extern void* NORMALCURSORDATA;
+extern int32_t CURSORLOCKED;
+
+void SETCURSOR(uint32_t shape);
+void SETCURSOR_LOCK();
+void SETCURSOR_UNLOCK();
+
+// ----------------------------------------------------------- system services
+
+extern int32_t DEBUGGED;
+extern uint32_t MYWINDOWHANDLE;
+
+void MESSAGEBOX(const SHORTSTRING& text);
+void MESSAGEBOXERROR(const SHORTSTRING& text);
+int32_t MESSAGEBOXQUERY(const SHORTSTRING& caption, const std::string& text);
+int32_t MESSAGEBOXQUERYWARN(const SHORTSTRING& caption, const std::string& text);
+
+SHORTSTRING GETUSERNAME();
+SHORTSTRING GETUSERDIR();
+void GETSYSTEMDIRS(SHORTSTRING& desktop, SHORTSTRING& second, SHORTSTRING& documents, SHORTSTRING& pictures);
+SHORTSTRING GETTEMPPATH();
+SHORTSTRING GETSYSTEMPATH();
+void GETOSDIRECTORY(SHORTSTRING& path);
+SHORTSTRING GETOSVERSION();
+SHORTSTRING GETWINDOWMANAGER();
+SHORTSTRING GETLASTOSERROR();
+int32_t GETNUMBEROFPROCESSORS();
+int32_t GETPAGESIZE();
+int32_t GETCPUUSAGE();
+void GETPROCESSORARCHITECTURE(int32_t& a, int32_t& b, int32_t& c);
+void GETRESOLUTION(int32_t& width, int32_t& height, int32_t& bitsperpixel);
+int32_t GETSCREENRESOLUTION(int32_t& width, int32_t& height, int32_t& bitsperpixel);
+void GETWORKAREA(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+
+// Add-ons: handles index a table (0 = not loaded).
+uint32_t LOAD_DLL(const char* path);
+uint32_t LOAD_DLL(const SHORTSTRING& path);
+bool FREE_DLL(uint32_t& handle);
+void* GETPROCADDR(uint32_t handle, const char* name);
+
+void DEBUGLOG(const std::string& text);
+
+// Services this platform does not offer; each returns its "nothing" value.
+int32_t OPENCLIPBOARD();
+void CLOSECLIPBOARD();
+void EMPTYCLIPBOARDDATA();
+uint32_t GETCLIPBOARDDATA();
+uint32_t GETCLIPBOARDTEXT();
+void SETCLIPBOARDDATA(uint32_t data);
+void SETCLIPBOARDTEXT(uint32_t data);
+void DRAGACCEPTFILES();
+int32_t DRAGENUMFILES(void* drop);
+SHORTSTRING DRAGQUERYFILE(void* drop, int32_t index);
+void DRAGFINISH(void* drop);
+uint32_t GETDRIVES();
+int64_t GETVOLUMESIZE(int32_t drive);
+SHORTSTRING GETVOLUMENAME(int32_t drive);
+int32_t GETDRIVETYPE(int32_t drive);
+void SETDESKTOPWALLPAPER(const SHORTSTRING& path);
+void GETDESKTOPWALLPAPER(SHORTSTRING& path);
+void MAXIMIZEMAINWINDOW(const char* name);
+uint32_t FINDWINDOWHANDLE(const char* name);
+void ADDABOUTDIALOG();
+uint32_t CREATETHREAD(void* routine, void* parameter, uint32_t value);
+void DISABLETHREADLIBRARYCALLS(uint32_t value);
+void EXECUTE(const SHORTSTRING& command, uint32_t value);
+void REGISTRYCREATEKEY(uint32_t root, const char* key, const char* name, const SHORTSTRING& value);
+void REGISTRYCREATEKEYEX(uint32_t root, const SHORTSTRING& key, const SHORTSTRING& name, const SHORTSTRING& value);
+void REGISTRYCHECKKEY(uint32_t root, const SHORTSTRING& key);
+void REGISTRYQUERYVALUE(uint32_t root, const SHORTSTRING& key, const SHORTSTRING& name);
+bool REGISTRYDELETEKEY(uint32_t root, const SHORTSTRING& key);
+
+// ---------------------------------------------------- files, dates, strings
+
+struct TFINDREC {
+  SHORTSTRING NAME;
+  int32_t SIZE;
+  uint32_t TIME;  // packed date-time
+  uint32_t ATTR;  // 3 file, 5 folder
+  void* SEARCHDATA;
+};
+
+struct TDATETIME {
+  uint16_t DTYEAR, DTMONTH, DTDAY, DTHOUR, DTMINUTE, DTSECOND;
+};
+
+inline constexpr uint32_t FIND_ALL = 1, FIND_FILES = 2, FIND_FOLDERS = 4;
+inline constexpr int32_t FINDERROR_NONE = 0, FINDERROR_NOMORE = 18, FINDERROR_NOTFOUND = 3,
+                         FINDERROR_NOFOLDER = 8;
+
+extern int32_t FINDERROR;
+extern int32_t ADDRIGHTMARK;
+
+void FINDFIRSTFILE(const SHORTSTRING& mask, uint32_t flags, TFINDREC& f);
+void FINDNEXTFILE(TFINDREC& f);
+void FINDCLOSEFILE(TFINDREC& f);
+
+bool FILEEXISTS(const SHORTSTRING& path);
+bool FILEDELETE(const SHORTSTRING& path);
+void RECURSIVEMKDIR(const SHORTSTRING& path);
+bool REMOVEDIRECTORY(const SHORTSTRING& path);
+void CREATESYMBOLICLINK(const SHORTSTRING& target, const SHORTSTRING& link);
+
+void PACKTIME(const TDATETIME& dt, uint32_t& packed);
+void UNPACKTIME(uint32_t packed, TDATETIME& dt);
+
+SHORTSTRING NUM2STR(int32_t n);
+SHORTSTRING XNUM2STR(int32_t n);
+SHORTSTRING BOOL2STR(bool b);
+SHORTSTRING REAL2STR(float x);
+SHORTSTRING REAL2STR2(float x);
+SHORTSTRING REAL2STR3(float x, int32_t decimals);
+SHORTSTRING HEX(const void* data, uint8_t size);
+int32_t STR2NUM(const SHORTSTRING& text);
+
+SHORTSTRING UP(const SHORTSTRING& s);
+SHORTSTRING DOWNCASE(const SHORTSTRING& s);
+int32_t BACKPOS(char c, const SHORTSTRING& s);
+int32_t BACKQUERY(const SHORTSTRING& chars, const SHORTSTRING& s);
+SHORTSTRING DOUBLESLASH(const SHORTSTRING& s);
+SHORTSTRING ADDLEFTSTR(const SHORTSTRING& s, uint8_t width, char c);
+SHORTSTRING ADDRIGHTSTR(const SHORTSTRING& s, uint8_t width, char c);
+SHORTSTRING PCHAR2STR(const char* p);
+std::string PCHAR2ANSI(const char* p);
+std::string ENCODE(const std::string& text, const std::string& key);
+std::string DECODE(const std::string& text, const std::string& key);
+
+void SWAPBYTE(uint8_t& a, uint8_t& b);
+void SWAPINTEGER(int16_t& a, int16_t& b);
+void SWAPLONGINT(int32_t& a, int32_t& b);
+void SORT2INTEGERS(int16_t& a, int16_t& b);
+void SORT2LONGINTS(int32_t& a, int32_t& b);
+
+// -------------------------------------------------------------------- memory
+
+// Block sizes grow by their own remainder modulo 4 (5 -> 6, 6 -> 8, 7 -> 10).
+// An allocation that cannot be satisfied ends the program with a message
+// rather than hand a caller nil to write through.
+void HEAPALLOC(void*& p, int32_t size);
+void HEAPFREE(void*& p);
+void HEAPREALLOC(void*& p, int32_t oldsize, int32_t newsize);
+
+template <class T> void HEAPALLOC(T*& p, int32_t size) {
+  void* v = p;
+  HEAPALLOC(v, size);
+  p = static_cast<T*>(v);
+}
+template <class T> void HEAPFREE(T*& p) {
+  void* v = p;
+  HEAPFREE(v);
+  p = static_cast<T*>(v);
+}
+template <class T> void HEAPREALLOC(T*& p, int32_t oldsize, int32_t newsize) {
+  void* v = p;
+  HEAPREALLOC(v, oldsize, newsize);
+  p = static_cast<T*>(v);
+}
+
+struct TMEMSTATUS {
+  uint32_t LENGTH;
+  uint32_t MEMORYLOAD;
+  uint32_t TOTALHEAP;  // filled
+  uint32_t FREEHEAP;   // filled
+  uint32_t TOTALPAGEFILE, AVAILPAGEFILE, TOTALVIRTUAL, AVAILVIRTUAL;
+};
+
+// Handles are indices into a table of blocks: a 32-bit value cannot hold an
+// address here. 0 means no block.
+uint32_t GLOBALALLOC(int32_t size);
+uint32_t GLOBALALLOCFIXED(int32_t size);
+void* GLOBALLOCK(uint32_t handle);
+bool GLOBALUNLOCK(uint32_t handle);
+uint32_t GLOBALFREE(uint32_t handle);
+void* VIRTUALALLOC(int32_t size);
+bool VIRTUALFREE(void* p);
+void GLOBALMEMORYSTATUS(TMEMSTATUS& status);
+
+// Memory routine slots; source first, destination second for moves.
+using TMOVEMEMORY = void (*)(const void* source, void* destination, int32_t count);
+using TZEROMEMORY = void (*)(void* block, int32_t count);
+using TFILLMEMORY = void (*)(void* block, int32_t count, uint8_t value);
+using TFILLMEMORYWORD = void (*)(void* block, int32_t count, uint16_t value);
+using TFILLMEMORYDWORD = void (*)(void* block, int32_t count, uint32_t value);
+extern TMOVEMEMORY MOVEMEMORY;
+extern TZEROMEMORY ZEROMEMORY;
+extern TFILLMEMORY FILLMEMORY;
+extern TFILLMEMORYWORD FILLMEMORYWORD;
+extern TFILLMEMORYDWORD FILLMEMORYDWORD;
+
+void MOVEMEMORY_OS(const void* source, void* destination, int32_t count);
+void MOVEMEMORY_RTL(const void* source, void* destination, int32_t count);
+void MOVEMEMORY_OPT(const void* source, void* destination, int32_t count);
+void MOVEMEMORY_MMX(const void* source, void* destination, int32_t count);
+void ZEROMEMORY_OS(void* block, int32_t count);
+void ZEROMEMORY_RTL(void* block, int32_t count);
+void ZEROMEMORY_OPT(void* block, int32_t count);
+void ZEROMEMORY_MMX(void* block, int32_t count);
+void FILLMEMORY_OS(void* block, int32_t count, uint8_t value);
+void FILLMEMORY_RTL(void* block, int32_t count, uint8_t value);
+void FILLMEMORY_OPT(void* block, int32_t count, uint8_t value);
+void FILLMEMORY_MMX(void* block, int32_t count, uint8_t value);
+void FILLMEMORYWORD_RTL(void* block, int32_t count, uint16_t value);
+void FILLMEMORYDWORD_RTL(void* block, int32_t count, uint32_t value);
+
+}  // namespace os

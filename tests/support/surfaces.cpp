@@ -1,0 +1,77 @@
+#include "tests/support/surfaces.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "gravlin/gravlin.h"
+
+namespace testsupport {
+
+namespace {
+struct Masks {
+  Uint32 r, g, b;
+};
+Masks masks_for(int depth) {
+  switch (depth) {
+    case 8: return {0, 0, 0};
+    case 15: return {0x7C00, 0x03E0, 0x001F};
+    case 16: return {0xF800, 0x07E0, 0x001F};
+    default: return {0xFF0000, 0x00FF00, 0x0000FF};
+  }
+}
+int storage_bits(int depth) { return depth == 15 ? 16 : depth; }
+}  // namespace
+
+GuardedSurface::GuardedSurface(int depth, int width, int height, int pad) : height_(height) {
+  bpp_ = (storage_bits(depth) + 7) / 8;
+  pitch_ = width * bpp_ + pad;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = size();
+  const size_t body = (bytes + page - 1) / page * page;
+  mapping_size_ = body + 2 * page;
+  void* m = mmap(nullptr, mapping_size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::runtime_error("mmap failed");
+  mapping_ = static_cast<uint8_t*>(m);
+  if (mprotect(mapping_ + page, body, PROT_READ | PROT_WRITE) != 0) throw std::runtime_error("mprotect failed");
+  // The last pixel byte is the last byte before the trailing guard page.
+  pixels_ = mapping_ + page + (body - bytes);
+  const Masks mk = masks_for(depth);
+  surface_ = SDL_CreateRGBSurfaceFrom(pixels_, width, height, storage_bits(depth), pitch_, mk.r, mk.g, mk.b, 0);
+  if (!surface_) throw std::runtime_error(SDL_GetError());
+}
+
+GuardedSurface::~GuardedSurface() {
+  if (gravlin::SURFACE == surface_) drop_mode();
+  SDL_FreeSurface(surface_);
+  munmap(mapping_, mapping_size_);
+}
+
+uint32_t GuardedSurface::pixel(int x, int y) const {
+  uint32_t v = 0;
+  std::memcpy(&v, at(x, y), static_cast<size_t>(bpp_));
+  return v;
+}
+
+void GuardedSurface::scribble(uint32_t seed) {
+  uint32_t s = seed * 2654435761u + 1;
+  for (size_t i = 0; i < size(); ++i) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    pixels_[i] = static_cast<uint8_t>(s);
+  }
+}
+
+void adopt(const GuardedSurface& s) {
+  if (!gravlin::USESURFACE(s.surface())) throw std::runtime_error("USESURFACE refused the surface");
+}
+
+void drop_mode() {
+  gravlin::EXITSCREENMODE();
+  gravlin::SURFACE = nullptr;
+}
+
+}  // namespace testsupport
