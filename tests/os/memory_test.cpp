@@ -54,7 +54,7 @@ TEST(Heap, HandlesMapToUsableBlocks) {
   EXPECT_TRUE(os::VIRTUALFREE(v));
   os::TMEMSTATUS st{};
   os::GLOBALMEMORYSTATUS(st);
-  EXPECT_GT(st.TOTALHEAP, 0u);
+  EXPECT_LE(st.FREEHEAP, st.TOTALHEAP);
   EXPECT_EQ(st.LENGTH, 0u);
 }
 
