@@ -32,4 +32,9 @@ inline uint8_t* pixel_at(int32_t x, int32_t y) {
   return VRBUFF_ADDR[y] + static_cast<ptrdiff_t>(x) * P::BYTES;
 }
 
+// Largest x and y of the current drawing target: the screen's, or the
+// off-screen buffer's while drawing is redirected into it (buffer.cpp).
+int32_t target_maxx();
+int32_t target_maxy();
+
 }  // namespace gravlin::detail
