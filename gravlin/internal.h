@@ -38,22 +38,43 @@ inline uint8_t* pixel_at(int32_t x, int32_t y) {
 using Word32 = uint32_t;
 using Wide = uint8_t __attribute__((vector_size(16)));
 
-// Fills n pixels from p with the colour's low P::BYTES bytes, a word of W at a
-// time, then pixel by pixel for the rest; writes no byte outside the run.
+// Fills runs of pixels with the colour's low P::BYTES bytes, a word of W at a
+// time, then the rest in 32-bit words and single pixels; writes no byte
+// outside the run. Built once per call, so a bar builds its pattern once.
 // A 3-byte pixel repeats only every three words, so its pattern spans three.
 template <class P, class W>
-inline void fill_run(uint8_t* p, int32_t n, uint32_t colour) {
-  if (n <= 0) return;
-  constexpr size_t B = P::BYTES, S = sizeof(W);
-  constexpr size_t K = B == 3 ? 3 : 1;
+struct RunFill {
+  static constexpr size_t B = P::BYTES, S = sizeof(W), K = B == 3 ? 3 : 1, PERIOD = K * S;
+
+  explicit RunFill(uint32_t c) : colour(c) {
+    uint8_t pattern[PERIOD];
+    for (size_t i = 0; i < PERIOD; ++i) pattern[i] = static_cast<uint8_t>(c >> 8 * (i % B));
+    std::memcpy(words, pattern, PERIOD);
+    std::memcpy(&word32, pattern, 4);
+  }
+
+  void operator()(uint8_t* p, int32_t n) const {
+    if (n <= 0) return;
+    const size_t bytes = static_cast<size_t>(n) * B;
+    const size_t periods = bytes / PERIOD;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < periods; ++i, p += PERIOD)
+      for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &words[k], S);
+    size_t rest = bytes - periods * PERIOD;
+    if constexpr (K == 1 && S > 4)  // a 1-, 2- or 4-byte pattern repeats within 32 bits
+      for (; rest >= 4; rest -= 4, p += 4) std::memcpy(p, &word32, 4);
+    for (; rest > 0; rest -= B, p += B) P::store(p, colour);
+  }
+
   W words[K];
-  uint8_t pattern[K * S];
-  for (size_t i = 0; i < K * S; ++i) pattern[i] = static_cast<uint8_t>(colour >> 8 * (i % B));
-  std::memcpy(words, pattern, sizeof pattern);
-  uint8_t* const end = p + static_cast<size_t>(n) * B;
-  for (; static_cast<size_t>(end - p) >= K * S; p += K * S)
-    for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &words[k], S);
-  for (; p < end; p += B) P::store(p, colour);
+  uint32_t word32;
+  uint32_t colour;
+};
+
+template <class P, class W>
+inline void fill_run(uint8_t* p, int32_t n, uint32_t colour) {
+  const RunFill<P, W> fill(colour);
+  fill(p, n);
 }
 
 }  // namespace gravlin::detail

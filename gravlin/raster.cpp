@@ -119,9 +119,10 @@ void vline_clip(int32_t x, int32_t y1, int32_t y2, uint32_t colour) {
 
 template <class P, class W>
 void bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  const detail::RunFill<P, W> fill(colour);
   const int32_t n = x2 - x1 + 1;
   const ptrdiff_t offset = static_cast<ptrdiff_t>(x1) * P::BYTES;
-  for (int32_t y = y1; y <= y2; ++y) fill_run<P, W>(VRBUFF_ADDR[y] + offset, n, colour);
+  for (int32_t y = y1; y <= y2; ++y) fill(VRBUFF_ADDR[y] + offset, n);
 }
 
 template <class P, class W>
