@@ -118,4 +118,9 @@ inline void fill_run_wide(uint8_t* p, int32_t n, uint32_t colour) {
     fill_run<P, Wide>(p, n, colour);
 }
 
+// Largest x and y of the current drawing target: the screen's, or the
+// off-screen buffer's while drawing is redirected into it (buffer.cpp).
+int32_t target_maxx();
+int32_t target_maxy();
+
 }  // namespace gravlin::detail

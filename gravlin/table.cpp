@@ -53,7 +53,14 @@ struct TDEPTHROUTINES {
   TCHOICE<TDRAWHLINE> drawhline, drawhlineclip;
   TDRAWVLINE drawvline, drawvlineclip;
   TCHOICE<TDRAWBAR> drawbar, drawbarclip;
-  // The image-block slots (PUTIMAGE ... GETVLINE) join here, with their rows below.
+  TCHOICE<TPUTIMAGE> putimage, putimageclip;
+  TCHOICE<TGETIMAGE> getimage;
+  TCHOICE<TPUTHLINE> puthline;
+  TCHOICE<TGETHLINE> gethline;
+  TPUTIMAGETRANSP putimagetransp, putimagetranspclip, putimagetranspclipxor;
+  TPUTSELECTION putselection;
+  TPUTVLINE putvline;
+  TGETVLINE getvline;
 };
 
 constexpr TDEPTHROUTINES DEPTH8 = {
@@ -75,6 +82,17 @@ constexpr TDEPTHROUTINES DEPTH8 = {
     .drawvlineclip = DRAWVLINE8CLIP,
     .drawbar = {DRAWBAR8, DRAWBAR8MMX},
     .drawbarclip = {DRAWBAR8CLIP, DRAWBAR8CLIPMMX},
+    .putimage = {PUTIMAGE8, PUTIMAGE8MMX},
+    .putimageclip = {PUTIMAGE8CLIP, PUTIMAGE8CLIPMMX},
+    .getimage = {GETIMAGE8, GETIMAGE8MMX},
+    .puthline = {PUTHLINE8, PUTHLINE8MMX},
+    .gethline = {GETHLINE8, GETHLINE8MMX},
+    .putimagetransp = PUTIMAGETRANSP8,
+    .putimagetranspclip = PUTIMAGETRANSP8CLIP,
+    .putimagetranspclipxor = PUTIMAGETRANSP8CLIPXOR,
+    .putselection = PUTSELECTION8,
+    .putvline = PUTVLINE8,
+    .getvline = GETVLINE8,
 };
 
 // Depths 15 and 16 share the 16-bit pixel routines and differ in packing.
@@ -97,6 +115,17 @@ constexpr TDEPTHROUTINES DEPTH16 = {
     .drawvlineclip = DRAWVLINE16CLIP,
     .drawbar = {DRAWBAR16, DRAWBAR16MMX},
     .drawbarclip = {DRAWBAR16CLIP, DRAWBAR16CLIPMMX},
+    .putimage = {PUTIMAGE16, PUTIMAGE16MMX},
+    .putimageclip = {PUTIMAGE16CLIP, PUTIMAGE16CLIPMMX},
+    .getimage = {GETIMAGE16, GETIMAGE16MMX},
+    .puthline = {PUTHLINE16, PUTHLINE16MMX},
+    .gethline = {GETHLINE16, GETHLINE16MMX},
+    .putimagetransp = PUTIMAGETRANSP16,
+    .putimagetranspclip = PUTIMAGETRANSP16CLIP,
+    .putimagetranspclipxor = PUTIMAGETRANSP16CLIPXOR,
+    .putselection = PUTSELECTION16,
+    .putvline = PUTVLINE16,
+    .getvline = GETVLINE16,
 };
 
 constexpr TDEPTHROUTINES depth15() {
@@ -130,6 +159,17 @@ constexpr TDEPTHROUTINES DEPTH24 = {
     .drawvlineclip = DRAWVLINE24CLIP,
     .drawbar = {DRAWBAR24, DRAWBAR24MMX},
     .drawbarclip = {DRAWBAR24CLIP, DRAWBAR24CLIPMMX},
+    .putimage = {PUTIMAGE24, PUTIMAGE24MMX},
+    .putimageclip = {PUTIMAGE24CLIP, PUTIMAGE24CLIPMMX},
+    .getimage = {GETIMAGE24, GETIMAGE24MMX},
+    .puthline = {PUTHLINE24, PUTHLINE24MMX},
+    .gethline = {GETHLINE24, GETHLINE24MMX},
+    .putimagetransp = PUTIMAGETRANSP24,
+    .putimagetranspclip = PUTIMAGETRANSP24CLIP,
+    .putimagetranspclipxor = PUTIMAGETRANSP24CLIPXOR,
+    .putselection = PUTSELECTION24,
+    .putvline = PUTVLINE24,
+    .getvline = GETVLINE24,
 };
 
 constexpr TDEPTHROUTINES DEPTH32 = {
@@ -151,6 +191,17 @@ constexpr TDEPTHROUTINES DEPTH32 = {
     .drawvlineclip = DRAWVLINE32CLIP,
     .drawbar = {DRAWBAR32, DRAWBAR32MMX},
     .drawbarclip = {DRAWBAR32CLIP, DRAWBAR32CLIPMMX},
+    .putimage = {PUTIMAGE32, PUTIMAGE32MMX},
+    .putimageclip = {PUTIMAGE32CLIP, PUTIMAGE32CLIPMMX},
+    .getimage = {GETIMAGE32, GETIMAGE32MMX},
+    .puthline = {PUTHLINE32, PUTHLINE32MMX},
+    .gethline = {GETHLINE32, GETHLINE32MMX},
+    .putimagetransp = PUTIMAGETRANSP32,
+    .putimagetranspclip = PUTIMAGETRANSP32CLIP,
+    .putimagetranspclipxor = PUTIMAGETRANSP32CLIPXOR,
+    .putselection = PUTSELECTION32,
+    .putvline = PUTVLINE32,
+    .getvline = GETVLINE32,
 };
 
 const TDEPTHROUTINES& routines_for(uint8_t depth) {
@@ -187,11 +238,22 @@ void ASSIGNVBEPROCEDURES() {
   DRAWBAR = t.drawbar.pick(mmx);
   DRAWBARCLIP = t.drawbarclip.pick(mmx);
 
-  // Image-block slots (PUTIMAGE, PUTIMAGECLIP, GETIMAGE, PUTHLINE, GETHLINE,
-  // PUTIMAGETRANSP..., PUTSELECTION, PUTVLINE, GETVLINE) and the area
-  // scrolls (SCROLLAREAH, SCROLLAREAV) are bound here from the depth's row.
+  PUTIMAGE = t.putimage.pick(mmx);
+  PUTIMAGECLIP = t.putimageclip.pick(mmx);
+  GETIMAGE = t.getimage.pick(mmx);
+  PUTHLINE = t.puthline.pick(mmx);
+  GETHLINE = t.gethline.pick(mmx);
+  PUTIMAGETRANSP = t.putimagetransp;
+  PUTIMAGETRANSPCLIP = t.putimagetranspclip;
+  PUTIMAGETRANSPCLIPXOR = t.putimagetranspclipxor;
+  PUTSELECTION = t.putselection;
+  PUTVLINE = t.putvline;
+  GETVLINE = t.getvline;
 
-  // Presentation always goes through SDL, at every depth.
+  // The area scrolls and presentation are the same at every depth.
+  SCROLLAREAH = mmx ? SCROLLAREAHMMX : SCROLLAREAHSTD;
+  SCROLLAREAV = mmx ? SCROLLAREAVMMX : SCROLLAREAVSTD;
+
   SHOWVIRTUAL = SHOWVIRTUAL_SDL;
   SHOWVIRTUALPART = SHOWVIRTUALPART_SDL;
   SHOWVIRTUALPIXEL = SHOWVIRTUALPIXEL_SDL;

@@ -45,6 +45,19 @@ std::vector<SlotRef> bound_slots() {
       slot("DRAWVLINECLIP", DRAWVLINECLIP),
       slot("DRAWBAR", DRAWBAR),
       slot("DRAWBARCLIP", DRAWBARCLIP),
+      slot("PUTIMAGE", PUTIMAGE),
+      slot("PUTIMAGECLIP", PUTIMAGECLIP),
+      slot("GETIMAGE", GETIMAGE),
+      slot("PUTHLINE", PUTHLINE),
+      slot("GETHLINE", GETHLINE),
+      slot("PUTIMAGETRANSP", PUTIMAGETRANSP),
+      slot("PUTIMAGETRANSPCLIP", PUTIMAGETRANSPCLIP),
+      slot("PUTIMAGETRANSPCLIPXOR", PUTIMAGETRANSPCLIPXOR),
+      slot("PUTSELECTION", PUTSELECTION),
+      slot("PUTVLINE", PUTVLINE),
+      slot("GETVLINE", GETVLINE),
+      slot("SCROLLAREAH", SCROLLAREAH),
+      slot("SCROLLAREAV", SCROLLAREAV),
       slot("SHOWVIRTUAL", SHOWVIRTUAL),
       slot("SHOWVIRTUALPART", SHOWVIRTUALPART),
       slot("SHOWVIRTUALPIXEL", SHOWVIRTUALPIXEL),
@@ -114,8 +127,9 @@ TEST(TableSwitch, ADepthChangeRebindsEverySlot) {
   const std::vector<SlotRef> slots = bound_slots();
   int changed = 0;
   for (size_t i = 0; i < slots.size(); ++i) changed += fresh[i] != at16[i];
-  // Only the single-colour dithering and the three presentation slots are shared by 8 and 16 bits.
-  EXPECT_EQ(changed, static_cast<int>(slots.size()) - 4);
+  // Only the single-colour dithering, the two scrolls and the three presentation
+  // slots are shared by 8 and 16 bits.
+  EXPECT_EQ(changed, static_cast<int>(slots.size()) - 6);
   drop_mode();
 }
 
