@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gravlin/gravlin.h"
+#include "gravlin/internal.h"
 
 namespace gravlin {
 
@@ -31,69 +32,87 @@ struct LineWalk {
   int sm, sn;      // directions, +1 or -1
 };
 
-int64_t minor_steps(const LineWalk& w, int64_t i) {
-  if (w.dm == 0) return 0;
-  return static_cast<int64_t>((wide{2} * w.dn * i + w.dm) / (wide{2} * w.dm));
-}
-
 // Offsets along a direction s from a start c that land within [lo, hi].
 void offsets_within(int64_t c, int s, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
   first = s > 0 ? lo - c : c - hi;
   last = s > 0 ? hi - c : c - lo;
 }
 
-// The steps [first, last] whose pixel lies inside the clip window; empty
-// when first > last.
-void steps_inside(const LineWalk& w, int64_t mlo, int64_t mhi, int64_t nlo, int64_t nhi, int64_t& first,
-                  int64_t& last) {
-  offsets_within(w.m1, w.sm, mlo, mhi, first, last);
-  first = std::max<int64_t>(first, 0);
-  last = std::min<int64_t>(last, w.dm);
+// Where a clipped walk begins: the step, its minor offset and the decision
+// value the incremental walk holds there.
+struct WalkStart {
+  int64_t first, last;  // steps inside the clip window; empty when first > last
+  int64_t k;            // minor offset of step first
+  int64_t d;
+};
+
+// Int holds the products of two extents: 64 bits below 2^30, else wider.
+template <class Int>
+WalkStart clipped_start(const LineWalk& w, int64_t mlo, int64_t mhi, int64_t nlo, int64_t nhi) {
+  WalkStart s{1, 0, 0, 0};
+  offsets_within(w.m1, w.sm, mlo, mhi, s.first, s.last);
+  s.first = std::max<int64_t>(s.first, 0);
+  s.last = std::min<int64_t>(s.last, w.dm);
   int64_t klo, khi;
   offsets_within(w.n1, w.sn, nlo, nhi, klo, khi);
-  if (klo > w.dn || khi < 0 || klo > khi) {
-    first = 1;
-    last = 0;
-    return;
-  }
+  if (klo > w.dn || khi < 0 || klo > khi || s.first > s.last) return {1, 0, 0, 0};
   // k(i) never decreases, so its window [klo, khi] is a range of steps too.
-  if (klo > 0) {
-    const wide a = wide{2} * w.dm * klo - w.dm, b = wide{2} * w.dn;
-    first = std::max(first, static_cast<int64_t>((a + b - 1) / b));
-  }
-  if (khi < w.dn) {
-    const wide a = wide{2} * w.dm * (khi + 1) - w.dm - 1, b = wide{2} * w.dn;
-    last = std::min(last, static_cast<int64_t>(a / b));
-  }
+  const Int dm = w.dm, dn = w.dn;
+  if (klo > 0) s.first = std::max(s.first, static_cast<int64_t>((2 * dm * klo - dm + 2 * dn - 1) / (2 * dn)));
+  if (khi < w.dn) s.last = std::min(s.last, static_cast<int64_t>((2 * dm * (khi + 1) - dm - 1) / (2 * dn)));
+  if (s.first > s.last) return {1, 0, 0, 0};
+  s.k = w.dm == 0 ? 0 : static_cast<int64_t>((2 * dn * s.first + dm) / (2 * dm));
+  s.d = static_cast<int64_t>(2 * dn * (s.first + 1) - dm - 2 * dm * s.k);
+  return s;
 }
 
-template <bool XMAJOR>
-void walk_line(const LineWalk& w, uint32_t colour) {
-  int64_t first, last;
-  if constexpr (XMAJOR)
-    steps_inside(w, MINX, MAXX, MINY, MAXY, first, last);
-  else
-    steps_inside(w, MINY, MAXY, MINX, MAXX, first, last);
-  if (first > last) return;
-  const int64_t k = minor_steps(w, first);
-  // The decision value the incremental walk holds on arriving at step first.
-  int64_t d = static_cast<int64_t>(wide{2} * w.dn * (first + 1) - w.dm - wide{2} * w.dm * k);
+WalkStart walk_start(const LineWalk& w, int64_t mlo, int64_t mhi, int64_t nlo, int64_t nhi) {
+  const int64_t m2 = w.m1 + w.sm * w.dm, n2 = w.n1 + w.sn * w.dn;
+  const bool whole = mlo <= std::min(w.m1, m2) && std::max(w.m1, m2) <= mhi && nlo <= std::min(w.n1, n2) &&
+                     std::max(w.n1, n2) <= nhi;
+  if (whole) return {0, w.dm, 0, 2 * w.dn - w.dm};  // the usual case: no division
+  if (w.dm < (int64_t{1} << 30)) return clipped_start<int64_t>(w, mlo, mhi, nlo, nhi);
+  return clipped_start<wide>(w, mlo, mhi, nlo, nhi);
+}
+
+// The walk from a start; plot(m, n) draws one pixel.
+template <class Plot>
+void walk_steps(const LineWalk& w, const WalkStart& s, Plot plot) {
   const int64_t straight = 2 * w.dn, diagonal = 2 * (w.dn - w.dm);
-  int64_t m = w.m1 + w.sm * first, n = w.n1 + w.sn * k;
-  const TPUTPIXEL plot = PUTPIXELCLIP;
-  for (int64_t count = last - first + 1; count > 0; --count) {
-    if constexpr (XMAJOR)
-      plot(static_cast<int32_t>(m), static_cast<int32_t>(n), colour);
-    else
-      plot(static_cast<int32_t>(n), static_cast<int32_t>(m), colour);
+  int64_t d = s.d;
+  int32_t m = static_cast<int32_t>(w.m1 + w.sm * s.first), n = static_cast<int32_t>(w.n1 + w.sn * s.k);
+  const int32_t sm = w.sm, sn = w.sn;
+  for (int64_t count = s.last - s.first + 1;;) {
+    plot(m, n);
+    if (--count == 0) break;
     if (d < 0) {
       d += straight;
     } else {
       d += diagonal;
-      n += w.sn;
+      n += sn;
     }
-    m += w.sm;
+    m += sm;
   }
+}
+
+// Every step walked is inside the clip window, so the depth's own clipped
+// pixel routine would always pass its test: its store is written in place.
+// Any other routine in the slot (a caller's hook) sees every pixel.
+template <bool XMAJOR>
+void walk_line(const LineWalk& w, uint32_t colour) {
+  const WalkStart s = XMAJOR ? walk_start(w, MINX, MAXX, MINY, MAXY) : walk_start(w, MINY, MAXY, MINX, MAXX);
+  if (s.first > s.last) return;
+  const auto store = [&]<class P>(P) {
+    walk_steps(w, s, [colour](int32_t m, int32_t n) {
+      P::store(XMAJOR ? detail::pixel_at<P>(m, n) : detail::pixel_at<P>(n, m), colour);
+    });
+  };
+  const TPUTPIXEL plot = PUTPIXELCLIP;
+  if (plot == PUTPIXEL8CLIP) store(detail::Px8{});
+  else if (plot == PUTPIXEL16CLIP) store(detail::Px16{});
+  else if (plot == PUTPIXEL24CLIP) store(detail::Px24{});
+  else if (plot == PUTPIXEL32CLIP) store(detail::Px32{});
+  else walk_steps(w, s, [plot, colour](int32_t m, int32_t n) { XMAJOR ? plot(m, n, colour) : plot(n, m, colour); });
 }
 
 // ---------------------------------------------------------------- ellipses

@@ -43,17 +43,19 @@ uint32_t reference_get(int32_t x, int32_t y) {
   return v;
 }
 
-// Records every PUTPIXELCLIP call and hands it on to the routine below.
+// Records every PUTPIXELCLIP call and hands it on to the routine below,
+// unless it only records.
 struct PlotRecorder {
-  PlotRecorder() {
+  enum Mode { FORWARD, RECORD_ONLY };
+  explicit PlotRecorder(Mode mode = FORWARD) : saved(gravlin::PUTPIXELCLIP) {
     plots.clear();
-    below = gravlin::PUTPIXELCLIP;
+    below = mode == FORWARD ? saved : nullptr;
     gravlin::PUTPIXELCLIP = [](int32_t x, int32_t y, uint32_t colour) {
       plots.push_back({x, y, colour});
       if (below) below(x, y, colour);
     };
   }
-  ~PlotRecorder() { gravlin::PUTPIXELCLIP = below; }
+  ~PlotRecorder() { gravlin::PUTPIXELCLIP = saved; }
   PlotRecorder(const PlotRecorder&) = delete;
   PlotRecorder& operator=(const PlotRecorder&) = delete;
 
@@ -64,6 +66,7 @@ struct PlotRecorder {
   }
   static inline std::vector<Plot> plots;
   static inline gravlin::TPUTPIXEL below;
+  gravlin::TPUTPIXEL saved;
 };
 
 // A screen at a depth with working pixel slots: the bound ones where the
@@ -222,6 +225,39 @@ TEST(Line, EndsFarOutsideTheScreenDrawTheSameLineQuickly) {
   gravlin::LINE(INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MAX, 1);
   EXPECT_TRUE(PlotRecorder::plots.empty()) << "a line that misses the window visits nothing";
 }
+
+// The bound pixel routine of each depth is drawn in place; what lands on the
+// screen must be what the per-pixel walk through the slot draws.
+class LineInPlace : public ::testing::TestWithParam<int> {};
+
+TEST_P(LineInPlace, DrawsWhatThePixelWalkDraws) {
+  Screen screen(GetParam(), 64, 48);
+  ASSERT_NE(gravlin::PUTPIXELCLIP, reference_put_clip) << "the depth binds its own pixel routine";
+  GuardedSurface& s = screen.surface();
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int32_t> coord(-70, 130);
+  const gravlin::TCLIPRECT windows[] = {{0, 0, 63, 47}, {7, 5, 50, 33}};
+  for (const gravlin::TCLIPRECT& w : windows) {
+    ClipWindow clip(w);
+    for (int n = 0; n < 200; ++n) {
+      const int32_t x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
+      const uint32_t colour = static_cast<uint32_t>(rng()) & gravlin::GETMAXCOLOR;
+      s.scribble(static_cast<uint32_t>(n));
+      gravlin::LINE(x1, y1, x2, y2, colour);
+      const std::vector<uint8_t> drawn = s.bytes();
+      s.scribble(static_cast<uint32_t>(n));
+      {
+        PlotRecorder rec(PlotRecorder::RECORD_ONLY);
+        gravlin::LINE(x1, y1, x2, y2, colour);
+      }
+      for (const Plot& p : PlotRecorder::plots) reference_put_clip(p.x, p.y, p.colour);
+      ASSERT_EQ(drawn, s.bytes()) << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, LineInPlace, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 // -------------------------------------------------------------- RECTANGLE
 
