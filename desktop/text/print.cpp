@@ -272,7 +272,9 @@ int32_t wrap(const SHORTSTRING& s, int64_t width, SHORTSTRING (&lines)[TEXTAREAL
       line = longer;
       continue;
     }
-    SHORTSTRING next(b);
+    // With no space to split at, the word is broken here; a space that does
+    // not fit is itself the break.
+    SHORTSTRING next = b == ' ' ? SHORTSTRING() : SHORTSTRING(b);
     if (const int32_t space = last_space(line); space >= 0) {
       next = SHORTSTRING(line.view().substr(static_cast<size_t>(space) + 1)) + b;
       line.resize(space);
