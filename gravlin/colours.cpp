@@ -1,8 +1,9 @@
 // Packed colours at every depth: the 5- and 6-bit scaling tables, the ordered
-// dither matrices and the per-mode dither tables.
+// dither matrices, the per-mode dither tables, and the packers and unpackers
+// for single colours and runs.
 #include <cstring>
 
-#include "gravlin/gravlin.h"
+#include "gravlin/internal.h"
 
 namespace gravlin {
 
@@ -127,5 +128,111 @@ void FILLDITHERTABLES() {
   fill_channel(DITHERG, c.green, DITHERPATTERNG);
   fill_channel(DITHERB, c.blue, DITHERPATTERNB);
 }
+
+// ------------------------------------------------------------ single colours
+
+uint32_t PACKRGB8(uint8_t r, uint8_t g, uint8_t b) { return (r >> 5) << 5 | (g >> 5) << 2 | b >> 6; }
+uint32_t PACKRGB15(uint8_t r, uint8_t g, uint8_t b) {
+  return uint32_t{BITS5ADDR[r]} << 10 | uint32_t{BITS5ADDR[g]} << 5 | BITS5ADDR[b];
+}
+uint32_t PACKRGB16(uint8_t r, uint8_t g, uint8_t b) {
+  return uint32_t{BITS5ADDR[r]} << 11 | uint32_t{BITS6ADDR[g]} << 5 | BITS5ADDR[b];
+}
+uint32_t PACKRGB24(uint8_t r, uint8_t g, uint8_t b) { return uint32_t{r} << 16 | uint32_t{g} << 8 | b; }
+uint32_t PACKRGB32(uint8_t r, uint8_t g, uint8_t b) { return uint32_t{r} << 16 | uint32_t{g} << 8 | b; }
+
+namespace {
+
+// Position of a pixel in the 16 x 16 threshold matrices.
+inline int32_t dither_position(int32_t x, int32_t y) { return (y & 15) << 4 | (x & 15); }
+
+inline uint32_t dither_sum(uint8_t r, uint8_t g, uint8_t b, int32_t p) {
+  return uint32_t{DITHERADDRR[r << 8 | p]} + DITHERADDRG[g << 8 | p] + DITHERADDRB[b << 8 | p];
+}
+
+}  // namespace
+
+uint32_t PACKRGBDITHER1516(uint8_t r, uint8_t g, uint8_t b) {
+  return dither_sum(r, g, b, dither_position(DITHERX, DITHERY));
+}
+
+// Unpacking keeps the channel's bits at the top of the byte and does not
+// replicate them downwards: 5-bit white gives 248.
+void UNPACKRGB8(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) {
+  r = static_cast<uint8_t>(c & 0xE0);
+  g = static_cast<uint8_t>((c & 0x1C) << 3);
+  b = static_cast<uint8_t>((c & 0x03) << 6);
+}
+void UNPACKRGB15(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) {
+  r = static_cast<uint8_t>((c & 0x7C00) >> 7);
+  g = static_cast<uint8_t>((c & 0x03E0) >> 2);
+  b = static_cast<uint8_t>((c & 0x001F) << 3);
+}
+void UNPACKRGB16(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) {
+  r = static_cast<uint8_t>((c & 0xF800) >> 8);
+  g = static_cast<uint8_t>((c & 0x07E0) >> 3);
+  b = static_cast<uint8_t>((c & 0x001F) << 3);
+}
+void UNPACKRGB24(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) {
+  r = static_cast<uint8_t>(c >> 16);
+  g = static_cast<uint8_t>(c >> 8);
+  b = static_cast<uint8_t>(c);
+}
+void UNPACKRGB32(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) { UNPACKRGB24(c, r, g, b); }
+
+// ---------------------------------------------------------------------- runs
+
+namespace {
+
+using detail::Px16;
+using detail::Px24;
+using detail::Px32;
+using detail::Px8;
+
+// Component elements step bytes apart become packed pixels side by side.
+template <class P, TPACKRGB pack>
+void pack_run(const void* source, int32_t step, int32_t count, void* target) {
+  const uint8_t* s = static_cast<const uint8_t*>(source);
+  uint8_t* t = static_cast<uint8_t*>(target);
+  for (int32_t k = 0; k < count; ++k, s += step, t += P::BYTES) P::store(t, pack(s[0], s[1], s[2]));
+}
+
+// The run is one screen row starting at DITHERX: the column advances per
+// pixel, the row stays; the sum is stored in the pixel's width.
+template <class P>
+void pack_run_dithered(const void* source, int32_t step, int32_t count, void* target) {
+  const uint8_t* s = static_cast<const uint8_t*>(source);
+  uint8_t* t = static_cast<uint8_t*>(target);
+  const int32_t row = (DITHERY & 15) << 4;
+  int32_t column = DITHERX;
+  for (int32_t k = 0; k < count; ++k, s += step, t += P::BYTES, ++column)
+    P::store(t, dither_sum(s[0], s[1], s[2], row | (column & 15)));
+}
+
+// Packed pixels side by side become component elements step bytes apart;
+// bytes of an element beyond the first three are left alone.
+template <class P, TUNPACKRGB unpack>
+void unpack_run(const void* source, int32_t count, void* target, int32_t step) {
+  const uint8_t* s = static_cast<const uint8_t*>(source);
+  uint8_t* t = static_cast<uint8_t*>(target);
+  for (int32_t k = 0; k < count; ++k, s += P::BYTES, t += step) unpack(P::load(s), t[0], t[1], t[2]);
+}
+
+}  // namespace
+
+void PACKBUFRGB8(const void* s, int32_t step, int32_t n, void* t) { pack_run<Px8, PACKRGB8>(s, step, n, t); }
+void PACKBUFRGB15(const void* s, int32_t step, int32_t n, void* t) { pack_run<Px16, PACKRGB15>(s, step, n, t); }
+void PACKBUFRGB16(const void* s, int32_t step, int32_t n, void* t) { pack_run<Px16, PACKRGB16>(s, step, n, t); }
+void PACKBUFRGB24(const void* s, int32_t step, int32_t n, void* t) { pack_run<Px24, PACKRGB24>(s, step, n, t); }
+void PACKBUFRGB32(const void* s, int32_t step, int32_t n, void* t) { pack_run<Px32, PACKRGB32>(s, step, n, t); }
+void PACKBUFRGBDITHER8(const void* s, int32_t step, int32_t n, void* t) { pack_run_dithered<Px8>(s, step, n, t); }
+void PACKBUFRGBDITHER1516(const void* s, int32_t step, int32_t n, void* t) {
+  pack_run_dithered<Px16>(s, step, n, t);
+}
+void UNPACKBUFRGB8(const void* s, int32_t n, void* t, int32_t step) { unpack_run<Px8, UNPACKRGB8>(s, n, t, step); }
+void UNPACKBUFRGB15(const void* s, int32_t n, void* t, int32_t step) { unpack_run<Px16, UNPACKRGB15>(s, n, t, step); }
+void UNPACKBUFRGB16(const void* s, int32_t n, void* t, int32_t step) { unpack_run<Px16, UNPACKRGB16>(s, n, t, step); }
+void UNPACKBUFRGB24(const void* s, int32_t n, void* t, int32_t step) { unpack_run<Px24, UNPACKRGB24>(s, n, t, step); }
+void UNPACKBUFRGB32(const void* s, int32_t n, void* t, int32_t step) { unpack_run<Px32, UNPACKRGB32>(s, n, t, step); }
 
 }  // namespace gravlin

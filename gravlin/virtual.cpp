@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gravlin/gravlin.h"
+#include "gravlin/internal.h"
 
 namespace gravlin {
 
@@ -38,10 +38,7 @@ void present(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // Stores the fill word VIRTUALSIZE div 4 times from VIRTUAL: rows and the
 // bytes between them alike; the last 1 to 3 bytes of an odd size stay.
-void clear_words(uint32_t word) {
-  uint8_t* p = VIRTUAL;
-  for (int32_t n = VIRTUALSIZE / 4; n > 0; --n, p += 4) std::memcpy(p, &word, 4);
-}
+void clear_words(uint32_t word) { detail::fill_run<detail::Px32, detail::Wide>(VIRTUAL, VIRTUALSIZE / 4, word); }
 
 }  // namespace
 
@@ -62,14 +59,12 @@ void CLEARVIRTUAL8(uint32_t colour) { clear_words((colour & 0xFF) * 0x01010101u)
 void CLEARVIRTUAL16(uint32_t colour) { clear_words((colour & 0xFFFF) * 0x00010001u); }
 void CLEARVIRTUAL32(uint32_t colour) { clear_words(colour); }
 
-// Three-byte pixels do not repeat in a word: fill each row pixel by pixel.
+// Three-byte pixels do not repeat in a word: fill each row's pixels and
+// leave the bytes between rows.
 void CLEARVIRTUAL24(uint32_t colour) {
-  const uint8_t bytes[3] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour >> 16)};
-  for (int32_t y = 0; y <= GETMAXY; ++y) {
-    uint8_t* p = VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE;
-    for (int32_t x = 0; x <= GETMAXX; ++x, p += 3) std::memcpy(p, bytes, 3);
-  }
+  for (int32_t y = 0; y <= GETMAXY; ++y)
+    detail::fill_run<detail::Px24, detail::Wide>(VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE,
+                                                 GETMAXX + 1, colour);
 }
 
 void SHOWVIRTUAL_SDL() { present(0, 0, 0, 0); }
