@@ -29,8 +29,13 @@ struct Box {
   int64_t x1, y1, x2, y2;  // inclusive
 };
 
-// The pixels that exist.
-Box target_box() { return {0, 0, gravlin::GETMAXX, gravlin::GETMAXY}; }
+// The pixels that exist: the off-screen buffer's while it has taken over the
+// drawing target, else the surface's.
+Box target_box() {
+  if (gravlin::VIRTUALADDRESS != gravlin::VIRTUAL)
+    return {0, 0, int64_t{gravlin::BUFFERXSIZE} - 1, int64_t{gravlin::BUFFERYSIZE} - 1};
+  return {0, 0, gravlin::GETMAXX, gravlin::GETMAXY};
+}
 
 Box clip_box() {
   const Box t = target_box();

@@ -40,48 +40,6 @@ std::vector<uint8_t> fixture_image() {
   return fontimage::build(fonts);
 }
 
-// Reference slots for a surface whose slots the library has not bound.
-namespace reference {
-uint8_t* at(int32_t x, int32_t y) { return gravlin::VRBUFF_ADDR[y] + x * gravlin::BYTESPERPIXEL; }
-void put(int32_t x, int32_t y, uint32_t c) { std::memcpy(at(x, y), &c, gravlin::BYTESPERPIXEL); }
-uint32_t get(int32_t x, int32_t y) {
-  uint32_t c = 0;
-  std::memcpy(&c, at(x, y), gravlin::BYTESPERPIXEL);
-  return c;
-}
-uint32_t pack(uint8_t r, uint8_t g, uint8_t b) {
-  switch (gravlin::BITSPERPIXEL) {
-    case 8: return (r >> 5) << 5 | (g >> 5) << 2 | b >> 6;
-    case 15: return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case 16: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    default: return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-  }
-}
-void unpack(uint32_t c, uint8_t& r, uint8_t& g, uint8_t& b) {
-  switch (gravlin::BITSPERPIXEL) {
-    case 8: r = (c >> 5 & 7) * 255 / 7, g = (c >> 2 & 7) * 255 / 7, b = (c & 3) * 85; break;
-    case 15: r = (c >> 10 & 31) * 255 / 31, g = (c >> 5 & 31) * 255 / 31, b = (c & 31) * 255 / 31; break;
-    case 16: r = (c >> 11 & 31) * 255 / 31, g = (c >> 5 & 63) * 255 / 63, b = (c & 31) * 255 / 31; break;
-    default: r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255; break;
-  }
-}
-void bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c) {
-  for (int32_t y = std::max(y1, gravlin::MINY); y <= std::min(y2, gravlin::MAXY); ++y)
-    for (int32_t x = std::max(x1, gravlin::MINX); x <= std::min(x2, gravlin::MAXX); ++x) put(x, y, c);
-}
-void hline(int32_t x1, int32_t x2, int32_t y, uint32_t c) { bar(x1, y, x2, y, c); }
-void vline(int32_t x, int32_t y1, int32_t y2, uint32_t c) { bar(x, y1, x, y2, c); }
-void bind_missing() {
-  if (!gravlin::PUTPIXEL) gravlin::PUTPIXEL = put;
-  if (!gravlin::GETPIXEL) gravlin::GETPIXEL = get;
-  if (!gravlin::PACKRGB) gravlin::PACKRGB = pack;
-  if (!gravlin::UNPACKRGB) gravlin::UNPACKRGB = unpack;
-  if (!gravlin::DRAWHLINECLIP) gravlin::DRAWHLINECLIP = hline;
-  if (!gravlin::DRAWVLINECLIP) gravlin::DRAWVLINECLIP = vline;
-  if (!gravlin::DRAWBARCLIP) gravlin::DRAWBARCLIP = bar;
-}
-}  // namespace reference
-
 // Records every blend call and answers with a fixed colour, so the stored
 // result shows that the blend was used and what it was given.
 struct BlendCall {
@@ -101,7 +59,6 @@ class Text : public ::testing::TestWithParam<int> {
   Text() : surface_(GetParam(), 300, 40) {}
   void SetUp() override {
     adopt(surface_);
-    reference::bind_missing();
     ASSERT_TRUE(desktop::CACHETRUETYPEFONT(static_cast<const void*>(image_.data())));
     blend_calls.clear();
     desktop::COMPUTEALPHA_PROC = recording_blend;
@@ -308,6 +265,21 @@ TEST_P(Text, TheUnclippedFormIgnoresTheWindowButNotTheSurface) {
   desktop::XFPRINTVERTICAL(INT32_MIN, INT32_MAX, "AAAA", colour_);
 }
 
+TEST_P(Text, TheOffScreenBufferBoundsTheUnclippedForms) {
+  gravlin::INITVIRTUALBUFFER(10, 8);  // a heap block: a stray write shows under ASan
+  gravlin::MINX = 0, gravlin::MINY = 0, gravlin::MAXX = 299, gravlin::MAXY = 39;  // wider than the buffer
+  desktop::XFPRINT(6, -5, "Ab", colour_);
+  desktop::XFPRINTCLIP(6, -5, "Ab", colour_);
+  desktop::XFPRINTVERTICAL(15, 4, "Ab", colour_);
+  desktop::XFPRINT(200, 20, "Ab", colour_);
+  uint32_t stored = 0;
+  std::memcpy(&stored, gravlin::BUFFER + 2 * gravlin::BYTESPERSCANLINE + 7 * gravlin::BYTESPERPIXEL,
+              gravlin::BYTESPERPIXEL);
+  EXPECT_EQ(stored, colour_) << "'A' at (7, 2)";
+  gravlin::DONEVIRTUALBUFFER();
+  expect_only({});
+}
+
 TEST_P(Text, VerticalTextTurnsAQuarterClockwise) {
   // Pixel (c, r) of a glyph goes to column x - 10 - YOFFSET - r, row pen + XOFFSET + c.
   desktop::XFPRINTVERTICAL(30, 2, "Ab\x07", colour_);
@@ -381,14 +353,12 @@ TEST_P(TextArea, WrapsAtTheLastSpaceAndBreaksLongWords) {
     SCOPED_TRACE(c.text);
     GuardedSurface expected(GetParam(), 300, 40), actual(GetParam(), 300, 40);
     adopt(expected);
-    reference::bind_missing();
     gravlin::MINX = 10, gravlin::MINY = 2, gravlin::MAXX = 10 + c.width - 1, gravlin::MAXY = 39;
     for (size_t k = 0; k < c.lines.size(); ++k) {
       ACTIVEFONT = 0;
       desktop::XFPRINTCLIP(10, 2 + 15 * static_cast<int32_t>(k), c.lines[k], colour_);
     }
     adopt(actual);
-    reference::bind_missing();
     desktop::XFPRINTAREA(10, 2, 10 + c.width - 1, 39, c.text, colour_);
     EXPECT_TRUE(expected.bytes() == actual.bytes());
     EXPECT_EQ((std::vector<int32_t>{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY}),
@@ -400,7 +370,6 @@ TEST_P(TextArea, WrapsAtTheLastSpaceAndBreaksLongWords) {
 TEST_P(TextArea, IsClippedToTheBoxAndCutAfter64Lines) {
   GuardedSurface tall(GetParam(), 8, 1000);
   adopt(tall);
-  reference::bind_missing();
   std::string many;
   for (int i = 0; i < 100; ++i) many += "A ";
   desktop::XFPRINTAREA(0, 0, 6, 999, many, colour_);  // one 'A' per line
