@@ -137,6 +137,18 @@ TEST(Vtest, ClosingTheWindowEndsTheProgram) {
   EXPECT_EQ(vt.program->wait_exit(kEnd), 0) << vt.program->errors();
 }
 
+TEST(Vtest, AModeThatCannotOpenIsReportedInABoxAndEndsWithFailure) {
+  XServer server;
+  const auto program = start_vtest(server, "-5\n480\n");
+  const auto box = server.wait_for_window("Warning", kStart);
+  ASSERT_TRUE(box) << "the alert box did not appear; stderr: " << program->errors();
+  std::this_thread::sleep_for(kSettle);
+  EXPECT_TRUE(program->running()) << "the box is modal";
+  EXPECT_TRUE(server.windows_named(kCaption).empty());
+  ASSERT_TRUE(server.close_window(*box));
+  EXPECT_EQ(program->wait_exit(kEnd), 1);
+}
+
 struct BadInput {
   const char* name;
   const char* input;
