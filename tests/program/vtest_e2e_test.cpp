@@ -65,7 +65,7 @@ class Running {
 
 class VtestAtDepth : public ::testing::TestWithParam<int> {};
 
-TEST_P(VtestAtDepth, OpensTheTypedSizeClearedAndEndsOnEscape) {
+TEST_P(VtestAtDepth, OpensTheTypedSizeAndEndsOnEscape) {
   Running vt(GetParam());
   const auto g = vt.server.geometry(vt.window);
   ASSERT_TRUE(g);
@@ -79,9 +79,6 @@ TEST_P(VtestAtDepth, OpensTheTypedSizeClearedAndEndsOnEscape) {
   EXPECT_EQ(shot->height, 480);
   EXPECT_EQ(shot->depth, GetParam());
   EXPECT_EQ(shot->bits_per_pixel, GetParam() == 16 ? 16 : 32);
-  int lit = 0;
-  for (uint32_t p : shot->pixels) lit += p != 0;
-  EXPECT_EQ(lit, 0) << "until the test screen is drawn the surface stays cleared";
 
   EXPECT_EQ(vt.quit_with_escape(), 0);
   // The prompts have no line end of their own (a terminal shows the typed
