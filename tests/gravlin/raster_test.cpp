@@ -271,9 +271,11 @@ template <class P, class W>
 void expect_fill_matches_pixel_stores(const char* what) {
   constexpr uint32_t kColour = 0xC3A59687;
   constexpr uint8_t kSentinel = 0x5B;
+  std::vector<int> lengths{511, 512, 513, 1000};  // long runs may take another path
+  for (int n = 0; n <= 80; ++n) lengths.push_back(n);
   for (int offset = 0; offset < 4; ++offset)
-    for (int n = 0; n <= 80; ++n) {
-      std::vector<uint8_t> actual(static_cast<size_t>(offset + 80 * P::BYTES + 8), kSentinel);
+    for (int n : lengths) {
+      std::vector<uint8_t> actual(static_cast<size_t>(offset + n * P::BYTES + 8), kSentinel);
       std::vector<uint8_t> expected = actual;
       for (int k = 0; k < n; ++k) P::store(&expected[static_cast<size_t>(offset + k * P::BYTES)], kColour);
       gravlin::detail::fill_run<P, W>(actual.data() + offset, n, kColour);
