@@ -1,1 +1,330 @@
+// Text output from the font table: glyph images blended into the drawing
+// target, in-band control bytes, measuring, wrapping and truncation.
+#include <algorithm>
+#include <cstdint>
+
 #include "desktop/desktop.h"
+
+namespace desktop {
+
+bool SHOWSHORTCUTS = true;
+
+namespace {
+
+using gravlin::DRAWBARCLIP;
+using gravlin::DRAWHLINECLIP;
+
+constexpr int32_t REFERENCEROW = 9;   // glyph rows count from y + 9
+constexpr int32_t UNDERLINEROW = 10;  // shortcut underline, below the baseline
+constexpr int32_t SWATCHWIDTH = 12, SWATCHHEIGHT = 10, SWATCHADVANCE = 17;
+constexpr int32_t SHADOWDARKEN = 32;
+constexpr int32_t VERTICALREFERENCE = 10;  // vertical text's reference column is x - 10
+
+// Coordinates are worked out in 64 bits and handed to the primitives within
+// this range, so no sum of a coordinate and a metric can overflow.
+constexpr int64_t FAR = int64_t{1} << 30;
+int32_t near32(int64_t v) { return static_cast<int32_t>(std::clamp(v, -FAR, FAR)); }
+
+struct Box {
+  int64_t x1, y1, x2, y2;  // inclusive
+};
+
+// The pixels that exist: the off-screen buffer's while it has taken over the
+// drawing target, else the surface's.
+Box target_box() {
+  if (gravlin::VIRTUALADDRESS != gravlin::VIRTUAL)
+    return {0, 0, int64_t{gravlin::BUFFERXSIZE} - 1, int64_t{gravlin::BUFFERYSIZE} - 1};
+  return {0, 0, gravlin::GETMAXX, gravlin::GETMAXY};
+}
+
+Box clip_box() {
+  const Box t = target_box();
+  return {std::max<int64_t>(t.x1, gravlin::MINX), std::max<int64_t>(t.y1, gravlin::MINY),
+          std::min<int64_t>(t.x2, gravlin::MAXX), std::min<int64_t>(t.y2, gravlin::MAXY)};
+}
+
+const TFONTREC* font_of(int32_t index) { return index >= 0 && index < FONTCOUNT ? &FONT[index] : nullptr; }
+
+struct Ink {
+  uint32_t colour;
+  uint8_t r, g, b;
+  TCOMPUTEALPHA blend;
+};
+
+Ink ink_of(uint32_t colour) {
+  Ink ink{colour, 0, 0, 0, COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA};
+  gravlin::UNPACKRGB(colour, ink.r, ink.g, ink.b);
+  return ink;
+}
+
+// One glyph pixel of coverage v (1..255) at a position known to be in the target.
+inline void plot(int32_t x, int32_t y, uint8_t v, const Ink& ink) {
+  gravlin::DITHERX = x;
+  gravlin::DITHERY = y;
+  if (v == 255) {
+    gravlin::PUTPIXEL(x, y, ink.colour);
+    return;
+  }
+  uint8_t br, bg, bb, r, g, b;
+  gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), br, bg, bb);
+  ink.blend(br, bg, bb, ink.r, ink.g, ink.b, static_cast<uint8_t>(255 - v), r, g, b);
+  gravlin::PUTPIXEL(x, y, gravlin::PACKRGB(r, g, b));
+}
+
+// The part of a glyph image inside box, its top-left pixel at (left, top).
+void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
+  const int64_t c0 = std::max<int64_t>(0, box.x1 - left), c1 = std::min<int64_t>(g.WIDTH, box.x2 - left + 1);
+  const int64_t r0 = std::max<int64_t>(0, box.y1 - top), r1 = std::min<int64_t>(g.HEIGHT, box.y2 - top + 1);
+  for (int64_t r = r0; r < r1; ++r) {
+    const uint8_t* row = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+    const auto y = static_cast<int32_t>(top + r);
+    for (int64_t c = c0; c < c1; ++c)
+      if (const uint8_t v = row[c]) plot(static_cast<int32_t>(left + c), y, v, ink);
+  }
+}
+
+// The same image turned a quarter clockwise: pixel (c, r) goes to column
+// right - r and row top + c.
+void draw_glyph_turned(const TFONTREC& f, const TGLYPHREC& g, int64_t right, int64_t top, const Box& box,
+                       const Ink& ink) {
+  const int64_t r0 = std::max<int64_t>(0, right - box.x2), r1 = std::min<int64_t>(g.HEIGHT, right - box.x1 + 1);
+  const int64_t c0 = std::max<int64_t>(0, box.y1 - top), c1 = std::min<int64_t>(g.WIDTH, box.y2 - top + 1);
+  for (int64_t r = r0; r < r1; ++r) {
+    const uint8_t* row = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+    const auto x = static_cast<int32_t>(right - r);
+    for (int64_t c = c0; c < c1; ++c)
+      if (const uint8_t v = row[c]) plot(x, static_cast<int32_t>(top + c), v, ink);
+  }
+}
+
+// A one-pixel rectangle outline, clipped.
+void frame_clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  DRAWHLINECLIP(x1, x2, y1, colour);
+  DRAWHLINECLIP(x1, x2, y2, colour);
+  gravlin::DRAWVLINECLIP(x1, y1, y2, colour);
+  gravlin::DRAWVLINECLIP(x2, y1, y2, colour);
+}
+
+// One item of a string: a glyph or a control byte with its operands.
+struct Item {
+  enum Kind { GLYPH, COLOUR, FONT, SHORTCUT, TAB, SWATCH, NOTHING } kind;
+  int32_t value;  // glyph index, font number or tab offset
+  uint8_t r, g, b;
+};
+
+// The item at s[i]; i moves past it. Operands never reach past the string's
+// length: a colour or swatch with fewer than three bytes after it takes the
+// rest of the string, a tab with no offset byte is ignored.
+Item next_item(const SHORTSTRING& s, int32_t& i) {
+  const int32_t n = s.size();
+  const uint8_t b = s.byte(i++);
+  if (b >= FIRSTGLYPHCODE) return {Item::GLYPH, b - FIRSTGLYPHCODE, 0, 0, 0};
+  switch (b) {
+    case TEXT_COLOUR:
+    case TEXT_SWATCH: {
+      if (n - i < 3) {
+        i = n;
+        return {Item::NOTHING, 0, 0, 0, 0};
+      }
+      const Item item{b == TEXT_COLOUR ? Item::COLOUR : Item::SWATCH, 0, s.byte(i), s.byte(i + 1), s.byte(i + 2)};
+      i += 3;
+      return item;
+    }
+    case TEXT_FONT3: return {Item::FONT, 3, 0, 0, 0};
+    case TEXT_SHORTCUT: return {Item::SHORTCUT, 0, 0, 0, 0};
+    case TEXT_FONT0: return {Item::FONT, 0, 0, 0, 0};
+    case TEXT_FONT1: return {Item::FONT, 1, 0, 0, 0};
+    case TEXT_FONT2: return {Item::FONT, 2, 0, 0, 0};
+    case TEXT_TAB: {
+      if (i >= n) return {Item::NOTHING, 0, 0, 0, 0};
+      int32_t offset = s.byte(i++);
+      // n, 9, m: offsets beyond 255.
+      if (i + 1 < n && s.byte(i) == TEXT_TAB) {
+        offset += s.byte(i + 1);
+        i += 2;
+      }
+      return {Item::TAB, offset, 0, 0, 0};
+    }
+    default: return {Item::NOTHING, 0, 0, 0, 0};
+  }
+}
+
+// Draws s from (x, y); glyph pixels land only inside box.
+void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box) {
+  Ink ink = ink_of(colour);
+  const TFONTREC* font = font_of(ACTIVEFONT);
+  int64_t pen = x;
+  const int64_t top = int64_t{y} + REFERENCEROW;
+  bool underline = false;  // no glyph drawn yet: nothing to underline
+  int64_t ul1 = 0, ul2 = 0;
+  for (int32_t i = 0; i < s.size();) {
+    const Item item = next_item(s, i);
+    switch (item.kind) {
+      case Item::GLYPH: {
+        if (!font) break;
+        const TGLYPHREC& g = font->GLYPHS[item.value];
+        if (g.WIDTH > 0 && g.HEIGHT > 0) draw_glyph(*font, g, pen + g.XOFFSET, top + g.YOFFSET, box, ink);
+        underline = true;
+        ul1 = pen + 1;
+        ul2 = pen + g.ADVANCE - 2;
+        pen += g.ADVANCE;
+        break;
+      }
+      case Item::COLOUR: ink = {gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b, ink.blend}; break;
+      case Item::FONT:
+        ACTIVEFONT = item.value;
+        font = &FONT[item.value];
+        break;
+      case Item::SHORTCUT:
+        if (SHOWSHORTCUTS && underline && ul1 <= ul2)
+          DRAWHLINECLIP(near32(ul1), near32(ul2), near32(int64_t{y} + UNDERLINEROW), ink.colour);
+        break;
+      case Item::TAB: pen = int64_t{x} + item.value; break;
+      case Item::SWATCH: {
+        const int32_t px = near32(pen), py = near32(y);
+        frame_clip(px - 1, py - 1, px + SWATCHWIDTH, py + SWATCHHEIGHT, 0);
+        DRAWBARCLIP(px, py, px + SWATCHWIDTH - 1, py + SWATCHHEIGHT - 1, gravlin::PACKRGB(item.r, item.g, item.b));
+        pen += SWATCHADVANCE;
+        break;
+      }
+      case Item::NOTHING: break;
+    }
+  }
+}
+
+int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) { print(x, y, s, colour, target_box()); }
+
+void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  if (y > gravlin::MAXY || int64_t{y} + TEXTLINEPITCH < gravlin::MINY) return;
+  print(x, y, s, colour, clip_box());
+}
+
+void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  XFPRINTCLIP(saturated(int64_t{x} - XFGETTEXTLENGTH(s)), y, s, colour);
+}
+
+void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  XFPRINT(saturated(int64_t{x} - XFGETTEXTLENGTH(s) / 2), y, s, colour);
+}
+
+void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  uint8_t r, g, b;
+  gravlin::UNPACKRGB(colour, r, g, b);
+  auto darker = [](uint8_t c) { return static_cast<uint8_t>(c < SHADOWDARKEN ? 0 : c - SHADOWDARKEN); };
+  XFPRINTCLIP(saturated(int64_t{x} + 1), saturated(int64_t{y} + 1), s, gravlin::PACKRGB(darker(r), darker(g), darker(b)));
+  XFPRINTCLIP(x, y, s, colour);
+}
+
+void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  const TFONTREC* font = font_of(ACTIVEFONT);
+  if (!font) return;
+  const Ink ink = ink_of(colour);
+  const Box box = target_box();
+  const int64_t reference = int64_t{x} - VERTICALREFERENCE;
+  int64_t pen = y;
+  for (int32_t i = 0; i < s.size(); ++i) {
+    const uint8_t b = s.byte(i);
+    if (b < FIRSTGLYPHCODE) continue;
+    const TGLYPHREC& g = font->GLYPHS[b - FIRSTGLYPHCODE];
+    if (g.WIDTH > 0 && g.HEIGHT > 0) draw_glyph_turned(*font, g, reference - g.YOFFSET, pen + g.XOFFSET, box, ink);
+    pen += g.ADVANCE;
+  }
+}
+
+int32_t XFGETTEXTLENGTH(const SHORTSTRING& s) {
+  const TFONTREC* font = font_of(ACTIVEFONT);
+  int32_t w = 0;
+  for (int32_t i = 0; i < s.size();) {
+    const Item item = next_item(s, i);
+    switch (item.kind) {
+      case Item::GLYPH:
+        if (font) w += font->GLYPHS[item.value].ADVANCE;
+        break;
+      case Item::FONT:
+        ACTIVEFONT = item.value;
+        font = &FONT[item.value];
+        break;
+      case Item::TAB: w = item.value; break;
+      default: break;
+    }
+  }
+  return w;
+}
+
+namespace {
+
+int32_t last_space(const SHORTSTRING& s) {
+  for (int32_t i = s.size() - 1; i >= 0; --i)
+    if (s[i] == ' ') return i;
+  return -1;
+}
+
+// Splits s into at most TEXTAREALINES lines no wider than width: at the last
+// space of a line, or inside a word that has none; a line that cannot take
+// even one glyph holds it anyway. Returns the number of lines.
+int32_t wrap(const SHORTSTRING& s, int64_t width, SHORTSTRING (&lines)[TEXTAREALINES]) {
+  int32_t current = 0;
+  lines[0] = SHORTSTRING();
+  for (int32_t i = 0; i < s.size(); ++i) {
+    const char b = s[i];
+    SHORTSTRING& line = lines[current];
+    const SHORTSTRING longer = line + b;
+    if (XFGETTEXTLENGTH(longer) <= width || line.empty()) {
+      line = longer;
+      continue;
+    }
+    // With no space to split at, the word is broken here; a space that does
+    // not fit is itself the break.
+    SHORTSTRING next = b == ' ' ? SHORTSTRING() : SHORTSTRING(b);
+    if (const int32_t space = last_space(line); space >= 0) {
+      next = SHORTSTRING(line.view().substr(static_cast<size_t>(space) + 1)) + b;
+      line.resize(space);
+    }
+    if (current + 1 == TEXTAREALINES) break;  // the rest of the text is cut
+    lines[++current] = next;
+  }
+  return current + 1;
+}
+
+}  // namespace
+
+void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour) {
+  ACTIVEFONT = 0;
+  SHORTSTRING lines[TEXTAREALINES];
+  const int32_t count = wrap(s, int64_t{x2} - x1 + 1, lines);
+  // The clip window narrowed to the box for the drawing and restored after:
+  // the caller's saved windows are never touched, whether or not the box
+  // meets the window.
+  const gravlin::TCLIPRECT outer{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY};
+  const gravlin::TCLIPRECT inner{std::max(outer.MINX, x1), std::max(outer.MINY, y1), std::min(outer.MAXX, x2),
+                                 std::min(outer.MAXY, y2)};
+  if (inner.MAXX < inner.MINX || inner.MAXY < inner.MINY) return;
+  gravlin::MINX = inner.MINX;
+  gravlin::MINY = inner.MINY;
+  gravlin::MAXX = inner.MAXX;
+  gravlin::MAXY = inner.MAXY;
+  for (int32_t k = 0; k < count; ++k)
+    XFPRINTCLIP(x1, saturated(int64_t{y1} + int64_t{TEXTLINEPITCH} * k), lines[k], colour);
+  gravlin::MINX = outer.MINX;
+  gravlin::MINY = outer.MINY;
+  gravlin::MAXX = outer.MAXX;
+  gravlin::MAXY = outer.MAXY;
+}
+
+SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) {
+  if (width <= 0) return SHORTSTRING();
+  if (XFGETTEXTLENGTH(s) <= width || s.size() < 3) return s;
+  SHORTSTRING cut(s.view().substr(0, static_cast<size_t>(s.size() - 3)));
+  cut += "...";
+  while (cut.size() >= 4 && XFGETTEXTLENGTH(cut) > width) {
+    SHORTSTRING shorter(cut.view().substr(0, static_cast<size_t>(cut.size() - 4)));
+    cut = shorter + "...";
+  }
+  return cut;
+}
+
+}  // namespace desktop
