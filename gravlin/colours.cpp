@@ -199,14 +199,21 @@ void pack_run(const void* source, int32_t step, int32_t count, void* target) {
 
 // The run is one screen row starting at DITHERX: the column advances per
 // pixel, the row stays; the sum is stored in the pixel's width.
+// The tables are read through locals: stores to the target could otherwise
+// alias the table pointers and force a reload per pixel.
 template <class P>
 void pack_run_dithered(const void* source, int32_t step, int32_t count, void* target) {
   const uint8_t* s = static_cast<const uint8_t*>(source);
   uint8_t* t = static_cast<uint8_t*>(target);
+  const uint16_t* const red = DITHERADDRR;
+  const uint16_t* const green = DITHERADDRG;
+  const uint16_t* const blue = DITHERADDRB;
   const int32_t row = (DITHERY & 15) << 4;
   int32_t column = DITHERX;
-  for (int32_t k = 0; k < count; ++k, s += step, t += P::BYTES, ++column)
-    P::store(t, dither_sum(s[0], s[1], s[2], row | (column & 15)));
+  for (int32_t k = 0; k < count; ++k, s += step, t += P::BYTES, ++column) {
+    const int32_t p = row | (column & 15);
+    P::store(t, uint32_t{red[s[0] << 8 | p]} + green[s[1] << 8 | p] + blue[s[2] << 8 | p]);
+  }
 }
 
 // Packed pixels side by side become component elements step bytes apart;

@@ -56,6 +56,9 @@ void VERTICALRETRACE();  // returns at once: no port access on a desktop
 // Used by SETSCREENMODE itself, by tests and by embedders.
 bool USESURFACE(SDL_Surface* surface);
 
+// Writes the display surface as a BMP file; false when SDL could not.
+bool SAVESCREENBMP(const char* path);
+
 // -------------------------------------------------- colour packing (colours.cpp)
 
 extern uint8_t BITS5[256];  // i * 31 / 255 rounded

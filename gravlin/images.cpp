@@ -6,6 +6,7 @@
 // processor has, so both forms give the same bytes at the same speed.
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "gravlin/internal.h"
@@ -87,22 +88,37 @@ struct Copy {
   }
 };
 
+// Pixels of 1, 2 or 4 bytes are selected without a branch, so the loop runs
+// on vector registers: transparent places get their own value back.
 template <class P>
 struct SkipTransparent {
   static void row(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t transparent) {
-    for (int32_t i = 0; i < n; ++i, dst += P::BYTES, src += P::BYTES) {
-      const uint32_t v = P::load(src);
-      if (v != transparent) P::store(dst, v);
+    if constexpr (P::BYTES == 3) {
+      for (int32_t i = 0; i < n; ++i, dst += 3, src += 3) {
+        const uint32_t v = P::load(src);
+        if (v != transparent) P::store(dst, v);
+      }
+    } else {
+      using Word = std::conditional_t<P::BYTES == 1, uint8_t, std::conditional_t<P::BYTES == 2, uint16_t, uint32_t>>;
+      const Word t = static_cast<Word>(transparent);
+      for (int32_t i = 0; i < n; ++i) {
+        Word v, d;
+        std::memcpy(&v, src + i * sizeof(Word), sizeof(Word));
+        std::memcpy(&d, dst + i * sizeof(Word), sizeof(Word));
+        v = v == t ? d : v;
+        std::memcpy(dst + i * sizeof(Word), &v, sizeof(Word));
+      }
     }
   }
 };
 
+// A transparent pixel XORs nothing in: dst ^ 0 leaves it, without a branch.
 template <class P>
 struct XorOpaque {
   static void row(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t transparent) {
     for (int32_t i = 0; i < n; ++i, dst += P::BYTES, src += P::BYTES) {
       const uint32_t v = P::load(src);
-      if (v != transparent) P::store(dst, P::load(dst) ^ v);
+      P::store(dst, P::load(dst) ^ (v == transparent ? 0 : v));
     }
   }
 };

@@ -34,26 +34,88 @@ inline uint8_t* pixel_at(int32_t x, int32_t y) {
 }
 
 // Store widths of the run fills: the plain routines store 32-bit words, the
-// wide forms (the MMX-named routines) 128-bit vectors.
+// wide forms (the MMX-named routines) 128-bit vectors, or 256-bit ones where
+// the processor has them (see wide_fill_target).
 using Word32 = uint32_t;
 using Wide = uint8_t __attribute__((vector_size(16)));
+using Wide256 = uint8_t __attribute__((vector_size(32)));
 
-// Fills n pixels from p with the colour's low P::BYTES bytes, a word of W at a
-// time, then pixel by pixel for the rest; writes no byte outside the run.
+// Fills runs of pixels with the colour's low P::BYTES bytes, a word of W at a
+// time, then the rest in 16-byte, 32-bit and single-pixel stores; writes no
+// byte outside the run. Built once per call, so a bar builds its pattern once.
 // A 3-byte pixel repeats only every three words, so its pattern spans three.
+// Always inlined, so that it takes the instruction set of its caller.
 template <class P, class W>
-inline void fill_run(uint8_t* p, int32_t n, uint32_t colour) {
-  if (n <= 0) return;
-  constexpr size_t B = P::BYTES, S = sizeof(W);
-  constexpr size_t K = B == 3 ? 3 : 1;
+struct RunFill {
+  static constexpr size_t B = P::BYTES, S = sizeof(W), K = B == 3 ? 3 : 1, PERIOD = K * S;
+
+  [[gnu::always_inline]] explicit RunFill(uint32_t c) : colour(c) {
+    uint8_t pattern[PERIOD < 16 ? 16 : PERIOD];
+    for (size_t i = 0; i < sizeof pattern; ++i) pattern[i] = static_cast<uint8_t>(c >> 8 * (i % B));
+    std::memcpy(words, pattern, PERIOD);
+    std::memcpy(&half, pattern, sizeof half);
+    std::memcpy(&word32, pattern, 4);
+  }
+
+  [[gnu::always_inline]] void operator()(uint8_t* p, int32_t n) const {
+    if (n <= 0) return;
+    const size_t bytes = static_cast<size_t>(n) * B;
+    const size_t periods = bytes / PERIOD;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < periods; ++i, p += PERIOD)
+      for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &words[k], S);
+    size_t rest = bytes - periods * PERIOD;
+    if constexpr (K == 1 && S > 16)  // 1-, 2- and 4-byte patterns repeat within 16 bytes
+      if (rest >= 16) {
+        std::memcpy(p, &half, 16);
+        p += 16;
+        rest -= 16;
+      }
+    if constexpr (K == 1 && S > 4)
+      for (; rest >= 4; rest -= 4, p += 4) std::memcpy(p, &word32, 4);
+    for (; rest > 0; rest -= B, p += B) P::store(p, colour);
+  }
+
   W words[K];
-  uint8_t pattern[K * S];
-  for (size_t i = 0; i < K * S; ++i) pattern[i] = static_cast<uint8_t>(colour >> 8 * (i % B));
-  std::memcpy(words, pattern, sizeof pattern);
-  uint8_t* const end = p + static_cast<size_t>(n) * B;
-  for (; static_cast<size_t>(end - p) >= K * S; p += K * S)
-    for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &words[k], S);
-  for (; p < end; p += B) P::store(p, colour);
+  Wide half;
+  uint32_t word32;
+  uint32_t colour;
+};
+
+template <class P, class W>
+[[gnu::always_inline]] inline void fill_run(uint8_t* p, int32_t n, uint32_t colour) {
+  const RunFill<P, W> fill(colour);
+  fill(p, n);
+}
+
+// Which store width the wide forms use on this processor.
+enum class TWIDEFILL { VECTOR128, VECTOR256 };
+inline TWIDEFILL wide_fill_target() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const TWIDEFILL target = __builtin_cpu_supports("avx2") ? TWIDEFILL::VECTOR256 : TWIDEFILL::VECTOR128;
+  return target;
+#else
+  return TWIDEFILL::VECTOR128;
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define GRAVLIN_WIDE256 __attribute__((target("avx2")))
+#else
+#define GRAVLIN_WIDE256
+#endif
+
+// A run in the widest stores the processor has: the wide forms' fill.
+template <class P>
+GRAVLIN_WIDE256 void fill_run_wide256(uint8_t* p, int32_t n, uint32_t colour) {
+  fill_run<P, Wide256>(p, n, colour);
+}
+template <class P>
+inline void fill_run_wide(uint8_t* p, int32_t n, uint32_t colour) {
+  if (wide_fill_target() == TWIDEFILL::VECTOR256)
+    fill_run_wide256<P>(p, n, colour);
+  else
+    fill_run<P, Wide>(p, n, colour);
 }
 
 // Largest x and y of the current drawing target: the screen's, or the

@@ -108,6 +108,8 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   return opened;
 }
 
+bool SAVESCREENBMP(const char* path) { return SURFACE && path && SDL_SaveBMP(SURFACE, path) == 0; }
+
 void EXITSCREENMODE() {
   if (!RUNNINGVESAMODE) return;
   free_dither_tables();

@@ -1,6 +1,7 @@
 // Clip window and stack, pixels, runs and bars at every depth.
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "gravlin/internal.h"
@@ -57,10 +58,19 @@ void UNSETCLIPWINDOW() {
 
 namespace {
 
-using detail::fill_run;
 using detail::pixel_at;
-using detail::Wide;
 using detail::Word32;
+
+// Store-width choice of the wide forms: the widest vectors the processor has.
+struct Widest {};
+
+template <class P, class W>
+void fill_one_run(uint8_t* p, int32_t n, uint32_t colour) {
+  if constexpr (std::is_same_v<W, Widest>)
+    detail::fill_run_wide<P>(p, n, colour);
+  else
+    detail::fill_run<P, W>(p, n, colour);
+}
 
 inline bool in_clip_window(int32_t x, int32_t y) { return y >= MINY && y <= MAXY && x >= MINX && x <= MAXX; }
 
@@ -90,7 +100,7 @@ uint32_t get_pixel(int32_t x, int32_t y) {
 
 template <class P, class W>
 void hline(int32_t x1, int32_t x2, int32_t y, uint32_t colour) {
-  fill_run<P, W>(pixel_at<P>(x1, y), x2 - x1 + 1, colour);
+  fill_one_run<P, W>(pixel_at<P>(x1, y), x2 - x1 + 1, colour);
 }
 
 template <class P, class W>
@@ -118,10 +128,26 @@ void vline_clip(int32_t x, int32_t y1, int32_t y2, uint32_t colour) {
 }
 
 template <class P, class W>
-void bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+[[gnu::always_inline]] inline void bar_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  const detail::RunFill<P, W> fill(colour);
   const int32_t n = x2 - x1 + 1;
   const ptrdiff_t offset = static_cast<ptrdiff_t>(x1) * P::BYTES;
-  for (int32_t y = y1; y <= y2; ++y) fill_run<P, W>(VRBUFF_ADDR[y] + offset, n, colour);
+  for (int32_t y = y1; y <= y2; ++y) fill(VRBUFF_ADDR[y] + offset, n);
+}
+
+template <class P>
+GRAVLIN_WIDE256 void bar_rows_wide256(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  bar_rows<P, detail::Wide256>(x1, y1, x2, y2, colour);
+}
+
+template <class P, class W>
+void bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  if constexpr (!std::is_same_v<W, Widest>)
+    bar_rows<P, W>(x1, y1, x2, y2, colour);
+  else if (detail::wide_fill_target() == detail::TWIDEFILL::VECTOR256)
+    bar_rows_wide256<P>(x1, y1, x2, y2, colour);
+  else
+    bar_rows<P, detail::Wide>(x1, y1, x2, y2, colour);
 }
 
 template <class P, class W>
@@ -152,10 +178,10 @@ void bar_clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
     bar_clip<P, Word32>(x1, y1, x2, y2, c);                                                                     \
   }                                                                                                             \
   void DRAWBAR##D##MMX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c) {                            \
-    bar<P, Wide>(x1, y1, x2, y2, c);                                                                            \
+    bar<P, Widest>(x1, y1, x2, y2, c);                                                                          \
   }                                                                                                             \
   void DRAWBAR##D##CLIPMMX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c) {                        \
-    bar_clip<P, Wide>(x1, y1, x2, y2, c);                                                                       \
+    bar_clip<P, Widest>(x1, y1, x2, y2, c);                                                                      \
   }
 GRAVLIN_PRIMITIVE_ENTRIES(8, detail::Px8)
 GRAVLIN_PRIMITIVE_ENTRIES(16, detail::Px16)
@@ -163,9 +189,9 @@ GRAVLIN_PRIMITIVE_ENTRIES(24, detail::Px24)
 GRAVLIN_PRIMITIVE_ENTRIES(32, detail::Px32)
 #undef GRAVLIN_PRIMITIVE_ENTRIES
 
-void DRAWHLINE16MMX(int32_t x1, int32_t x2, int32_t y, uint32_t c) { hline<detail::Px16, Wide>(x1, x2, y, c); }
+void DRAWHLINE16MMX(int32_t x1, int32_t x2, int32_t y, uint32_t c) { hline<detail::Px16, Widest>(x1, x2, y, c); }
 void DRAWHLINE16CLIPMMX(int32_t x1, int32_t x2, int32_t y, uint32_t c) {
-  hline_clip<detail::Px16, Wide>(x1, x2, y, c);
+  hline_clip<detail::Px16, Widest>(x1, x2, y, c);
 }
 
 }  // namespace gravlin

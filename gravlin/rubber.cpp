@@ -1,6 +1,8 @@
 // Rubber-band outlines: dashed rectangles and lines drawn over the screen
 // while the pixels under them are kept, so they can be moved or removed
 // without redrawing what lies beneath.
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 #include "gravlin/internal.h"
@@ -55,20 +57,21 @@ uint8_t* saved_block(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 // Visits the points of the line from (x1, y1) to (x2, y2) in the order LINE
-// draws them, calling visit(step, x, y) with step counted from 1.
+// draws them, calling visit(step, x, y) with step counted from 1. Widened so
+// that lines between far-apart points cannot overflow.
 template <class Visit>
 void walk_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
-  const int32_t dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
-  int32_t count, d, d_below, d_above, x_below, y_below;
+  const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
+  int64_t count, d, d_below, d_above, x_below, y_below;
   if (dy <= dx) {
     count = dx + 1, d = 2 * dy - dx, d_below = 2 * dy, d_above = 2 * (dy - dx), x_below = 1, y_below = 0;
   } else {
     count = dy + 1, d = 2 * dx - dy, d_below = 2 * dx, d_above = 2 * (dx - dy), x_below = 0, y_below = 1;
   }
-  const int32_t sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
-  int32_t x = x1, y = y1;
-  for (int32_t step = 1; step <= count; ++step) {
-    visit(step, x, y);
+  const int64_t sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
+  int64_t x = x1, y = y1;
+  for (int64_t step = 1; step <= count; ++step) {
+    visit(step, static_cast<int32_t>(x), static_cast<int32_t>(y));
     if (d < 0) {
       d += d_below, x += sx * x_below, y += sy * y_below;
     } else {
@@ -77,8 +80,8 @@ void walk_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
   }
 }
 
-int32_t line_steps(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+int64_t line_steps(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
   return (dx > dy ? dx : dy) + 1;
 }
 
@@ -139,11 +142,13 @@ void STORELINE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   os::HEAPFREE(STOREDLINE);  // a line stored before and never restored
   SLX1 = x1, SLY1 = y1, SLX2 = x2, SLY2 = y2;
   const int32_t bpp = BYTESPERPIXEL;
-  STOREDLINESIZE = line_steps(x1, y1, x2, y2) * bpp;
+  const int64_t bytes = line_steps(x1, y1, x2, y2) * bpp;
+  STOREDLINESIZE = bytes > INT32_MAX ? 0 : static_cast<int32_t>(bytes);  // too long to keep: nothing is saved
+  if (STOREDLINESIZE == 0) return;
   os::HEAPALLOC(STOREDLINE, STOREDLINESIZE);
   // Only pixels inside the clip window are read; the others are never
   // written back.
-  walk_line(x1, y1, x2, y2, [bpp](int32_t step, int32_t x, int32_t y) {
+  walk_line(x1, y1, x2, y2, [bpp](int64_t step, int32_t x, int32_t y) {
     const uint32_t v = inside_clip(x, y) ? GETPIXEL(x, y) : 0;
     std::memcpy(STOREDLINE + (step - 1) * bpp, &v, static_cast<size_t>(bpp));
   });
@@ -151,14 +156,14 @@ void STORELINE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void SELECTLINE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   walk_line(x1, y1, x2, y2,
-            [](int32_t step, int32_t x, int32_t y) { PUTPIXELCLIP(x, y, (step & 4) ? GETMAXCOLOR : 0); });
+            [](int64_t step, int32_t x, int32_t y) { PUTPIXELCLIP(x, y, (step & 4) ? GETMAXCOLOR : 0); });
   present_line_box(x1, y1, x2, y2);
 }
 
 void RESTORELINE() {
   if (!STOREDLINE) return;
   const int32_t bpp = BYTESPERPIXEL;
-  walk_line(SLX1, SLY1, SLX2, SLY2, [bpp](int32_t step, int32_t x, int32_t y) {
+  walk_line(SLX1, SLY1, SLX2, SLY2, [bpp](int64_t step, int32_t x, int32_t y) {
     uint32_t v = 0;
     std::memcpy(&v, STOREDLINE + (step - 1) * bpp, static_cast<size_t>(bpp));
     PUTPIXELCLIP(x, y, v);

@@ -38,7 +38,7 @@ void present(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // Stores the fill word VIRTUALSIZE div 4 times from VIRTUAL: rows and the
 // bytes between them alike; the last 1 to 3 bytes of an odd size stay.
-void clear_words(uint32_t word) { detail::fill_run<detail::Px32, detail::Wide>(VIRTUAL, VIRTUALSIZE / 4, word); }
+void clear_words(uint32_t word) { detail::fill_run_wide<detail::Px32>(VIRTUAL, VIRTUALSIZE / 4, word); }
 
 }  // namespace
 
@@ -63,8 +63,7 @@ void CLEARVIRTUAL32(uint32_t colour) { clear_words(colour); }
 // leave the bytes between rows.
 void CLEARVIRTUAL24(uint32_t colour) {
   for (int32_t y = 0; y <= GETMAXY; ++y)
-    detail::fill_run<detail::Px24, detail::Wide>(VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE,
-                                                 GETMAXX + 1, colour);
+    detail::fill_run_wide<detail::Px24>(VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE, GETMAXX + 1, colour);
 }
 
 void SHOWVIRTUAL_SDL() { present(0, 0, 0, 0); }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,8 @@ bool show_with_xmessage(const char* title, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An xmessage that ends before reading the text must not take us with it.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc != 3) return usage();
   const bool stop = std::strcmp(argv[1], "--stop") == 0;
   if (!stop && std::strcmp(argv[1], "--warning") != 0) return usage();

@@ -31,24 +31,31 @@ bool executable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// Runs `alert <appearance> <text>` directly, without a shell, so nothing in the
-// text is ever interpreted; the program's own folder is looked at first.
-bool run_alert(const char* appearance, const std::string& text) {
-  const std::string beside = (MYPATH.empty() ? std::string(".") : MYPATH.str()) + "/alert";
-  const bool local = executable(beside);
-  const char* program = local ? beside.c_str() : "alert";
-  char* argv[] = {const_cast<char*>("alert"), const_cast<char*>(appearance), const_cast<char*>(text.c_str()),
-                  nullptr};
-  std::fflush(stdout);
+// Starts `alert <appearance> <text>` and waits for it; false when it could
+// not be run. No shell is involved, so nothing in the text is interpreted.
+bool spawn_and_wait(const char* program, bool search_path, char* const argv[]) {
   pid_t pid;
-  const int spawned = local ? posix_spawn(&pid, program, nullptr, nullptr, argv, environ)
-                            : posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  const int spawned = search_path ? posix_spawnp(&pid, program, nullptr, nullptr, argv, environ)
+                                  : posix_spawn(&pid, program, nullptr, nullptr, argv, environ);
   if (spawned != 0) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  // 127 is the shell convention for "could not execute": treat it as no box.
+  // 127 is the convention for "could not execute": treat it as no box.
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+}
+
+// The alert next to the program comes first, then one on PATH. With no known
+// program folder only PATH is searched: the current folder is not ours.
+bool run_alert(const char* appearance, const std::string& text) {
+  char* argv[] = {const_cast<char*>("alert"), const_cast<char*>(appearance), const_cast<char*>(text.c_str()),
+                  nullptr};
+  std::fflush(stdout);
+  if (!MYPATH.empty()) {
+    const std::string beside = MYPATH.str() + "/alert";
+    if (executable(beside) && spawn_and_wait(beside.c_str(), false, argv)) return true;
+  }
+  return spawn_and_wait("alert", true, argv);
 }
 
 void message_box(const char* appearance, const SHORTSTRING& text) {

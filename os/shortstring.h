@@ -26,7 +26,7 @@ struct SHORTSTRING {
 
   void assign(std::string_view text) {
     len_ = static_cast<uint8_t>(std::min<size_t>(text.size(), CAPACITY));
-    std::memmove(chars_, text.data(), len_);
+    if (len_) std::memmove(chars_, text.data(), len_);  // an empty view may carry a nil pointer
     chars_[len_] = 0;
   }
 
@@ -57,7 +57,7 @@ struct SHORTSTRING {
   SHORTSTRING& operator+=(std::string_view more) {
     const size_t room = static_cast<size_t>(CAPACITY - len_);
     const size_t n = std::min(room, more.size());
-    std::memmove(chars_ + len_, more.data(), n);
+    if (n) std::memmove(chars_ + len_, more.data(), n);
     len_ = static_cast<uint8_t>(len_ + n);
     chars_[len_] = 0;
     return *this;

@@ -208,7 +208,7 @@ SHORTSTRING ADDRIGHTSTR(const SHORTSTRING& s, uint8_t width, char c) {
   return r;
 }
 
-SHORTSTRING PCHAR2STR(const char* p) { return SHORTSTRING(p); }
+SHORTSTRING PCHAR2STR(const char* p) { return p ? SHORTSTRING(p) : SHORTSTRING(); }
 
 std::string PCHAR2ANSI(const char* p) { return p ? std::string(p) : std::string(); }
 

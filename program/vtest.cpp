@@ -115,6 +115,7 @@ int RUN() {
     return 1;  // SETSCREENMODE has shown why
 
   desktop::COMPUTEALPHA_PROC = COMPUTEALPHA;
+  desktop::CACHETRUETYPEFONT(SHORTSTRING("movra.fnt"));  // without it the screen shows no text
   gravlin::INITVIRTUALSCREEN();
   gravlin::CLEARVIRTUAL(0);
   TESTSCREEN();
@@ -128,5 +129,3 @@ int RUN() {
 }
 
 }  // namespace vtest
-
-int main() { return vtest::RUN(); }

@@ -16,7 +16,18 @@ extern int32_t DESKWIDTH, DESKHEIGHT, DESKDEPTH;   // GETRESOLUTION
 void COMPUTEALPHA(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
                   uint8_t& g, uint8_t& b);
 
-// Draws the test screen, measures the presentation speed and shows the result.
+extern SHORTSTRING FBKIND;            // label after the frame-buffer size
+extern uint32_t STARTTIME, NOWTIME;   // TIMER readings of the measurement
+extern int32_t FRAMECOUNT;            // presentations counted
+extern int32_t FPS;                   // presentations per second, rounded
+
+// Draws the whole test screen; leaves the clip window inside the frame.
+void DRAWTESTSCREEN();
+// Presents the whole surface for five seconds, counts, and writes the result.
+void MEASURESPEED();
+// Presentations in five seconds to presentations per second, rounded.
+int32_t FRAMESPERSECOND(int32_t frames);
+// DRAWTESTSCREEN, then MEASURESPEED.
 void TESTSCREEN();
 
 // Fatal error: closes the mode, prints the message, ends with status 1.

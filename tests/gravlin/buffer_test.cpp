@@ -148,9 +148,12 @@ class Buffered : public ::testing::TestWithParam<BufferCase> {
 struct Scene {
   Bytes background;
   std::vector<std::pair<std::pair<int32_t, int32_t>, Bytes>> blocks;
+  std::vector<gravlin::TCLIPRECT> bars;
   void draw(int32_t ox, int32_t oy) const {
     gravlin::PUTIMAGECLIP(ox, oy, background.data());
     for (const auto& [at, b] : blocks) gravlin::PUTIMAGECLIP(ox + at.first, oy + at.second, b.data());
+    uint32_t colour = 0x9A3C5E71u;
+    for (const auto& r : bars) gravlin::DRAWBARCLIP(ox + r.MINX, oy + r.MINY, ox + r.MAXX, oy + r.MAXY, colour += 0x01030507u);
   }
 };
 
@@ -159,12 +162,16 @@ TEST_P(Buffered, DrawingThroughTheMaskEqualsDirectDrawingOnTheVisibleParts) {
   for (int n = 0; n < 20; ++n) {
     const int32_t w = 5 + rng() % 40, h = 4 + rng() % 30;
     const int32_t wx = rng() % (W - w + 1), wy = rng() % (H - h + 1);
-    Scene scene{block(rng, w, h), {}};
+    Scene scene{block(rng, w, h), {}, {}};
     for (int k = 0; k < 6; ++k) {
       const int32_t bw = 1 + rng() % 30, bh = 1 + rng() % 20;
       scene.blocks.push_back({{static_cast<int32_t>(rng() % (w + 20)) - 10 - bw / 2,
                                static_cast<int32_t>(rng() % (h + 20)) - 10 - bh / 2},
                               block(rng, bw, bh)});
+    }
+    for (int k = 0; k < 4; ++k) {
+      const int32_t bx = static_cast<int32_t>(rng() % (w + 20)) - 10, by = static_cast<int32_t>(rng() % (h + 20)) - 10;
+      scene.bars.push_back({bx, by, bx + static_cast<int32_t>(rng() % 25), by + static_cast<int32_t>(rng() % 20)});
     }
     s().scribble(50 + n);
     const Bytes original = s().bytes();
@@ -217,6 +224,8 @@ TEST_P(Buffered, TheBufferStartsZeroedAndDrawingReturnsToTheScreen) {
   // buffer's rectangle is written.
   std::mt19937 rng(1);
   const Bytes big = block(rng, W, H);
+  gravlin::DRAWBARCLIP(-5, -5, W + 5, H + 5, 0x55555555u);
+  for (int32_t i = 0; i < gravlin::BUFFERSIZE; ++i) ASSERT_EQ(gravlin::BUFFER[i], 0x55) << "byte " << i;
   gravlin::PUTIMAGECLIP(-3, -2, big.data());
   Bytes grabbed(static_cast<size_t>(gravlin::IMAGESIZE(0, 0, W - 1, H - 1)));
   gravlin::GETIMAGECLIP(0, 0, W - 1, H - 1, grabbed.data());

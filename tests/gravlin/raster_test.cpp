@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gravlin/gravlin.h"
+#include "gravlin/internal.h"
 #include "tests/support/surfaces.h"
 
 namespace {
@@ -250,6 +251,37 @@ INSTANTIATE_TEST_SUITE_P(Depths, Raster,
                          [](const auto& info) {
                            return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
                          });
+
+// Every store width the fills use, whichever the processor picks at run time,
+// against pixel-by-pixel stores: each length, at each byte offset.
+template <class P, class W>
+void expect_fill_matches_pixel_stores(const char* what) {
+  constexpr uint32_t kColour = 0xC3A59687;
+  constexpr uint8_t kSentinel = 0x5B;
+  for (int offset = 0; offset < 4; ++offset)
+    for (int n = 0; n <= 80; ++n) {
+      std::vector<uint8_t> actual(static_cast<size_t>(offset + 80 * P::BYTES + 8), kSentinel);
+      std::vector<uint8_t> expected = actual;
+      for (int k = 0; k < n; ++k) P::store(&expected[static_cast<size_t>(offset + k * P::BYTES)], kColour);
+      gravlin::detail::fill_run<P, W>(actual.data() + offset, n, kColour);
+      ASSERT_EQ(actual, expected) << what << ", " << P::BYTES << "-byte pixels, " << n << " at offset " << offset;
+    }
+}
+
+template <class P>
+void expect_every_width_matches() {
+  using namespace gravlin::detail;
+  expect_fill_matches_pixel_stores<P, Word32>("32-bit words");
+  expect_fill_matches_pixel_stores<P, Wide>("128-bit vectors");
+  expect_fill_matches_pixel_stores<P, Wide256>("256-bit vectors");
+}
+
+TEST(RunFill, EveryStoreWidthWritesExactlyTheRun) {
+  expect_every_width_matches<gravlin::detail::Px8>();
+  expect_every_width_matches<gravlin::detail::Px16>();
+  expect_every_width_matches<gravlin::detail::Px24>();
+  expect_every_width_matches<gravlin::detail::Px32>();
+}
 
 // -------------------------------------------------------------- clip stack
 

@@ -1,6 +1,8 @@
 // The mouse module over scripted input and a controllable clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "mouse/mouse.h"
 #include "os/os.h"
 #include "tests/support/input.h"
@@ -9,14 +11,143 @@ namespace {
 
 using namespace testsupport;
 
-TEST(Buttons, HoldingAnswersForTheThreeButtonsOnly) {
+// Events that arrive between two polls: they wait in SDL's queue, where the
+// non-waiting pump of the mouse queries finds them.
+void arrive(std::vector<SDL_Event> events) {
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+}
+
+// Scripted input, a clock at 1000 ms and the module's memory of the last
+// query back at its start values.
+class Mouse : public ::testing::Test {
+ protected:
+  Mouse() {
+    mouse::OLDMOUSEX = mouse::OLDMOUSEY = mouse::OLDBUTTON = 0;
+    mouse::OLDTIMER = 0;
+  }
   EventScript script;
+  TestClock clock{1000};
+};
+
+TEST_F(Mouse, HoldingAnswersForTheThreeButtonsOnly) {
   os::MOUSELEFT = os::MOUSEMIDDLE = os::MOUSERIGHT = 1;
   EXPECT_TRUE(mouse::BUTTONHOLDING(1));
   EXPECT_TRUE(mouse::BUTTONHOLDING(2));
   EXPECT_TRUE(mouse::BUTTONHOLDING(3));
   EXPECT_FALSE(mouse::BUTTONHOLDING(0));
   EXPECT_FALSE(mouse::BUTTONHOLDING(4));
+  arrive({button_up(2)});
+  EXPECT_FALSE(mouse::BUTTONHOLDING(2)) << "the query pumps first";
+}
+
+TEST_F(Mouse, PressedAtRestAnswersHeldAtMostOncePer30Ms) {
+  arrive({motion(10, 20), button_down(1)});
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "the pointer moved: answered at once";
+  EXPECT_EQ(mouse::OLDMOUSEX, 10);
+  EXPECT_EQ(mouse::OLDMOUSEY, 20);
+  EXPECT_EQ(mouse::OLDBUTTON, 1);
+  EXPECT_EQ(mouse::OLDTIMER, 0u) << "the immediate path leaves the timer alone";
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "30 ms and more since the timer's start value";
+  EXPECT_EQ(mouse::OLDTIMER, 1000u);
+  clock.advance(29);
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "held, but within 30 ms";
+  EXPECT_EQ(mouse::OLDTIMER, 1000u) << "a refused call does not restart the interval";
+  clock.advance(1);
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1));
+  EXPECT_EQ(mouse::OLDTIMER, 1030u);
+
+  arrive({motion(11, 20)});
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "a moved pointer answers within the interval";
+  arrive({button_up(1)});
+  clock.advance(30);
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "released";
+}
+
+TEST_F(Mouse, HeldButtonRepeatsEvery30MsAndTheIntervalSurvivesTheTimerWrapping) {
+  arrive({motion(3, 4), button_down(3)});
+  clock.set(0xFFFFFFF0u);
+  std::vector<uint32_t> answered;
+  for (int ms = 0; ms < 100; ++ms, clock.advance(1))
+    if (mouse::BUTTONPRESSED(3)) answered.push_back(clock.now());
+  // Immediate at the start, then timed: at once (the timer starts at 0) and
+  // every 30 ms across the wrap of the 32-bit millisecond counter.
+  const std::vector<uint32_t> expected{0xFFFFFFF0u, 0xFFFFFFF1u, 0x0Fu, 0x2Du, 0x4Bu};
+  EXPECT_EQ(answered, expected);
+}
+
+TEST_F(Mouse, AlternatingButtonsAnswerTheirHeldStateEveryTime) {
+  arrive({motion(50, 60), button_down(1), button_down(3)});
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << round;
+    EXPECT_TRUE(mouse::BUTTONPRESSED(3)) << round;
+    EXPECT_FALSE(mouse::BUTTONPRESSED(2)) << round;
+  }
+  EXPECT_EQ(mouse::OLDTIMER, 0u) << "only the immediate path was taken";
+  arrive({button_up(1)});
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1));
+  EXPECT_TRUE(mouse::BUTTONPRESSED(3));
+}
+
+TEST_F(Mouse, PointerInsideIncludesTheEdgesAndDoesNotPump) {
+  os::MOUSEX = 10;
+  os::MOUSEY = 20;
+  struct Box {
+    int32_t x1, y1, x2, y2;
+    bool inside;
+  };
+  const Box boxes[] = {
+      {10, 20, 10, 20, true},  {0, 0, 10, 20, true},   {10, 20, 30, 40, true},  {0, 0, 9, 40, false},
+      {11, 0, 30, 40, false},  {0, 0, 30, 19, false},  {0, 21, 30, 40, false},  {20, 30, 0, 0, false},
+  };
+  for (const Box& b : boxes)
+    EXPECT_EQ(mouse::POINTERINSIDE(b.x1, b.y1, b.x2, b.y2), b.inside) << b.x1 << "," << b.y1 << "," << b.x2 << "," << b.y2;
+  arrive({motion(100, 100)});
+  EXPECT_TRUE(mouse::POINTERINSIDE(10, 20, 10, 20)) << "the pending motion is not taken";
+  int32_t x, y;
+  mouse::GETCOORDS(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+}
+
+TEST_F(Mouse, CacheReaderHandsOutTheRecordedStatesOldestFirstThenTheLiveOne) {
+  os::MOUSECACHING = 1;
+  arrive({motion(1, 2), button_down(1), motion(5, 6), button_down(3)});
+  os::PROCESSMESSAGESNOWAIT();
+  os::MOUSECACHING = 0;
+  ASSERT_EQ(os::MOUSECACHESIZE, 4);
+  struct State {
+    int32_t x, y, left, right;
+    bool operator==(const State&) const = default;
+  };
+  const State recorded[] = {{1, 2, 0, 0}, {1, 2, 1, 0}, {5, 6, 1, 0}, {5, 6, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    State s{};
+    mouse::GETMOUSESTATUS_CACHE(s.x, s.y, s.left, s.right);
+    EXPECT_EQ(s, recorded[i]) << "entry " << i;
+    EXPECT_EQ(os::MOUSECACHESIZE, 3 - i);
+  }
+  EXPECT_EQ(os::MOUSECACHE, nullptr) << "the emptied cache is released";
+  arrive({button_up(1)});
+  State live{};
+  mouse::GETMOUSESTATUS_CACHE(live.x, live.y, live.left, live.right);
+  EXPECT_EQ(live, (State{5, 6, 0, 1})) << "the live state, buttons read after a pump";
+}
+
+TEST_F(Mouse, ResetDiscardsTheRecordedStates) {
+  os::MOUSECACHING = 1;
+  arrive({motion(1, 2), motion(3, 4)});
+  os::PROCESSMESSAGESNOWAIT();
+  os::MOUSECACHING = 0;
+  ASSERT_EQ(os::MOUSECACHESIZE, 2);
+  mouse::RESET_MOUSE_CACHE();
+  EXPECT_EQ(os::MOUSECACHESIZE, 0);
+  EXPECT_EQ(os::MOUSECACHE, nullptr);
+  int32_t x, y, left, right;
+  mouse::GETMOUSESTATUS_CACHE(x, y, left, right);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+  mouse::RESET_MOUSE_CACHE();  // on an empty cache too
+  EXPECT_EQ(os::MOUSECACHE, nullptr);
 }
 
 }  // namespace

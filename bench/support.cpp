@@ -1,0 +1,100 @@
+// The benchmark program's main: SDL on the dummy driver, the console report,
+// then one ratio line per group and peer.
+#include "bench/support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gravlin/gravlin.h"
+
+namespace benchsupport {
+
+namespace {
+
+struct Masks {
+  Uint32 r, g, b;
+};
+Masks masks_for(int depth) {
+  switch (depth) {
+    case 8: return {0, 0, 0};
+    case 15: return {0x7C00, 0x03E0, 0x001F};
+    case 16: return {0xF800, 0x07E0, 0x001F};
+    default: return {0xFF0000, 0x00FF00, 0x0000FF};
+  }
+}
+
+// Prints the usual console table, keeps each benchmark's time per iteration,
+// and at the end prints ours / peer for every group that has an "ours".
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const size_t slash = name.rfind('/');
+      if (slash == std::string::npos) continue;
+      Timing& t = groups_[name.substr(0, slash)][name.substr(slash + 1)];
+      t.total += run.GetAdjustedRealTime();
+      ++t.runs;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nRatios, our time / peer time (below 1: we are faster)\n");
+    for (const auto& [group, members] : groups_) {
+      const auto ours = members.find("ours");
+      if (ours == members.end()) continue;
+      std::printf("%-36s", group.c_str());
+      for (const auto& [peer, t] : members)
+        if (peer != "ours") std::printf("  / %s %6.2f", peer.c_str(), ours->second.mean() / t.mean());
+      std::printf("\n");
+    }
+  }
+
+ private:
+  struct Timing {
+    double total = 0;
+    int runs = 0;
+    double mean() const { return total / runs; }
+  };
+  std::map<std::string, std::map<std::string, Timing>> groups_;
+};
+
+}  // namespace
+
+BenchSurface::BenchSurface(int depth, int width, int height) {
+  const Masks m = masks_for(depth);
+  surface_ = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth == 15 ? 16 : depth, m.r, m.g, m.b, 0);
+  if (!surface_ || !gravlin::USESURFACE(surface_)) throw std::runtime_error("cannot set up a benchmark surface");
+}
+
+BenchSurface::~BenchSurface() {
+  gravlin::EXITSCREENMODE();
+  gravlin::SURFACE = nullptr;
+  SDL_FreeSurface(surface_);
+}
+
+}  // namespace benchsupport
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchsupport::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  SDL_Quit();
+  return 0;
+}

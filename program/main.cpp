@@ -1,0 +1,3 @@
+#include "program/vtest.h"
+
+int main() { return vtest::RUN(); }

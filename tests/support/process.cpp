@@ -1,0 +1,243 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+// A child that ends before reading its input must not kill the test with SIGPIPE.
+[[maybe_unused]] const bool ignore_sigpipe = [] {
+  ::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+void make_pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+int decode_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+Environment current_environment() {
+  Environment env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const size_t eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
+Process::Process(const std::string& path, const std::vector<std::string>& argv, const ProcessOptions& options) {
+  int in[2], out[2], err[2];
+  make_pipe(in);
+  make_pipe(out);
+  make_pipe(err);
+  make_pipe(stop_);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
+
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : options.environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  in_ = in[1];
+  out_ = out[0];
+  err_ = err[0];
+  if (spawned != 0) {
+    pid_ = -1;
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+    close_fd(stop_[0]);
+    close_fd(stop_[1]);
+    throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
+  }
+  reader_ = std::thread([this] { drain(); });
+  if (!options.input.empty()) write_input(options.input);
+  if (options.close_input) close_input();
+}
+
+Process::~Process() {
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close_input();
+  // A grandchild may still hold the output pipes; wake the reader instead of
+  // waiting for their end.
+  if (stop_[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(stop_[1], &byte, 1);
+  }
+  if (reader_.joinable()) reader_.join();
+  close_fd(out_);
+  close_fd(err_);
+  close_fd(stop_[0]);
+  close_fd(stop_[1]);
+}
+
+void Process::write_input(const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (in_ >= 0 && left > 0) {
+    const ssize_t n = ::write(in_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the child has closed its input
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void Process::close_input() { close_fd(in_); }
+
+void Process::drain() {
+  bool out_open = true, err_open = true;
+  char buffer[4096];
+  while (out_open || err_open) {
+    pollfd fds[3] = {{out_open ? out_ : -1, POLLIN, 0}, {err_open ? err_ : -1, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[2].revents) break;
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      std::lock_guard lock(mutex_);
+      if (n <= 0) (i == 0 ? out_open : err_open) = false;
+      else (i == 0 ? stdout_ : stderr_).append(buffer, static_cast<size_t>(n));
+      changed_.notify_all();
+    }
+  }
+  std::lock_guard lock(mutex_);
+  drained_ = true;
+  changed_.notify_all();
+}
+
+std::string Process::output() const {
+  std::lock_guard lock(mutex_);
+  return stdout_;
+}
+
+std::string Process::errors() const {
+  std::lock_guard lock(mutex_);
+  return stderr_;
+}
+
+bool Process::wait_for_output(const std::string& text, milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout,
+                           [&] { return stdout_.find(text) != std::string::npos || drained_; }) &&
+         stdout_.find(text) != std::string::npos;
+}
+
+bool Process::running() {
+  if (status_ || pid_ <= 0) return false;
+  int status;
+  const pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) status_ = decode_status(status);
+  return !status_;
+}
+
+std::optional<int> Process::wait_exit(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (running() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(5));
+  if (!status_) return std::nullopt;  // the destructor kills it
+  // The child is gone; let the reader take what it left in the pipes.
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, milliseconds(2000), [&] { return drained_; });
+  return status_;
+}
+
+void Process::signal(int sig) {
+  if (pid_ > 0 && !status_) ::kill(pid_, sig);
+}
+
+Finished run_program(const std::string& path, const std::vector<std::string>& argv, const ProcessOptions& options,
+                     milliseconds timeout) {
+  Process p(path, argv, options);
+  Finished f;
+  f.status = p.wait_exit(timeout);
+  f.output = p.output();
+  f.errors = p.errors();
+  return f;
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "movrala-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text, bool executable) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  if (executable) ::chmod(path.c_str(), 0755);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace testsupport
