@@ -97,14 +97,6 @@ void draw_glyph_turned(const TFONTREC& f, const TGLYPHREC& g, int64_t right, int
   }
 }
 
-// A one-pixel rectangle outline, clipped.
-void frame_clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-  DRAWHLINECLIP(x1, x2, y1, colour);
-  DRAWHLINECLIP(x1, x2, y2, colour);
-  gravlin::DRAWVLINECLIP(x1, y1, y2, colour);
-  gravlin::DRAWVLINECLIP(x2, y1, y2, colour);
-}
-
 // One item of a string: a glyph or a control byte with its operands.
 struct Item {
   enum Kind { GLYPH, COLOUR, FONT, SHORTCUT, TAB, SWATCH, NOTHING } kind;
@@ -182,7 +174,7 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
       case Item::TAB: pen = int64_t{x} + item.value; break;
       case Item::SWATCH: {
         const int32_t px = near32(pen), py = near32(y);
-        frame_clip(px - 1, py - 1, px + SWATCHWIDTH, py + SWATCHHEIGHT, 0);
+        gravlin::RECTANGLECLIP(px - 1, py - 1, px + SWATCHWIDTH, py + SWATCHHEIGHT, 0);
         DRAWBARCLIP(px, py, px + SWATCHWIDTH - 1, py + SWATCHHEIGHT - 1, gravlin::PACKRGB(item.r, item.g, item.b));
         pen += SWATCHADVANCE;
         break;
