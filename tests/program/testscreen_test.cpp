@@ -1,138 +1,34 @@
 // The test screen at every depth against a picture computed from its drawing
-// rules, and the speed measurement against a controllable clock.
+// rules, its texts against the same texts drawn by the text routine on the
+// expected background, and the speed measurement against a controllable clock.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
 #include "program/vtest.h"
 #include "tests/support/input.h"
+#include "tests/support/screen_reference.h"
 #include "tests/support/surfaces.h"
 
 namespace {
 
 using namespace testsupport;
 
-// ------------------------------------------------ the rules, written afresh
-
-struct Channel {
-  int top, shift;
-  const uint8_t* pattern;
-};
-
-uint32_t scale(int level, int top) { return static_cast<uint32_t>((level * top + 127) / 255); }
-
-uint32_t plain(int depth, int r, int g, int b) {
-  switch (depth) {
-    case 8: return static_cast<uint32_t>((r / 32) * 32 + (g / 32) * 4 + b / 64);
-    case 15: return scale(r, 31) << 10 | scale(g, 31) << 5 | scale(b, 31);
-    case 16: return scale(r, 31) << 11 | scale(g, 63) << 5 | scale(b, 31);
-    default: return static_cast<uint32_t>(r << 16 | g << 8 | b);
-  }
-}
-
-uint32_t dithered(int depth, int r, int g, int b, int dx, int dy) {
-  if (depth > 16) return plain(depth, r, g, b);
-  const Channel red = depth == 8 ? Channel{7, 5, gravlin::DITHERPATTERNR}
-                                 : Channel{31, depth == 15 ? 10 : 11, gravlin::DITHERPATTERNR};
-  const Channel green = depth == 8 ? Channel{7, 2, gravlin::DITHERPATTERNG}
-                                   : Channel{depth == 15 ? 31 : 63, 5, gravlin::DITHERPATTERNG};
-  const Channel blue = depth == 8 ? Channel{3, 0, gravlin::DITHERPATTERNB} : Channel{31, 0, gravlin::DITHERPATTERNB};
-  const int p = (dy & 15) * 16 + (dx & 15);
-  auto share = [p](const Channel& c, int level) {
-    const int q = c.top * level / 256, rest = c.top * level % 256;
-    return static_cast<uint32_t>(q + (c.pattern[p] < rest ? 1 : 0)) << c.shift;
-  };
-  return share(red, r) + share(green, g) + share(blue, b);
-}
-
-uint32_t white(int depth) {
-  switch (depth) {
-    case 8: return 0xFF;
-    case 15: return 0x7FFF;
-    case 16: return 0xFFFF;
-    case 24: return 0xFFFFFF;
-    default: return 0xFFFFFFFF;
-  }
-}
-
-struct Picture {
-  int w, h;
-  std::vector<uint32_t> px;
-  int cx1 = 0, cy1 = 0, cx2, cy2;  // the clip window the rules draw through
-  Picture(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_)), cx2(w_ - 1), cy2(h_ - 1) {}
-  void set(int x, int y, uint32_t c) {
-    if (x >= cx1 && x <= cx2 && y >= cy1 && y <= cy2) px[static_cast<size_t>(y * w + x)] = c;
-  }
-  uint32_t at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
-};
-
-// Bresenham as the line rule states it: x-major for dy <= dx, both ends drawn.
-void line(Picture& pic, int x1, int y1, int x2, int y2, uint32_t c) {
-  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const bool xmajor = dy <= dx;
-  const int count = (xmajor ? dx : dy) + 1;
-  int d = xmajor ? 2 * dy - dx : 2 * dx - dy;
-  const int sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
-  int x = x1, y = y1;
-  for (int i = 0; i < count; ++i) {
-    pic.set(x, y, c);
-    if (d < 0) {
-      d += xmajor ? 2 * dy : 2 * dx;
-      (xmajor ? x : y) += xmajor ? sx : sy;
-    } else {
-      d += xmajor ? 2 * (dy - dx) : 2 * (dx - dy);
-      x += sx;
-      y += sy;
-    }
-  }
-}
-
-Picture expected_screen(int depth, int w, int h) {
-  Picture pic(w, h);
-  const uint32_t g127 = plain(depth, 127, 127, 127), g191 = plain(depth, 191, 191, 191), wh = white(depth);
-  line(pic, 0, 0, w - 1, h - 1, g127);
-  line(pic, w - 1, 0, 0, h - 1, g127);
+Picture picture_of(const GuardedSurface& s, int depth, int w, int h) {
+  Picture pic(depth, w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (x % 10 == 0 || y % 10 == 0) pic.set(x, y, g127);
-      if (x % 100 == 0 || y % 100 == 0) pic.set(x, y, g191);
-    }
-  for (int x = 0; x < w; ++x) pic.set(x, 0, wh), pic.set(x, h - 1, wh);
-  for (int y = 0; y < h; ++y) pic.set(0, y, wh), pic.set(w - 1, y, wh);
-  pic.cx1 = pic.cy1 = 1;
-  pic.cx2 = w - 2;
-  pic.cy2 = h - 2;
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const int r = x, g = y, b = 255 - (x + y) / 2;
-      pic.set(x + 10, y + 10, plain(depth, r, g, b));
-      pic.set(x + 270, y + 10, dithered(depth, r, g, b, x, y));
-    }
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const int v = 255 - x;
-      pic.set(x + 10, y + 285, plain(depth, v, 0, 0));
-      pic.set(x + 10, y + 305, dithered(depth, v, 0, 0, x, y));
-      pic.set(x + 10, y + 345, plain(depth, 0, v, 0));
-      pic.set(x + 10, y + 365, dithered(depth, 0, v, 0, x, y));
-      pic.set(x + 10, y + 405, plain(depth, 0, 0, v));
-      pic.set(x + 10, y + 425, dithered(depth, 0, 0, v, x, y));
-      pic.set(x + 270, y + 285, plain(depth, v, v, v));
-      pic.set(x + 270, y + 305, dithered(depth, v, v, v, x, y));
-    }
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 90; ++x) {
-      if (y % 2 == 0) pic.set(x + 540, y + 10, wh);
-      if ((x + y) % 2 == 0) pic.set(x + 540, y + 80, wh);
-      if (x % 2 == 0) pic.set(x + 540, y + 150, wh);
-    }
+    for (int x = 0; x < w; ++x) pic.at(x, y) = s.pixel(x, y);
   return pic;
 }
 
-// ------------------------------------------------------------------ tests
+// Reports the first differing pixel and leaves both pictures in the build folder.
+void expect_same_picture(const Picture& got, const Picture& want, const std::string& name) {
+  if (const auto m = first_mismatch(got, want)) ADD_FAILURE() << name << ": " << describe_failure(name, *m, got, want);
+}
 
 struct ScreenCase {
   int depth, w, h;
@@ -149,13 +45,8 @@ TEST_P(TestScreen, EveryPixelFollowsTheDrawingRules) {
   vtest::TESTWIDTH = c.w;
   vtest::TESTHEIGHT = c.h;
   vtest::DRAWTESTSCREEN();
-  const Picture want = expected_screen(c.depth, c.w, c.h);
-  int wrong = 0;
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x)
-      if (s.pixel(x, y) != want.at(x, y) && ++wrong <= 5)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << s.pixel(x, y) << ", want " << want.at(x, y);
-  EXPECT_EQ(wrong, 0);
+  expect_same_picture(picture_of(s, c.depth, c.w, c.h), expected_screen(c.depth, c.w, c.h),
+                      "testscreen-" + std::to_string(c.w) + "x" + std::to_string(c.h) + "x" + std::to_string(c.depth));
   EXPECT_EQ(gravlin::MINX, 1) << "the drawing ends clipped inside the frame";
   EXPECT_EQ(gravlin::MAXY, c.h - 2);
   drop_mode();
@@ -170,6 +61,133 @@ INSTANTIATE_TEST_SUITE_P(Modes, TestScreen,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "x" +
                                   std::to_string(info.param.depth);
                          });
+
+// ------------------------------------------------------------------ texts
+
+// Every presentation takes `ms` on the test clock.
+class TimedPresentations {
+ public:
+  explicit TimedPresentations(uint32_t ms) {
+    step_ = ms;
+    clock_ = &clock;
+    gravlin::PRESENTHOOK = [](int32_t, int32_t, int32_t, int32_t) { clock_->advance(step_); };
+  }
+  ~TimedPresentations() { gravlin::PRESENTHOOK = nullptr; }
+  TestClock clock;
+
+ private:
+  static inline TestClock* clock_ = nullptr;
+  static inline uint32_t step_ = 0;
+};
+
+// The expected texts drawn by the library's text routine onto a surface that
+// holds the expected picture at that point, clipped inside the frame.
+class TextPainting {
+ public:
+  TextPainting(int depth, int w, int h) : surface_(depth, w, h) {}
+
+  void operator()(const std::vector<ScreenText>& texts, Picture& pic) {
+    adopt(surface_);
+    for (int y = 0; y < pic.h; ++y)
+      for (int x = 0; x < pic.w; ++x) {
+        const uint32_t v = pic.at(x, y);
+        std::memcpy(surface_.at(x, y), &v, static_cast<size_t>(surface_.bytes_per_pixel()));
+      }
+    gravlin::SETCLIPWINDOW(1, 1, pic.w - 2, pic.h - 2);
+    for (const ScreenText& t : texts) {
+      desktop::ACTIVEFONT = t.font;
+      desktop::XFPRINTCLIP(t.x, t.y, os::SHORTSTRING(t.text), gravlin::GETMAXCOLOR);
+    }
+    desktop::ACTIVEFONT = 0;
+    pic = picture_of(surface_, pic.depth, pic.w, pic.h);
+    drop_mode();
+  }
+
+ private:
+  GuardedSurface surface_;
+};
+
+struct TextCase {
+  int depth, w, h;            // the surface, rows without padding
+  int typed_w, typed_h;       // what the user typed
+  const char* mode_line;
+  const char* framebuffer_line;
+  friend void PrintTo(const TextCase& c, std::ostream* out) { *out << c.mode_line; }
+};
+
+class TestScreenTexts : public ::testing::TestWithParam<TextCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(desktop::CACHETRUETYPEFONT(MOVRALA_FONT_FILE)) << MOVRALA_FONT_FILE;
+    desktop::COMPUTEALPHA_PROC = vtest::COMPUTEALPHA;
+  }
+  void TearDown() override {
+    desktop::RELEASEFONTCACHE();
+    desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
+    drop_mode();
+  }
+
+  // The program's whole screen after the measurement, 80 ms a presentation.
+  Picture drawn(const TextCase& c) {
+    GuardedSurface s(c.depth, c.w, c.h);
+    adopt(s);
+    vtest::TESTWIDTH = c.typed_w;
+    vtest::TESTHEIGHT = c.typed_h;
+    vtest::DRAWTESTSCREEN();
+    TimedPresentations timing(80);
+    vtest::MEASURESPEED();
+    Picture pic = picture_of(s, c.depth, c.w, c.h);
+    drop_mode();
+    return pic;
+  }
+
+  // The rules' picture with the given texts and speed figure drawn in.
+  static Picture expected(const TextCase& c, const std::string& mode_line, int fps) {
+    TextPainting paint(c.depth, c.w, c.h);
+    Picture want = expected_screen(c.depth, c.w, c.h, [&](TextStep step, Picture& pic) {
+      paint(step == TextStep::Labels ? label_texts() : title_texts(mode_line, c.framebuffer_line), pic);
+    });
+    paint({speed_text(fps)}, want);
+    return want;
+  }
+};
+
+TEST_P(TestScreenTexts, EachTextAreaHoldsExactlyItsText) {
+  const TextCase c = GetParam();
+  const Picture got = drawn(c);
+  EXPECT_EQ(vtest::FPS, 13) << "63 presentations of 80 ms in five seconds";
+  const std::string name = "testscreen-text-" + std::to_string(c.w) + "x" + std::to_string(c.h) + "x" +
+                           std::to_string(c.depth);
+  const Picture want = expected(c, c.mode_line, 13);
+  expect_same_picture(got, want, name);
+  EXPECT_NE(want.px, expected_screen(c.depth, c.w, c.h).px) << "the font drew text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TestScreenTexts,
+    ::testing::Values(TextCase{16, 640, 480, 640, 480, "Resolution: 640x480, 16bit", "Framebuffer: 600kB (hardware)"},
+                      TextCase{8, 640, 480, 640, 480, "Resolution: 640x480, 8bit", "Framebuffer: 300kB (hardware)"},
+                      TextCase{15, 640, 480, 640, 480, "Resolution: 640x480, 15bit", "Framebuffer: 600kB (hardware)"},
+                      TextCase{24, 640, 480, 640, 480, "Resolution: 640x480, 24bit", "Framebuffer: 900kB (hardware)"},
+                      // SDL may grant another size than the typed one; the line shows what was typed.
+                      TextCase{32, 640, 480, 800, 600, "Resolution: 800x600, 32bit", "Framebuffer: 1200kB (hardware)"},
+                      // Cut at the frame: most texts lie wholly outside, "Dithered" is cut through.
+                      TextCase{16, 320, 240, 320, 240, "Resolution: 320x240, 16bit", "Framebuffer: 150kB (hardware)"}),
+    [](const auto& info) {
+      const TextCase& c = info.param;
+      return std::to_string(c.w) + "x" + std::to_string(c.h) + "x" + std::to_string(c.depth) + "Typed" +
+             std::to_string(c.typed_w) + "x" + std::to_string(c.typed_h);
+    });
+
+// The comparison tells texts apart: a neighbouring figure or depth is a
+// different picture.
+TEST_F(TestScreenTexts, ANeighbouringFigureOrDepthIsAnotherPicture) {
+  const TextCase c{16, 640, 480, 640, 480, "Resolution: 640x480, 16bit", "Framebuffer: 600kB (hardware)"};
+  const Picture got = drawn(c);
+  EXPECT_TRUE(first_mismatch(got, expected(c, c.mode_line, 12)));
+  EXPECT_TRUE(first_mismatch(got, expected(c, "Resolution: 640x480, 15bit", 13)));
+  EXPECT_FALSE(first_mismatch(got, expected(c, c.mode_line, 13)));
+}
 
 TEST(SpeedMeasurement, CountsPresentationsForFiveSecondsAndRounds) {
   struct Case {
