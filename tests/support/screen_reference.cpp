@@ -251,10 +251,20 @@ Box speed_line_area(int w, int h) {
 
 namespace {
 
+// A channel as blending reads it: its bits moved to the top of a byte (no
+// widening), so a packed-again background can come out a step darker.
+int read_level(uint32_t pixel, uint32_t mask) {
+  const int bits = bits_of(mask);
+  return static_cast<int>(((pixel & mask) >> shift_of(mask)) << (8 - bits));
+}
+
+// Text blends the background toward white: each channel of the result lies
+// between the background read and packed again, and full.
 bool toward_white(int depth, uint32_t got, uint32_t want) {
   const ChannelMasks m = masks_of(depth);
+  const uint32_t floor = pack_plain(depth, read_level(want, m.r), read_level(want, m.g), read_level(want, m.b));
   for (uint32_t mask : {m.r, m.g, m.b})
-    if ((got & mask) < (want & mask)) return false;
+    if ((got & mask) < std::min(want & mask, floor & mask)) return false;
   return true;
 }
 

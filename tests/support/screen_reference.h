@@ -105,7 +105,8 @@ struct Mismatch {
 
 // First pixel in reading order where got differs from want. Inside a text
 // box a pixel may also be want blended toward white: each channel between
-// want's and full.
+// want's (as blending reads it back: its bits at the top of a byte, packed
+// again) and full.
 std::optional<Mismatch> first_mismatch(const Picture& got, const Picture& want, std::span<const Box> text = {});
 // Pixels inside the box that differ from want (text actually drawn there).
 int changed_pixels(const Picture& got, const Picture& want, const Box& box);

@@ -168,10 +168,12 @@ int WindowWatch::created() {
 
 std::string program_folder() { return MOVRALA_PROGRAM_DIR; }
 
-std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input) {
+std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input,
+                                     const Environment& extra) {
   ProcessOptions options;
   options.folder = program_folder();
   options.environment = server.environment();
+  for (const auto& [name, value] : extra) options.environment[name] = value;
   options.input = input;
   options.close_input = close_input;
   return std::make_unique<Process>(program_folder() + "/vtest", std::vector<std::string>{"./vtest"}, options);

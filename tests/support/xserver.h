@@ -78,8 +78,10 @@ class WindowWatch {
 std::string program_folder();
 
 // Starts vtest the way scripts/run does: from its own folder, on this server,
-// standard input given (and closed when close_input).
-std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input = true);
+// standard input given (and closed when close_input), with `extra` added to
+// the server's environment.
+std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input = true,
+                                     const Environment& extra = {});
 
 // Finds a program on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
