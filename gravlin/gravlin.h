@@ -68,7 +68,7 @@ extern uint8_t* BITS6ADDR;
 extern int32_t DITHERX, DITHERY;  // set by callers before dithered packing
 extern const uint8_t DITHERPATTERNR[256];
 extern const uint8_t DITHERPATTERNG[256];
-extern const uint8_t DITHERPATTERNB[256];
+extern const uint8_t (&DITHERPATTERNB)[256];  // the red matrix
 extern uint16_t* DITHERR;  // 65536 entries each, depths 8, 15 and 16 only
 extern uint16_t* DITHERG;
 extern uint16_t* DITHERB;

@@ -59,6 +59,11 @@ struct RunFill {
 
   [[gnu::always_inline]] void operator()(uint8_t* p, int32_t n) const {
     if (n <= 0) return;
+    if constexpr (B == 1)  // long runs of one repeated byte are what memset stores fastest
+      if (n >= 512) {
+        std::memset(p, static_cast<int>(colour & 0xFF), static_cast<size_t>(n));
+        return;
+      }
     const size_t bytes = static_cast<size_t>(n) * B;
     const size_t periods = bytes / PERIOD;
 #pragma GCC unroll 4

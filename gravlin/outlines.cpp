@@ -95,6 +95,30 @@ void walk_steps(const LineWalk& w, const WalkStart& s, Plot plot) {
   }
 }
 
+// The walk written in place: the pointer of the first pixel is taken from
+// the row table, then it steps; the rows of a drawing target (the screen or
+// the off-screen buffer) lie BYTESPERSCANLINE apart.
+template <bool XMAJOR, class P>
+void store_steps(const LineWalk& w, const WalkStart& s, uint32_t colour) {
+  const int32_t m = static_cast<int32_t>(w.m1 + w.sm * s.first), n = static_cast<int32_t>(w.n1 + w.sn * s.k);
+  uint8_t* p = XMAJOR ? detail::pixel_at<P>(m, n) : detail::pixel_at<P>(n, m);
+  const ptrdiff_t across = P::BYTES, down = BYTESPERSCANLINE;
+  const ptrdiff_t major = XMAJOR ? w.sm * across : w.sm * down, minor = XMAJOR ? w.sn * down : w.sn * across;
+  const int64_t straight = 2 * w.dn, diagonal = 2 * (w.dn - w.dm);
+  int64_t d = s.d;
+  for (int64_t count = s.last - s.first + 1;;) {
+    P::store(p, colour);
+    if (--count == 0) break;
+    p += major;
+    if (d < 0) {
+      d += straight;
+    } else {
+      d += diagonal;
+      p += minor;
+    }
+  }
+}
+
 // Every step walked is inside the clip window, so the depth's own clipped
 // pixel routine would always pass its test: its store is written in place.
 // Any other routine in the slot (a caller's hook) sees every pixel.
@@ -102,11 +126,7 @@ template <bool XMAJOR>
 void walk_line(const LineWalk& w, uint32_t colour) {
   const WalkStart s = XMAJOR ? walk_start(w, MINX, MAXX, MINY, MAXY) : walk_start(w, MINY, MAXY, MINX, MAXX);
   if (s.first > s.last) return;
-  const auto store = [&]<class P>(P) {
-    walk_steps(w, s, [colour](int32_t m, int32_t n) {
-      P::store(XMAJOR ? detail::pixel_at<P>(m, n) : detail::pixel_at<P>(n, m), colour);
-    });
-  };
+  const auto store = [&]<class P>(P) { store_steps<XMAJOR, P>(w, s, colour); };
   const TPUTPIXEL plot = PUTPIXELCLIP;
   if (plot == PUTPIXEL8CLIP) store(detail::Px8{});
   else if (plot == PUTPIXEL16CLIP) store(detail::Px16{});

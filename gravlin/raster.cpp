@@ -74,10 +74,10 @@ void fill_one_run(uint8_t* p, int32_t n, uint32_t colour) {
 
 inline bool in_clip_window(int32_t x, int32_t y) { return y >= MINY && y <= MAXY && x >= MINX && x <= MAXX; }
 
-// The screen, while it is the drawing target; a redirected target (the
-// off-screen buffer) is known only through the clip window its caller sets.
-inline bool in_screen_target(int32_t x, int32_t y) {
-  return VIRTUALADDRESS == VIRTUAL && y >= 0 && y <= GETMAXY && x >= 0 && x <= GETMAXX;
+// The current drawing target: the screen, or the off-screen buffer while
+// drawing is redirected into it.
+inline bool in_target(int32_t x, int32_t y) {
+  return y >= 0 && y <= detail::target_maxy() && x >= 0 && x <= detail::target_maxx();
 }
 
 template <class P>
@@ -94,7 +94,7 @@ void put_pixel_clip(int32_t x, int32_t y, uint32_t colour) {
 // lies in the target; elsewhere there is nothing to read, and the answer is 0.
 template <class P>
 uint32_t get_pixel(int32_t x, int32_t y) {
-  if (!in_clip_window(x, y) && !in_screen_target(x, y)) return 0;
+  if (!in_clip_window(x, y) && !in_target(x, y)) return 0;
   return P::load(pixel_at<P>(x, y));
 }
 

@@ -237,6 +237,19 @@ TEST_P(Raster, GetPixelReadsTheTargetAndGivesZeroOutsideIt) {
     EXPECT_EQ(gravlin::GETPIXEL(p.x, p.y), p.stored ? s_.pixel(p.x, p.y) : 0u) << p.x << "," << p.y;
 }
 
+TEST_P(Raster, GetPixelKnowsTheOffScreenBufferAsTheTarget) {
+  s_.scribble(12);  // the screen rows past the buffer's hold something to misread
+  gravlin::INITVIRTUALBUFFER(5, 4);
+  gravlin::PUTPIXEL(4, 3, 0x01020304);
+  gravlin::PUTPIXEL(0, 1, 0x0A0B0C0D);  // where (5, 0) would land when read past the row
+  gravlin::SETCLIPWINDOW(0, 0, 1, 1);
+  EXPECT_EQ(gravlin::GETPIXEL(4, 3), 0x01020304u & (s_.bytes_per_pixel() == 4 ? ~0u : (1u << 8 * s_.bytes_per_pixel()) - 1));
+  EXPECT_EQ(gravlin::GETPIXEL(5, 0), 0u) << "on the screen, but past the buffer's row";
+  EXPECT_EQ(gravlin::GETPIXEL(0, 4), 0u);
+  gravlin::UNSETCLIPWINDOW();
+  gravlin::DONEVIRTUALBUFFER();
+}
+
 TEST_P(Raster, PixelsKeepTheLowBytesOfTheColourOnly) {
   gravlin::PUTPIXEL(4, 2, 0xFFFFFFFF);
   EXPECT_EQ(gravlin::GETPIXEL(4, 2), s_.bytes_per_pixel() == 4 ? 0xFFFFFFFFu : (1u << 8 * s_.bytes_per_pixel()) - 1);
@@ -258,9 +271,11 @@ template <class P, class W>
 void expect_fill_matches_pixel_stores(const char* what) {
   constexpr uint32_t kColour = 0xC3A59687;
   constexpr uint8_t kSentinel = 0x5B;
+  std::vector<int> lengths{511, 512, 513, 1000};  // long runs may take another path
+  for (int n = 0; n <= 80; ++n) lengths.push_back(n);
   for (int offset = 0; offset < 4; ++offset)
-    for (int n = 0; n <= 80; ++n) {
-      std::vector<uint8_t> actual(static_cast<size_t>(offset + 80 * P::BYTES + 8), kSentinel);
+    for (int n : lengths) {
+      std::vector<uint8_t> actual(static_cast<size_t>(offset + n * P::BYTES + 8), kSentinel);
       std::vector<uint8_t> expected = actual;
       for (int k = 0; k < n; ++k) P::store(&expected[static_cast<size_t>(offset + k * P::BYTES)], kColour);
       gravlin::detail::fill_run<P, W>(actual.data() + offset, n, kColour);
