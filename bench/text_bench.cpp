@@ -18,8 +18,8 @@ using benchsupport::BenchSurface;
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kDepths[] = {16, 32};
-constexpr int kPixels = 13;  // font 0 of movra.fnt: DejaVu Sans at 13 pixels
-constexpr const char* kFace = MOVRALA_FONT_DIR "/DejaVuSans.ttf";
+constexpr int kPixels = 12;  // font 0 of movra.fnt: DejaVu Sans Condensed at 12 pixels
+constexpr const char* kFace = MOVRALA_FONT_DIR "/DejaVuSansCondensed.ttf";
 constexpr const char* kLine = "The quick brown fox jumps over a lazy do";  // 40 characters
 constexpr const char* kParagraph =  // 234 characters: one short string
     "Software rendering draws every pixel itself: glyph images made once are "
@@ -83,7 +83,7 @@ bool load_fonts(benchmark::State& state) {
 FontPtr open_face(benchmark::State& state) {
   if (!TTF_WasInit() && TTF_Init() != 0) state.SkipWithError("TTF_Init failed");
   FontPtr font(TTF_OpenFont(kFace, kPixels));
-  if (!font) state.SkipWithError("cannot open DejaVuSans.ttf");
+  if (!font) state.SkipWithError("cannot open DejaVuSansCondensed.ttf");
   return font;
 }
 
