@@ -378,23 +378,10 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
   ACTIVEFONT = 0;
   SHORTSTRING lines[TEXTAREALINES];
   const int32_t count = wrap(s, int64_t{x2} - x1 + 1, lines);
-  // The clip window narrowed to the box for the drawing and restored after:
-  // the caller's saved windows are never touched, whether or not the box
-  // meets the window.
-  const gravlin::TCLIPRECT outer{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY};
-  const gravlin::TCLIPRECT inner{std::max(outer.MINX, x1), std::max(outer.MINY, y1), std::min(outer.MAXX, x2),
-                                 std::min(outer.MAXY, y2)};
-  if (inner.MAXX < inner.MINX || inner.MAXY < inner.MINY) return;
-  gravlin::MINX = inner.MINX;
-  gravlin::MINY = inner.MINY;
-  gravlin::MAXX = inner.MAXX;
-  gravlin::MAXY = inner.MAXY;
+  gravlin::SETCLIPWINDOW(x1, y1, x2, y2);  // always paired: a box off the window clips everything
   for (int32_t k = 0; k < count; ++k)
     XFPRINTCLIP(x1, saturated(int64_t{y1} + int64_t{TEXTLINEPITCH} * k), lines[k], colour);
-  gravlin::MINX = outer.MINX;
-  gravlin::MINY = outer.MINY;
-  gravlin::MAXX = outer.MAXX;
-  gravlin::MAXY = outer.MAXY;
+  gravlin::UNSETCLIPWINDOW();
 }
 
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) {

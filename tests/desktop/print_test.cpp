@@ -411,10 +411,14 @@ TEST_P(TextArea, IsClippedToTheBoxAndCutAfter64Lines) {
   desktop::XFPRINTAREA(0, 0, 1, 8, "A", gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(1, 7), gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(2, 8), colour_);
-  gravlin::MINX = 0, gravlin::MINY = 0, gravlin::MAXX = 7, gravlin::MAXY = 100;
+  gravlin::SETCLIPWINDOW(0, 0, 7, 100);
+  const int16_t depth = gravlin::CLIPSTACKPOS;
   desktop::XFPRINTAREA(0, 200, 7, 300, "A", gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(1, 207), 0u);
   EXPECT_EQ(gravlin::MAXY, 100);
+  EXPECT_EQ(gravlin::CLIPSTACKPOS, depth) << "the box's window is popped again, and only it";
+  gravlin::UNSETCLIPWINDOW();
+  EXPECT_EQ(gravlin::MAXY, 999) << "the caller's own outer window comes back";
 }
 
 TEST_P(TextArea, CutTextEndsInDotsWhenTooWide) {
