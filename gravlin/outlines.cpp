@@ -98,8 +98,10 @@ void walk_steps(const LineWalk& w, const WalkStart& s, Plot plot) {
 // The walk written in place: the pointer of the first pixel is taken from
 // the row table, then it steps; the rows of a drawing target (the screen or
 // the off-screen buffer) lie BYTESPERSCANLINE apart.
+// Kept out of line: inlined into LINE with all its siblings, its loop would
+// run short of registers.
 template <bool XMAJOR, class P>
-void store_steps(const LineWalk& w, const WalkStart& s, uint32_t colour) {
+[[gnu::noinline]] void store_steps(const LineWalk& w, const WalkStart& s, uint32_t colour) {
   const int32_t m = static_cast<int32_t>(w.m1 + w.sm * s.first), n = static_cast<int32_t>(w.n1 + w.sn * s.k);
   uint8_t* p = XMAJOR ? detail::pixel_at<P>(m, n) : detail::pixel_at<P>(n, m);
   const ptrdiff_t across = P::BYTES, down = BYTESPERSCANLINE;

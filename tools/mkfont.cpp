@@ -45,8 +45,9 @@ constexpr const char* kUsage =
     "\n"
     "The build's movra.fnt:\n"
     "  mkfont movra.fnt \\\n"
-    "    DejaVuSans.ttf:13 DejaVuSans-Bold.ttf:13 DejaVuSans.ttf:11 \\\n"
-    "    DejaVuSansMono.ttf:13 DejaVuSans.ttf:16 DejaVuSans-Bold.ttf:18 \\\n"
+    "    DejaVuSansCondensed.ttf:12 DejaVuSansCondensed-Bold.ttf:12 \\\n"
+    "    DejaVuSansCondensed.ttf:10 DejaVuSansMono.ttf:12 DejaVuSans.ttf:16 \\\n"
+    "    DejaVuSans-Bold.ttf:18 \\\n"
     "    DejaVuSans-Bold.ttf:22 DejaVuSans-Bold.ttf:28 DejaVuSans-Bold.ttf:36\n";
 
 struct Glyph {

@@ -2,6 +2,7 @@
 // target, in-band control bytes, measuring, wrapping and truncation.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "desktop/desktop.h"
 
@@ -45,55 +46,142 @@ Box clip_box() {
 
 const TFONTREC* font_of(int32_t index) { return index >= 0 && index < FONTCOUNT ? &FONT[index] : nullptr; }
 
+// Results of the toolkit's own blend, remembered by background and coverage
+// for the ink in use, so edge pixels over a background seen before cost one
+// lookup. An application's blend is called for every edge pixel.
+struct BlendMemo {
+  uint32_t generation, background, coverage, result;
+};
+constexpr uint32_t BLENDMEMOSIZE = 1024;  // a power of two
+BlendMemo memo[BLENDMEMOSIZE];
+uint32_t memo_generation;
+
+inline uint32_t memo_slot(uint32_t background, uint8_t v) {
+  return ((background * 2654435761u) >> 16 ^ v * 40503u) & (BLENDMEMOSIZE - 1);
+}
+
 struct Ink {
   uint32_t colour;
   uint8_t r, g, b;
   TCOMPUTEALPHA blend;
+  uint32_t generation;  // 0: nothing remembered
 };
 
-Ink ink_of(uint32_t colour) {
-  Ink ink{colour, 0, 0, 0, COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA};
-  gravlin::UNPACKRGB(colour, ink.r, ink.g, ink.b);
-  return ink;
-}
+// What the remembered blends depend on besides background and coverage.
+struct MemoKey {
+  uint32_t colour;
+  uint8_t r, g, b;
+  gravlin::TPACKRGB pack;
+  gravlin::TUNPACKRGB unpack;
+  bool operator==(const MemoKey&) const = default;
+};
+MemoKey memo_key;
 
-// One glyph pixel of coverage v (1..255) at a position known to be in the target.
-inline void plot(int32_t x, int32_t y, uint8_t v, const Ink& ink) {
-  gravlin::DITHERX = x;
-  gravlin::DITHERY = y;
-  if (v == 255) {
-    gravlin::PUTPIXEL(x, y, ink.colour);
-    return;
+Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
+  const TCOMPUTEALPHA blend = COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA;
+  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0};
+  const MemoKey key{colour, r, g, b, gravlin::PACKRGB, gravlin::UNPACKRGB};
+  if (key != memo_key || memo_generation == 0) {
+    memo_key = key;
+    if (++memo_generation == 0) {  // wrapped: forget everything
+      for (BlendMemo& m : memo) m.generation = 0;
+      memo_generation = 1;
+    }
   }
-  uint8_t br, bg, bb, r, g, b;
-  gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), br, bg, bb);
-  ink.blend(br, bg, bb, ink.r, ink.g, ink.b, static_cast<uint8_t>(255 - v), r, g, b);
-  gravlin::PUTPIXEL(x, y, gravlin::PACKRGB(r, g, b));
+  return {colour, r, g, b, blend, memo_generation};
 }
 
-// The part of a glyph image inside box, its top-left pixel at (left, top).
+Ink ink_of(uint32_t colour) {
+  uint8_t r, g, b;
+  gravlin::UNPACKRGB(colour, r, g, b);
+  return ink_from(colour, r, g, b);
+}
+
+// The packed pixel for coverage v (1..254) of the ink over background.
+uint32_t blend_missed(uint32_t background, uint8_t v, const Ink& ink) {
+  uint8_t br, bg, bb, r, g, b;
+  gravlin::UNPACKRGB(background, br, bg, bb);
+  ink.blend(br, bg, bb, ink.r, ink.g, ink.b, static_cast<uint8_t>(255 - v), r, g, b);
+  const uint32_t result = gravlin::PACKRGB(r, g, b);
+  if (ink.generation) memo[memo_slot(background, v)] = {ink.generation, background, v, result};
+  return result;
+}
+
+inline uint32_t blend_pixel(uint32_t background, uint8_t v, const Ink& ink) {
+  const BlendMemo& m = memo[memo_slot(background, v)];
+  if (ink.generation && m.generation == ink.generation && m.background == background && m.coverage == v)
+    return m.result;
+  return blend_missed(background, v, ink);
+}
+
+// A pixel of N bytes as the surface stores it (little-endian; 24-bit: b, g, r).
+template <int N>
+struct Pixel {
+  static void store(uint8_t* p, uint32_t colour) { std::memcpy(p, &colour, N); }
+  static uint32_t load(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, N);
+    return v;
+  }
+};
+
+// One glyph pixel of coverage v (1..255) at p: full coverage is one store,
+// partial coverage blends with what is there.
+template <int N>
+inline void plot(uint8_t* p, uint8_t v, const Ink& ink) {
+  Pixel<N>::store(p, v == 255 ? ink.colour : blend_pixel(Pixel<N>::load(p), v, ink));
+}
+
+void note_dither_position(int64_t x, int64_t y) {
+  gravlin::DITHERX = static_cast<int32_t>(x);
+  gravlin::DITHERY = static_cast<int32_t>(y);
+}
+
+// The part of a glyph image inside box, its top-left pixel at (left, top);
+// box lies inside the drawing target, so the loops trust their positions.
+template <int N>
 void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
   const int64_t c0 = std::max<int64_t>(0, box.x1 - left), c1 = std::min<int64_t>(g.WIDTH, box.x2 - left + 1);
   const int64_t r0 = std::max<int64_t>(0, box.y1 - top), r1 = std::min<int64_t>(g.HEIGHT, box.y2 - top + 1);
+  if (c0 >= c1 || r0 >= r1) return;
   for (int64_t r = r0; r < r1; ++r) {
-    const uint8_t* row = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
-    const auto y = static_cast<int32_t>(top + r);
-    for (int64_t c = c0; c < c1; ++c)
-      if (const uint8_t v = row[c]) plot(static_cast<int32_t>(left + c), y, v, ink);
+    const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + c0) * N;
+    for (int64_t c = c0; c < c1; ++c, row += N)
+      if (const uint8_t v = source[c]) plot<N>(row, v, ink);
   }
+  note_dither_position(left + c1 - 1, top + r1 - 1);
 }
 
 // The same image turned a quarter clockwise: pixel (c, r) goes to column
 // right - r and row top + c.
+template <int N>
 void draw_glyph_turned(const TFONTREC& f, const TGLYPHREC& g, int64_t right, int64_t top, const Box& box,
                        const Ink& ink) {
   const int64_t r0 = std::max<int64_t>(0, right - box.x2), r1 = std::min<int64_t>(g.HEIGHT, right - box.x1 + 1);
   const int64_t c0 = std::max<int64_t>(0, box.y1 - top), c1 = std::min<int64_t>(g.WIDTH, box.y2 - top + 1);
+  if (c0 >= c1 || r0 >= r1) return;
   for (int64_t r = r0; r < r1; ++r) {
-    const uint8_t* row = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
-    const auto x = static_cast<int32_t>(right - r);
+    const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+    const int64_t column = (right - r) * N;
     for (int64_t c = c0; c < c1; ++c)
-      if (const uint8_t v = row[c]) plot(x, static_cast<int32_t>(top + c), v, ink);
+      if (const uint8_t v = source[c]) plot<N>(gravlin::VRBUFF_ADDR[top + c] + column, v, ink);
+  }
+  note_dither_position(right - r1 + 1, top + c1 - 1);
+}
+
+using TGLYPHDRAW = void (*)(const TFONTREC&, const TGLYPHREC&, int64_t, int64_t, const Box&, const Ink&);
+
+// The glyph routines of the current depth.
+struct GlyphRoutines {
+  TGLYPHDRAW upright, turned;
+};
+GlyphRoutines glyph_routines() {
+  switch (gravlin::BYTESPERPIXEL) {
+    case 1: return {draw_glyph<1>, draw_glyph_turned<1>};
+    case 2: return {draw_glyph<2>, draw_glyph_turned<2>};
+    case 3: return {draw_glyph<3>, draw_glyph_turned<3>};
+    default: return {draw_glyph<4>, draw_glyph_turned<4>};
   }
 }
 
@@ -144,6 +232,7 @@ Item next_item(const SHORTSTRING& s, int32_t& i) {
 // Draws s from (x, y); glyph pixels land only inside box.
 void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box) {
   Ink ink = ink_of(colour);
+  const TGLYPHDRAW draw = glyph_routines().upright;
   const TFONTREC* font = font_of(ACTIVEFONT);
   int64_t pen = x;
   const int64_t top = int64_t{y} + REFERENCEROW;
@@ -155,14 +244,14 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
       case Item::GLYPH: {
         if (!font) break;
         const TGLYPHREC& g = font->GLYPHS[item.value];
-        if (g.WIDTH > 0 && g.HEIGHT > 0) draw_glyph(*font, g, pen + g.XOFFSET, top + g.YOFFSET, box, ink);
+        if (g.WIDTH > 0 && g.HEIGHT > 0) draw(*font, g, pen + g.XOFFSET, top + g.YOFFSET, box, ink);
         underline = true;
         ul1 = pen + 1;
         ul2 = pen + g.ADVANCE - 2;
         pen += g.ADVANCE;
         break;
       }
-      case Item::COLOUR: ink = {gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b, ink.blend}; break;
+      case Item::COLOUR: ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b); break;
       case Item::FONT:
         ACTIVEFONT = item.value;
         font = &FONT[item.value];
@@ -215,6 +304,7 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
   const TFONTREC* font = font_of(ACTIVEFONT);
   if (!font) return;
   const Ink ink = ink_of(colour);
+  const TGLYPHDRAW draw = glyph_routines().turned;
   const Box box = target_box();
   const int64_t reference = int64_t{x} - VERTICALREFERENCE;
   int64_t pen = y;
@@ -222,7 +312,7 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
     const uint8_t b = s.byte(i);
     if (b < FIRSTGLYPHCODE) continue;
     const TGLYPHREC& g = font->GLYPHS[b - FIRSTGLYPHCODE];
-    if (g.WIDTH > 0 && g.HEIGHT > 0) draw_glyph_turned(*font, g, reference - g.YOFFSET, pen + g.XOFFSET, box, ink);
+    if (g.WIDTH > 0 && g.HEIGHT > 0) draw(*font, g, reference - g.YOFFSET, pen + g.XOFFSET, box, ink);
     pen += g.ADVANCE;
   }
 }
@@ -288,23 +378,10 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
   ACTIVEFONT = 0;
   SHORTSTRING lines[TEXTAREALINES];
   const int32_t count = wrap(s, int64_t{x2} - x1 + 1, lines);
-  // The clip window narrowed to the box for the drawing and restored after:
-  // the caller's saved windows are never touched, whether or not the box
-  // meets the window.
-  const gravlin::TCLIPRECT outer{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY};
-  const gravlin::TCLIPRECT inner{std::max(outer.MINX, x1), std::max(outer.MINY, y1), std::min(outer.MAXX, x2),
-                                 std::min(outer.MAXY, y2)};
-  if (inner.MAXX < inner.MINX || inner.MAXY < inner.MINY) return;
-  gravlin::MINX = inner.MINX;
-  gravlin::MINY = inner.MINY;
-  gravlin::MAXX = inner.MAXX;
-  gravlin::MAXY = inner.MAXY;
+  gravlin::SETCLIPWINDOW(x1, y1, x2, y2);  // always paired: a box off the window clips everything
   for (int32_t k = 0; k < count; ++k)
     XFPRINTCLIP(x1, saturated(int64_t{y1} + int64_t{TEXTLINEPITCH} * k), lines[k], colour);
-  gravlin::MINX = outer.MINX;
-  gravlin::MINY = outer.MINY;
-  gravlin::MAXX = outer.MAXX;
-  gravlin::MAXY = outer.MAXY;
+  gravlin::UNSETCLIPWINDOW();
 }
 
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) {

@@ -122,6 +122,37 @@ TEST_P(Text, FullCoverageStoresZeroLeavesPartialBlends) {
   EXPECT_EQ(blend_calls[1].a, 255 - 64);
 }
 
+// The toolkit's own blend: results for every background, colour and depth
+// match the blend applied pixel by pixel, however often they repeat.
+TEST_P(Text, TheDefaultBlendGivesTheSameResultsEveryTime) {
+  desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
+  auto expected = [](uint32_t background, uint32_t colour, uint8_t coverage) {
+    uint8_t br, bg, bb, tr, tg, tb, r, g, b;
+    gravlin::UNPACKRGB(background, br, bg, bb);
+    gravlin::UNPACKRGB(colour, tr, tg, tb);
+    desktop::DEFAULTCOMPUTEALPHA(br, bg, bb, tr, tg, tb, static_cast<uint8_t>(255 - coverage), r, g, b);
+    return gravlin::PACKRGB(r, g, b);
+  };
+  const uint32_t backgrounds[] = {background_, gravlin::PACKRGB(255, 255, 255), gravlin::PACKRGB(0, 0, 0)};
+  const uint32_t colours[] = {colour_, gravlin::PACKRGB(0, 0, 255), colour_};
+  for (int round = 0; round < 2; ++round)
+    for (const uint32_t back : backgrounds)
+      for (const uint32_t colour : colours) {
+        gravlin::PUTPIXEL(12, 12, back);
+        gravlin::PUTPIXEL(13, 13, back);
+        desktop::XFPRINT(10, 5, "A", colour);
+        EXPECT_EQ(surface_.pixel(12, 12), expected(back, colour, 128));
+        EXPECT_EQ(surface_.pixel(13, 13), expected(back, colour, 64));
+      }
+  // A colour change inside the string blends with the new colour.
+  gravlin::PUTPIXEL(17, 12, background_);
+  desktop::XFPRINT(10, 5, "A\x03\x10\x20\x30" "A", colour_);
+  uint8_t br, bg, bb, r, g, b;
+  gravlin::UNPACKRGB(background_, br, bg, bb);
+  desktop::DEFAULTCOMPUTEALPHA(br, bg, bb, 0x10, 0x20, 0x30, 255 - 128, r, g, b);
+  EXPECT_EQ(surface_.pixel(17, 12), gravlin::PACKRGB(r, g, b)) << "the text components are the bytes given";
+}
+
 // Drawing s followed by the marker puts the marker where measuring s says the
 // pen ends, and both leave the same font active.
 TEST_P(Text, MeasuringMatchesDrawingForEveryControlByte) {
@@ -380,10 +411,14 @@ TEST_P(TextArea, IsClippedToTheBoxAndCutAfter64Lines) {
   desktop::XFPRINTAREA(0, 0, 1, 8, "A", gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(1, 7), gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(2, 8), colour_);
-  gravlin::MINX = 0, gravlin::MINY = 0, gravlin::MAXX = 7, gravlin::MAXY = 100;
+  gravlin::SETCLIPWINDOW(0, 0, 7, 100);
+  const int16_t depth = gravlin::CLIPSTACKPOS;
   desktop::XFPRINTAREA(0, 200, 7, 300, "A", gravlin::PACKRGB(0, 0, 255));
   EXPECT_EQ(tall.pixel(1, 207), 0u);
   EXPECT_EQ(gravlin::MAXY, 100);
+  EXPECT_EQ(gravlin::CLIPSTACKPOS, depth) << "the box's window is popped again, and only it";
+  gravlin::UNSETCLIPWINDOW();
+  EXPECT_EQ(gravlin::MAXY, 999) << "the caller's own outer window comes back";
 }
 
 TEST_P(TextArea, CutTextEndsInDotsWhenTooWide) {

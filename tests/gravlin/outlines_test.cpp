@@ -31,16 +31,10 @@ struct Plot {
 };
 using Point = std::pair<int32_t, int32_t>;
 
-// Plain pixel access through the row table, clipped like PUTPIXELCLIP: what
-// the outlines need from the raster slots when no depth binds them.
+// A plain clipped pixel store through the row table: the per-pixel reference.
 void reference_put_clip(int32_t x, int32_t y, uint32_t colour) {
   if (x < MINX || x > MAXX || y < MINY || y > MAXY) return;
   std::memcpy(gravlin::VRBUFF_ADDR[y] + x * gravlin::BYTESPERPIXEL, &colour, gravlin::BYTESPERPIXEL);
-}
-uint32_t reference_get(int32_t x, int32_t y) {
-  uint32_t v = 0;
-  std::memcpy(&v, gravlin::VRBUFF_ADDR[y] + x * gravlin::BYTESPERPIXEL, gravlin::BYTESPERPIXEL);
-  return v;
 }
 
 // Records every PUTPIXELCLIP call and hands it on to the routine below,
@@ -69,14 +63,12 @@ struct PlotRecorder {
   gravlin::TPUTPIXEL saved;
 };
 
-// A screen at a depth with working pixel slots: the bound ones where the
-// depth has them, the reference ones otherwise.
+// A screen at a depth with the depth's routines bound; slots a test replaces
+// are bound again afterwards.
 class Screen {
  public:
   explicit Screen(int depth, int w = 64, int h = 48) : surface_(depth, w, h, 3) {
     adopt(surface_);
-    if (!gravlin::PUTPIXELCLIP) gravlin::PUTPIXELCLIP = reference_put_clip;
-    if (!gravlin::GETPIXEL) gravlin::GETPIXEL = reference_get;
     put_ = gravlin::PUTPIXELCLIP;
     get_ = gravlin::GETPIXEL;
     hline_ = gravlin::DRAWHLINE;
@@ -232,7 +224,6 @@ class LineInPlace : public ::testing::TestWithParam<int> {};
 
 TEST_P(LineInPlace, DrawsWhatThePixelWalkDraws) {
   Screen screen(GetParam(), 64, 48);
-  ASSERT_NE(gravlin::PUTPIXELCLIP, reference_put_clip) << "the depth binds its own pixel routine";
   GuardedSurface& s = screen.surface();
   std::mt19937 rng(11);
   std::uniform_int_distribution<int32_t> coord(-70, 130);
