@@ -95,12 +95,14 @@ void record_mouse_state() {
 bool event_pending() { return SDL_PollEvent(nullptr) == 1; }
 
 // Takes the next event, giving a test script the chance to supply it first.
-void wait_event(SDL_Event& event) {
+// False when SDL has no queue to wait on (its video part is not running):
+// then nothing was stored in the event.
+bool wait_event(SDL_Event& event) {
   if (EVENTFEEDER && !event_pending()) {
     EVENTFEEDER();
     if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
   }
-  SDL_WaitEvent(&event);
+  return SDL_WaitEvent(&event) == 1;
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ void PROCESSMESSAGES() {
   if (!APPTIMERID) APPTIMERID = SETTIMER(static_cast<int32_t>(HEARTBEAT_MS), CoreTimer, nullptr);
   SDL_Event event;
   do {
-    wait_event(event);
+    if (!wait_event(event)) return;
     HANDLEEVENT(event);
   } while (event_pending());
 }

@@ -162,6 +162,24 @@ TEST(Pump, NoWaitReturnsAtOnceOnAnEmptyQueueWithoutAHeartbeat) {
   EXPECT_EQ(os::APPTIMERID, nullptr) << "without SDL's timer part there is no heartbeat";
 }
 
+// Leaves a byte pattern where the next call's locals will lie, so that a
+// local read before anything was stored in it shows as that pattern.
+[[gnu::noinline]] void fill_stack_below(uint8_t byte) {
+  volatile uint8_t area[8192];
+  for (auto& b : area) b = byte;
+}
+
+TEST(Pump, WithoutAnEventQueueReturnsAndHandlesNothing) {
+  reset_input_state();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // SDL's event queue stops with its video part
+  fill_stack_below(SDL_KEYDOWN);
+  os::PROCESSMESSAGES();
+  const int32_t keys = os::KEYBUFFERSIZE;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  reset_input_state();
+  EXPECT_EQ(keys, 0) << "no event was taken, so none may be handled";
+}
+
 TEST(Pump, MouseCacheRecordsChangedStatesOnly) {
   EventScript script;
   os::MOUSECACHING = 1;
