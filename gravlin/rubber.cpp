@@ -107,15 +107,16 @@ void SELECTVLINE(int32_t x, int32_t y1, int32_t y2) {
 
 void STORERECTANGLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x1 > MAXX || x2 < MINX || y1 > MAXY || y2 < MINY) return;
+  if (x1 < MINX) x1 = MINX;
+  if (y1 < MINY) y1 = MINY;
+  if (x2 > MAXX) x2 = MAXX;
+  if (y2 > MAXY) y2 = MAXY;
+  if (x1 > x2 || y1 > y2) return;  // an empty clip window meets nothing: the old outline stays
   const bool had_outline = STORED1 != nullptr;
   if (had_outline) {
     put_back_outline();
     release_outline();
   }
-  if (x1 < MINX) x1 = MINX;
-  if (y1 < MINY) y1 = MINY;
-  if (x2 > MAXX) x2 = MAXX;
-  if (y2 > MAXY) y2 = MAXY;
   STORED1 = saved_block(x1, y1, x2, y1);
   STORED2 = saved_block(x1, y2, x2, y2);
   STORED3 = saved_block(x1, y1, x1, y2);

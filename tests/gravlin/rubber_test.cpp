@@ -120,6 +120,22 @@ TEST_P(Rubber, OutlinesAreCutToTheClipWindow) {
   EXPECT_EQ(s().bytes(), before);
 }
 
+// A window emptied by a rectangle that missed it meets no outline: the
+// current one stays, and nothing beyond the screen is saved or drawn.
+TEST_P(Rubber, AnEmptyClipWindowLeavesTheOutline) {
+  const Bytes before = s().bytes();
+  gravlin::STORERECTANGLE(2, 3, 20, 12);
+  const Bytes outlined = s().bytes();
+  gravlin::SETCLIPWINDOW(W + 5, 0, W + 20, H - 1);  // right of the screen: MINX > MAXX
+  gravlin::STORERECTANGLE(0, 0, W + 10, H - 1);
+  EXPECT_EQ(gravlin::PX, 2);
+  EXPECT_EQ(gravlin::PX2, 20);
+  EXPECT_EQ(s().bytes(), outlined);
+  gravlin::UNSETCLIPWINDOW();
+  gravlin::RESTORERECTANGLE();
+  EXPECT_EQ(s().bytes(), before);
+}
+
 TEST_P(Rubber, TheDashPatternBelongsToTheScreenPosition) {
   const Bytes before = s().bytes();
   gravlin::STORERECTANGLE(3, 1, 20, 9);
