@@ -2,6 +2,7 @@
 // removal gives back exactly the pixels it covered.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -134,6 +135,17 @@ TEST_P(Rubber, AnEmptyClipWindowLeavesTheOutline) {
   gravlin::UNSETCLIPWINDOW();
   gravlin::RESTORERECTANGLE();
   EXPECT_EQ(s().bytes(), before);
+}
+
+// Runs reaching the ends of the coordinate range draw their part inside the
+// clip window and return.
+TEST_P(Rubber, DashedRunsToTheCoordinateLimitsStop) {
+  Bytes expected = s().bytes();
+  for (int x = W - 3; x < W; ++x) set(expected, x, 4, dash(x));
+  for (int y = 0; y < 2; ++y) set(expected, 7, y, dash(y));
+  gravlin::SELECTHLINE(W - 3, 4, INT32_MAX);
+  gravlin::SELECTVLINE(7, INT32_MIN, 1);
+  EXPECT_EQ(s().bytes(), expected);
 }
 
 TEST_P(Rubber, TheDashPatternBelongsToTheScreenPosition) {
