@@ -57,6 +57,7 @@ void build_dither_tables() {
 
 bool USESURFACE(SDL_Surface* surface) {
   if (!surface || !surface->format || surface->format->BitsPerPixel < 8) return false;
+  DONEVIRTUALBUFFER();  // a redirection still in force would outlive the old surface's row length
   SURFACE = surface;
   const uint8_t depth = depth_of(*surface->format);
   XRESOLUTION = static_cast<uint16_t>(surface->w);
