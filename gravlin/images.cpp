@@ -62,6 +62,7 @@ bool clip_block(int32_t x, int32_t y, const void* block, Placement& out) {
   const int64_t skip_cols = x < MINX ? int64_t{MINX} - x : 0;
   const int64_t x1 = x + skip_cols, y1 = y + skip_rows;
   const int64_t x2 = right > MAXX ? MAXX : right, y2 = bottom > MAXY ? MAXY : bottom;
+  if (x1 > x2 || y1 > y2) return false;  // an empty clip window shows nothing
   out.src_pitch = static_cast<ptrdiff_t>(b.w) * P::BYTES;
   out.src = pixels_of(block) + skip_rows * out.src_pitch + skip_cols * P::BYTES;
   out.x = static_cast<int32_t>(x1);

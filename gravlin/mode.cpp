@@ -47,6 +47,13 @@ void build_dither_tables() {
   FILLDITHERTABLES();
 }
 
+// A replacing call that fails has already given up the old surface: no mode
+// is left running, and nothing points into the old surface's tables.
+void abandon_replaced_mode() {
+  free_dither_tables();
+  RUNNINGVESAMODE = 0;
+}
+
 [[noreturn]] void stop_below_256_colours() {
   os::MESSAGEBOX("This program will need at least 256 color display\r\nto run. Anyway higher resolutions are recommended.");
   SDL_Quit();
@@ -57,6 +64,7 @@ void build_dither_tables() {
 
 bool USESURFACE(SDL_Surface* surface) {
   if (!surface || !surface->format || surface->format->BitsPerPixel < 8) return false;
+  DONEVIRTUALBUFFER();  // a redirection still in force would outlive the old surface's row length
   SURFACE = surface;
   const uint8_t depth = depth_of(*surface->format);
   XRESOLUTION = static_cast<uint16_t>(surface->w);
@@ -85,11 +93,7 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   for (int32_t tries = 1; !SURFACE && reinit && tries < REINIT_TRIES; ++tries)
     SURFACE = SDL_SetVideoMode(width, height, 0, flags);
   if (!SURFACE) {
-    // A replacing call that never got a surface leaves no mode running.
-    if (reinit) {
-      free_dither_tables();
-      RUNNINGVESAMODE = 0;
-    }
+    if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while creating primary surface.");
     SDL_Quit();
     return false;
@@ -98,6 +102,7 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(caption);
   if (!reinit) os::ADDABOUTDIALOG();
   if (SDL_MUSTLOCK(SURFACE)) {
+    if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while locking primary surface.");
     return false;
   }

@@ -95,27 +95,30 @@ void present_line_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 }  // namespace
 
+// Pixels outside the clip window would be dropped anyway: the loop walks
+// only the part inside it, so a run to the end of the coordinate range stops.
 void SELECTHLINE(int32_t x1, int32_t y, int32_t x2) {
-  for (int32_t x = x1; x <= x2; ++x) PUTPIXELCLIP(x, y, dash(x));
+  for (int32_t x = x1 > MINX ? x1 : MINX, last = x2 < MAXX ? x2 : MAXX; x <= last; ++x) PUTPIXELCLIP(x, y, dash(x));
   SHOWVIRTUALPART(x1, y, x2, y);
 }
 
 void SELECTVLINE(int32_t x, int32_t y1, int32_t y2) {
-  for (int32_t y = y1; y <= y2; ++y) PUTPIXELCLIP(x, y, dash(y));
+  for (int32_t y = y1 > MINY ? y1 : MINY, last = y2 < MAXY ? y2 : MAXY; y <= last; ++y) PUTPIXELCLIP(x, y, dash(y));
   SHOWVIRTUALPART(x, y1, x, y2);
 }
 
 void STORERECTANGLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x1 > MAXX || x2 < MINX || y1 > MAXY || y2 < MINY) return;
+  if (x1 < MINX) x1 = MINX;
+  if (y1 < MINY) y1 = MINY;
+  if (x2 > MAXX) x2 = MAXX;
+  if (y2 > MAXY) y2 = MAXY;
+  if (x1 > x2 || y1 > y2) return;  // an empty clip window meets nothing: the old outline stays
   const bool had_outline = STORED1 != nullptr;
   if (had_outline) {
     put_back_outline();
     release_outline();
   }
-  if (x1 < MINX) x1 = MINX;
-  if (y1 < MINY) y1 = MINY;
-  if (x2 > MAXX) x2 = MAXX;
-  if (y2 > MAXY) y2 = MAXY;
   STORED1 = saved_block(x1, y1, x2, y1);
   STORED2 = saved_block(x1, y2, x2, y2);
   STORED3 = saved_block(x1, y1, x1, y2);

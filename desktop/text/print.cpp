@@ -362,12 +362,15 @@ int32_t wrap(const SHORTSTRING& s, int64_t width, SHORTSTRING (&lines)[TEXTAREAL
     // With no space to split at, the word is broken here; a space that does
     // not fit is itself the break.
     SHORTSTRING next = b == ' ' ? SHORTSTRING() : SHORTSTRING(b);
-    if (const int32_t space = last_space(line); space >= 0) {
-      next = SHORTSTRING(line.view().substr(static_cast<size_t>(space) + 1)) + b;
+    const int32_t space = last_space(line);
+    if (space >= 0) {
+      // b is tried again after the moved word, which it may not fit beside.
+      next = SHORTSTRING(line.view().substr(static_cast<size_t>(space) + 1));
       line.resize(space);
     }
     if (current + 1 == TEXTAREALINES) break;  // the rest of the text is cut
     lines[++current] = next;
+    if (space >= 0) --i;
   }
   return current + 1;
 }

@@ -379,6 +379,7 @@ TEST_P(TextArea, WrapsAtTheLastSpaceAndBreaksLongWords) {
       {"AAAAAAA", 14, {"AA", "AA", "AA", "A"}},  // no space: broken inside the word
       {"A AAAAA", 14, {"A", "AA", "AA", "A"}},
       {"AA  AA", 12, {"AA", "", "AA"}},          // a space that does not fit breaks the line
+      {" AAA", 13, {"", "AA", "A"}},             // the word after the space is broken too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

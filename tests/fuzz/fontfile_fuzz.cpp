@@ -88,6 +88,10 @@ void check_accepted() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   previous_file = scratch_file("movrala-previous");
   fuzzed_file = scratch_file("movrala-fuzzed");
+  std::atexit([] {  // a run leaves nothing behind
+    std::remove(previous_file.c_str());
+    std::remove(fuzzed_file.c_str());
+  });
   write_file(previous_file, base_image());
   return 0;
 }

@@ -267,6 +267,20 @@ TEST_P(Buffered, UnmatchedCallsKeepTheScreensRowLength) {
   EXPECT_EQ(gravlin::VERTICAL_BUFFER[H - 1], s().pixels() + (H - 1) * s().pitch());
 }
 
+// A new mode ends a redirection still in force: drawing goes to the new
+// surface with its own row length, also after the caller's late
+// DONEVIRTUALBUFFER.
+TEST_P(Buffered, ANewModeEndsTheRedirection) {
+  gravlin::INITVIRTUALBUFFER(10, 10);
+  GuardedSurface other(GetParam().depth, W + 7, H, PAD + 3);
+  adopt(other);
+  EXPECT_EQ(gravlin::BUFFER, nullptr);
+  gravlin::DONEVIRTUALBUFFER();
+  EXPECT_EQ(gravlin::BYTESPERSCANLINE, other.pitch());
+  for (int y = 0; y < H; ++y) ASSERT_EQ(gravlin::VERTICAL_BUFFER[y], other.pixels() + y * other.pitch());
+  EXPECT_EQ(gravlin::MAXX, W + 6);
+}
+
 // A buffer taller than the screen's row table gets rows of its own.
 TEST_P(Buffered, BuffersTallerThanTheRowTable) {
   const int32_t tall = gravlin::ROWTABLECAPACITY + 100;

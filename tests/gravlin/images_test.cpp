@@ -296,6 +296,23 @@ TEST_P(Images, BlocksFarOutsideTheCoordinateRangeDrawNothing) {
   EXPECT_TRUE(same(before));
 }
 
+// A window emptied by a rectangle that missed it (here only across x, or
+// only across y) clips every block away, however wide the block.
+TEST_P(Images, AnEmptyClipWindowDrawsNoBlock) {
+  std::mt19937 rng(13);
+  const Bytes before = s().bytes();
+  Block b = random_block(rng, W + 8, H + 8, bpp_, 1);
+  const int32_t misses[2][4] = {{W + 3, 0, W + 10, 10}, {0, H + 3, 20, H + 10}};
+  for (const auto& m : misses) {
+    gravlin::SETCLIPWINDOW(m[0], m[1], m[2], m[3]);
+    gravlin::PUTIMAGECLIP(0, 0, b.data.data());
+    gravlin::PUTIMAGETRANSPCLIP(0, 0, b.data.data(), 1);
+    gravlin::PUTIMAGETRANSPCLIPXOR(0, 0, b.data.data(), 1);
+    gravlin::UNSETCLIPWINDOW();
+    EXPECT_TRUE(same(before));
+  }
+}
+
 TEST_P(Images, RowsAndColumnsRoundTrip) {
   std::mt19937 rng(2);
   Bytes line(8 + 9 * 4), back(8 + 9 * 4, 0xEE);

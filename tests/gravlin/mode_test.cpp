@@ -103,6 +103,18 @@ TEST(ScreenMode, OpensTheDummyDriversModeAndPresents) {
   gravlin::SURFACE = nullptr;
 }
 
+TEST(ScreenMode, AReplacingModeThatFailsLeavesNoModeRunning) {
+  ASSERT_TRUE(gravlin::SETSCREENMODE("Movrala Test", 0, 0, 64, 48, 0, 0, false));
+  ::testing::internal::CaptureStdout();  // the message box falls back to standard output here
+  EXPECT_FALSE(gravlin::SETSCREENMODE("Movrala Test", 0, 0, -5, -5, 0, 0, true));
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("Error while creating primary surface."), std::string::npos);
+  EXPECT_EQ(gravlin::RUNNINGVESAMODE, 0);
+  EXPECT_EQ(gravlin::DITHERR, nullptr);
+  gravlin::EXITSCREENMODE();  // nothing left to close
+  gravlin::SURFACE = nullptr;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE), 0) << "the failed call shut SDL down";
+}
+
 TEST(ScreenMode, BackEndRoutinesAnswerTheirFixedValues) {
   EXPECT_TRUE(gravlin::INITVESA());
   gravlin::VIDEOMODES = 4;

@@ -2,6 +2,7 @@
 // removal gives back exactly the pixels it covered.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -118,6 +119,33 @@ TEST_P(Rubber, OutlinesAreCutToTheClipWindow) {
   set_clip(0, 0, W - 1, H - 1);
   gravlin::RESTORERECTANGLE();
   EXPECT_EQ(s().bytes(), before);
+}
+
+// A window emptied by a rectangle that missed it meets no outline: the
+// current one stays, and nothing beyond the screen is saved or drawn.
+TEST_P(Rubber, AnEmptyClipWindowLeavesTheOutline) {
+  const Bytes before = s().bytes();
+  gravlin::STORERECTANGLE(2, 3, 20, 12);
+  const Bytes outlined = s().bytes();
+  gravlin::SETCLIPWINDOW(W + 5, 0, W + 20, H - 1);  // right of the screen: MINX > MAXX
+  gravlin::STORERECTANGLE(0, 0, W + 10, H - 1);
+  EXPECT_EQ(gravlin::PX, 2);
+  EXPECT_EQ(gravlin::PX2, 20);
+  EXPECT_EQ(s().bytes(), outlined);
+  gravlin::UNSETCLIPWINDOW();
+  gravlin::RESTORERECTANGLE();
+  EXPECT_EQ(s().bytes(), before);
+}
+
+// Runs reaching the ends of the coordinate range draw their part inside the
+// clip window and return.
+TEST_P(Rubber, DashedRunsToTheCoordinateLimitsStop) {
+  Bytes expected = s().bytes();
+  for (int x = W - 3; x < W; ++x) set(expected, x, 4, dash(x));
+  for (int y = 0; y < 2; ++y) set(expected, 7, y, dash(y));
+  gravlin::SELECTHLINE(W - 3, 4, INT32_MAX);
+  gravlin::SELECTVLINE(7, INT32_MIN, 1);
+  EXPECT_EQ(s().bytes(), expected);
 }
 
 TEST_P(Rubber, TheDashPatternBelongsToTheScreenPosition) {
