@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
+#include "os/internal.h"
 #include "os/os.h"
 
 namespace os {
@@ -240,7 +242,19 @@ void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) 
   weekday = static_cast<uint16_t>(t.tm_wday);
 }
 
+namespace detail {
+std::string STARTFOLDER;
+
+std::string program_folder() {
+  if (MYPATH.empty()) return {};
+  if (MYPATH[0] == '/') return MYPATH.str();
+  return STARTFOLDER.empty() ? std::string() : STARTFOLDER + "/" + MYPATH.str();
+}
+}  // namespace detail
+
 void OS_INIT(const char* programpath) {
+  char here[4096];
+  detail::STARTFOLDER = getcwd(here, sizeof here) ? here : "";
   MYPATH = programpath ? programpath : "";
   int32_t n = MYPATH.size();
   while (n > 0 && MYPATH[n - 1] != '/') --n;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "os/internal.h"
 #include "os/os.h"
 
 extern char** environ;
@@ -46,13 +47,14 @@ bool spawn_and_wait(const char* program, bool search_path, char* const argv[]) {
 }
 
 // The alert next to the program comes first, then one on PATH. With no known
-// program folder only PATH is searched: the current folder is not ours.
+// program folder only PATH is searched: the current folder is not ours, and a
+// relative program folder is taken against the folder the program started in.
 bool run_alert(const char* appearance, const std::string& text) {
   char* argv[] = {const_cast<char*>("alert"), const_cast<char*>(appearance), const_cast<char*>(text.c_str()),
                   nullptr};
   std::fflush(stdout);
-  if (!MYPATH.empty()) {
-    const std::string beside = MYPATH.str() + "/alert";
+  if (const std::string folder = detail::program_folder(); !folder.empty()) {
+    const std::string beside = folder + "/alert";
     if (executable(beside) && spawn_and_wait(beside.c_str(), false, argv)) return true;
   }
   return spawn_and_wait("alert", true, argv);

@@ -48,12 +48,17 @@ int32_t read_integer() {
   int c;
   do c = std::getchar();
   while (c != EOF && std::isspace(c));
+  // A word longer than a short string is read but not kept: it is no number.
+  constexpr size_t LONGEST = 255;
   std::string token;
+  bool overlong = false;
   while (c != EOF && !std::isspace(c)) {
-    token += static_cast<char>(c);
+    if (token.size() < LONGEST) token += static_cast<char>(c);
+    else overlong = true;
     c = std::getchar();
   }
   while (c != EOF && c != '\n') c = std::getchar();
+  if (overlong) invalid_numeric_format();
 
   size_t digits = (token.size() > 0 && (token[0] == '+' || token[0] == '-')) ? 1 : 0;
   if (token.size() == digits) invalid_numeric_format();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "os/internal.h"
 #include "os/os.h"
 #include "tests/support/process.h"
 
@@ -159,6 +160,23 @@ TEST(MessageBox, WithNoProgramFolderTheCurrentFolderIsNotSearched) {
   os::MESSAGEBOX("hello");
   EXPECT_FALSE(file_exists(here.file("args"))) << "an alert planted in the current folder ran";
   EXPECT_EQ(recorded(onpath.file("args")), (std::vector<std::string>{"--warning", "hello"}));
+}
+
+TEST(MessageBox, ARelativeProgramFolderIsTakenFromTheStartFolder) {
+  TempFolder start, later, onpath;
+  install_fake_alert(start.path(), start.file("args"));
+  install_fake_alert(later.path(), later.file("args"));
+  install_fake_alert(onpath.path(), onpath.file("args"));
+  OnlyOnPath path(onpath.path());
+  ProgramFolder mine(".");  // started as ./vtest
+  const std::string saved = os::detail::STARTFOLDER;
+  os::detail::STARTFOLDER = start.path();
+  WorkingFolder cwd(later.path());  // the program has since changed folder
+  os::MESSAGEBOX("hello");
+  os::detail::STARTFOLDER = saved;
+  EXPECT_EQ(recorded(start.file("args")), (std::vector<std::string>{"--warning", "hello"}));
+  EXPECT_FALSE(file_exists(later.file("args"))) << "the alert of the folder now current ran";
+  EXPECT_FALSE(file_exists(onpath.file("args")));
 }
 
 TEST(MessageBox, WithoutAnAlertTheTextGoesToStandardOutputAsGiven) {

@@ -296,10 +296,13 @@ TEST_P(VtestBadInput, StopsWithError106BeforeAnyWindow) {
   EXPECT_EQ(watch.created(), 0) << "no window was opened";
 }
 
+const std::string kEndlessNumber = std::string(1 << 20, '9') + "\n";  // a megabyte of digits
+
 INSTANTIATE_TEST_SUITE_P(Lines, VtestBadInput,
                          ::testing::Values(BadInput{"Word", "abc\n", false}, BadInput{"TrailingLetter", "12x\n", false},
                                            BadInput{"WordAsHeight", "640\nabc\n", true},
-                                           BadInput{"NoInput", "", false}, BadInput{"InputEndsEarly", "640\n", true}),
+                                           BadInput{"NoInput", "", false}, BadInput{"InputEndsEarly", "640\n", true},
+                                           BadInput{"EndlessNumber", kEndlessNumber.c_str(), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
