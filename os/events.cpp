@@ -243,18 +243,21 @@ void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) 
 }
 
 namespace detail {
-std::string STARTFOLDER;
+std::string& STARTFOLDER() {
+  static std::string folder;
+  return folder;
+}
 
 std::string program_folder() {
   if (MYPATH.empty()) return {};
   if (MYPATH[0] == '/') return MYPATH.str();
-  return STARTFOLDER.empty() ? std::string() : STARTFOLDER + "/" + MYPATH.str();
+  return STARTFOLDER().empty() ? std::string() : STARTFOLDER() + "/" + MYPATH.str();
 }
 }  // namespace detail
 
 void OS_INIT(const char* programpath) {
   char here[4096];
-  detail::STARTFOLDER = getcwd(here, sizeof here) ? here : "";
+  detail::STARTFOLDER() = getcwd(here, sizeof here) ? here : "";
   MYPATH = programpath ? programpath : "";
   int32_t n = MYPATH.size();
   while (n > 0 && MYPATH[n - 1] != '/') --n;

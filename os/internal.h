@@ -8,7 +8,8 @@ namespace os::detail {
 // The current folder when the module initialiser ran. A relative program
 // folder (a program started as ./vtest) is taken against it, never against
 // whatever folder is current later.
-extern std::string STARTFOLDER;
+// (A function, not a global: the initialiser runs before other globals are constructed.)
+std::string& STARTFOLDER();
 
 // The program's folder as an absolute path; empty when it is not known.
 std::string program_folder();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "os/internal.h"
 #include "os/os.h"
 #include "tests/support/input.h"
 
@@ -257,6 +258,7 @@ TEST(ModuleInit, MyPathIsTheProgramFolderWithoutItsSlash) {
 
 TEST(ModuleInit, RanBeforeMainWithTheRealProgramPath) {
   EXPECT_FALSE(os::MYPATH.empty());
+  EXPECT_FALSE(os::detail::STARTFOLDER().empty()) << "the start folder survives the later globals' construction";
   EXPECT_EQ(os::MOVEMEMORY, os::MOVEMEMORY_OS);
   EXPECT_EQ(os::FILLMEMORYDWORD, os::FILLMEMORYDWORD_RTL);
 }

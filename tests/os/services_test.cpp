@@ -169,11 +169,11 @@ TEST(MessageBox, ARelativeProgramFolderIsTakenFromTheStartFolder) {
   install_fake_alert(onpath.path(), onpath.file("args"));
   OnlyOnPath path(onpath.path());
   ProgramFolder mine(".");  // started as ./vtest
-  const std::string saved = os::detail::STARTFOLDER;
-  os::detail::STARTFOLDER = start.path();
+  const std::string saved = os::detail::STARTFOLDER();
+  os::detail::STARTFOLDER() = start.path();
   WorkingFolder cwd(later.path());  // the program has since changed folder
   os::MESSAGEBOX("hello");
-  os::detail::STARTFOLDER = saved;
+  os::detail::STARTFOLDER() = saved;
   EXPECT_EQ(recorded(start.file("args")), (std::vector<std::string>{"--warning", "hello"}));
   EXPECT_FALSE(file_exists(later.file("args"))) << "the alert of the folder now current ran";
   EXPECT_FALSE(file_exists(onpath.file("args")));
