@@ -90,20 +90,7 @@ TEST(Mask, RandomCutsNeverOverlapAndCoverTheAreaExactly) {
   gravlin::DONEVIRTUALMASK();
 }
 
-struct BufferCase {
-  friend void PrintTo(const BufferCase& c, std::ostream* out) { *out << c.depth << (c.mmx ? " bits MMX" : " bits"); }
-  int depth;
-  bool mmx;
-};
-
-std::vector<BufferCase> buffer_cases() {
-  std::vector<BufferCase> v;
-  for (int d : kDepths)
-    for (bool m : {false, true}) v.push_back({d, m});
-  return v;
-}
-
-class Buffered : public ::testing::TestWithParam<BufferCase> {
+class Buffered : public ::testing::TestWithParam<DepthMmx> {
  protected:
   static constexpr int W = 60, H = 40, PAD = 5;
   void SetUp() override {
@@ -322,9 +309,6 @@ TEST_P(Buffered, ScrollingMatchesThePerPixelReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Buffered, ::testing::ValuesIn(buffer_cases()),
-                         [](const auto& info) {
-                           return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Depths, Buffered, ::testing::ValuesIn(depths_with_and_without_mmx()), depth_mmx_name);
 
 }  // namespace

@@ -16,23 +16,6 @@ namespace {
 using namespace testsupport;
 using Bytes = std::vector<uint8_t>;
 
-struct ImageCase {
-  friend void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.depth << (c.mmx ? " bits MMX" : " bits"); }
-  int depth;
-  bool mmx;
-};
-
-std::vector<ImageCase> all_cases() {
-  std::vector<ImageCase> v;
-  for (int d : kDepths)
-    for (bool m : {false, true}) v.push_back({d, m});
-  return v;
-}
-
-std::string case_name(const ::testing::TestParamInfo<ImageCase>& info) {
-  return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
-}
-
 // A block in memory: header then pixels.
 struct Block {
   Bytes data;
@@ -58,7 +41,7 @@ Block random_block(std::mt19937& rng, int32_t w, int32_t h, int bpp, uint32_t tr
   return b;
 }
 
-class Images : public ::testing::TestWithParam<ImageCase> {
+class Images : public ::testing::TestWithParam<DepthMmx> {
  protected:
   static constexpr int W = 37, H = 23, PAD = 3;
 
@@ -377,7 +360,7 @@ TEST_P(Images, GetImageClipCutsToTheScreen) {
       ASSERT_EQ(0, std::memcmp(block.data() + 8 + (r * 3 + k) * bpp_, s().at(W - 3 + k, r), static_cast<size_t>(bpp_)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Images, ::testing::ValuesIn(all_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Depths, Images, ::testing::ValuesIn(depths_with_and_without_mmx()), depth_mmx_name);
 
 TEST(ImageSizes, CountHeaderAndPixelsWithCornersInEitherOrder) {
   GuardedSurface s16(16, 4, 4), s32(32, 4, 4);

@@ -84,19 +84,13 @@ Rect intersection(Rect a, Rect b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-struct RasterCase {
-  friend void PrintTo(const RasterCase& c, std::ostream* out) { *out << c.depth << " bits, mmx " << c.mmx; }
-  int depth;
-  int mmx;
-};
-
-class Raster : public ::testing::TestWithParam<RasterCase> {
+class Raster : public ::testing::TestWithParam<DepthMmx> {
  protected:
   static constexpr int kW = 37, kH = 23, kPad = 5;
 
   void SetUp() override {
     saved_mmx_ = gravlin::USEMMX;
-    gravlin::USEMMX = GetParam().mmx;
+    gravlin::USEMMX = GetParam().mmx ? 1 : 0;
     adopt(s_);
   }
   void TearDown() override {
@@ -257,13 +251,7 @@ TEST_P(Raster, PixelsKeepTheLowBytesOfTheColourOnly) {
   EXPECT_EQ(gravlin::GETPIXEL(3, 2), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Raster,
-                         ::testing::Values(RasterCase{8, 0}, RasterCase{8, 1}, RasterCase{15, 0}, RasterCase{15, 1},
-                                           RasterCase{16, 0}, RasterCase{16, 1}, RasterCase{24, 0},
-                                           RasterCase{24, 1}, RasterCase{32, 0}, RasterCase{32, 1}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Depths, Raster, ::testing::ValuesIn(depths_with_and_without_mmx()), depth_mmx_name);
 
 // Every store width the fills use, whichever the processor picks at run time,
 // against pixel-by-pixel stores: each length, at each byte offset.

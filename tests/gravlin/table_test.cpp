@@ -88,16 +88,10 @@ class MmxChoice {
   int32_t saved_;
 };
 
-struct TableCase {
-  friend void PrintTo(const TableCase& c, std::ostream* out) { *out << c.depth << " bits, mmx " << c.mmx; }
-  int depth;
-  int mmx;
-};
-
-class Table : public ::testing::TestWithParam<TableCase> {};
+class Table : public ::testing::TestWithParam<DepthMmx> {};
 
 TEST_P(Table, AModeBindsEverySlot) {
-  const MmxChoice mmx(GetParam().mmx);
+  const MmxChoice mmx(GetParam().mmx ? 1 : 0);
   GuardedSurface s(GetParam().depth, 8, 8);
   unbind_all();
   adopt(s);
@@ -105,13 +99,7 @@ TEST_P(Table, AModeBindsEverySlot) {
   drop_mode();
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Table,
-                         ::testing::Values(TableCase{8, 0}, TableCase{8, 1}, TableCase{15, 0}, TableCase{15, 1},
-                                           TableCase{16, 0}, TableCase{16, 1}, TableCase{24, 0}, TableCase{24, 1},
-                                           TableCase{32, 0}, TableCase{32, 1}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Depths, Table, ::testing::ValuesIn(depths_with_and_without_mmx()), depth_mmx_name);
 
 TEST(TableSwitch, ADepthChangeRebindsEverySlot) {
   const MmxChoice mmx(0);

@@ -65,6 +65,17 @@ void GuardedSurface::scribble(uint32_t seed) {
   }
 }
 
+std::vector<DepthMmx> depths_with_and_without_mmx() {
+  std::vector<DepthMmx> v;
+  for (int d : kDepths)
+    for (bool m : {false, true}) v.push_back({d, m});
+  return v;
+}
+
+std::string depth_mmx_name(const ::testing::TestParamInfo<DepthMmx>& info) {
+  return std::to_string(info.param.depth) + (info.param.mmx ? "_mmx" : "_plain");
+}
+
 void adopt(const GuardedSurface& s) {
   if (!gravlin::USESURFACE(s.surface())) throw std::runtime_error("USESURFACE refused the surface");
 }

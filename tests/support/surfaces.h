@@ -3,14 +3,28 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace testsupport {
 
 inline constexpr int kDepths[] = {8, 15, 16, 24, 32};
+
+// A depth with the plain or the wide-store (MMX-named) routines bound.
+struct DepthMmx {
+  int depth;
+  bool mmx;
+  friend void PrintTo(const DepthMmx& c, std::ostream* out) { *out << c.depth << (c.mmx ? " bits MMX" : " bits"); }
+};
+// Every depth, each without and with the wide forms.
+std::vector<DepthMmx> depths_with_and_without_mmx();
+// Test names such as 16_plain and 16_mmx.
+std::string depth_mmx_name(const ::testing::TestParamInfo<DepthMmx>& info);
 
 class GuardedSurface {
  public:
