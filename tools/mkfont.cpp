@@ -61,7 +61,7 @@ struct Font {
   std::string name;
 };
 
-struct FaceSpec {
+struct FaceRequest {
   std::string path;
   int pixels = 0;
 };
@@ -80,15 +80,15 @@ using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
   std::exit(1);
 }
 
-bool parse_spec(std::string_view arg, FaceSpec& spec) {
+bool parse_request(std::string_view arg, FaceRequest& request) {
   const size_t colon = arg.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   const std::string_view number = arg.substr(colon + 1);
   int pixels = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), pixels);
   if (error != std::errc() || end != number.data() + number.size() || pixels < 4 || pixels > 255) return false;
-  spec.path = std::string(arg.substr(0, colon));
-  spec.pixels = pixels;
+  request.path = std::string(arg.substr(0, colon));
+  request.pixels = pixels;
   return true;
 }
 
@@ -111,15 +111,15 @@ int32_t baseline_row(FT_Face face) {
   return std::max(kReferenceRow, top - 1);
 }
 
-Font render(FT_Library library, const FaceSpec& spec) {
+Font render(FT_Library library, const FaceRequest& request) {
   FT_Face raw = nullptr;
-  if (FT_New_Face(library, spec.path.c_str(), 0, &raw) != 0) fail("cannot read font " + spec.path);
+  if (FT_New_Face(library, request.path.c_str(), 0, &raw) != 0) fail("cannot read font " + request.path);
   const FacePtr face(raw);
-  if (FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(spec.pixels)) != 0)
-    fail("cannot size " + spec.path + " to " + std::to_string(spec.pixels) + " pixels");
+  if (FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(request.pixels)) != 0)
+    fail("cannot size " + request.path + " to " + std::to_string(request.pixels) + " pixels");
 
   Font font;
-  font.pixels = spec.pixels;
+  font.pixels = request.pixels;
   font.baseline = baseline_row(raw);
   font.lineheight = static_cast<int32_t>((raw->size->metrics.height + 32) >> 6);
   font.name = std::string(raw->family_name ? raw->family_name : "") + " " + (raw->style_name ? raw->style_name : "");
@@ -140,7 +140,7 @@ Font render(FT_Library library, const FaceSpec& spec) {
     if (code == ' ') space = g.advance;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.width == 0 || bm.rows == 0) continue;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.num_grays != 256) fail("unexpected bitmap format in " + spec.path);
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.num_grays != 256) fail("unexpected bitmap format in " + request.path);
     g.width = static_cast<int32_t>(bm.width);
     g.height = static_cast<int32_t>(bm.rows);
     g.xoffset = slot->bitmap_left;
@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::vector<FaceSpec> specs(kFonts);
+  std::vector<FaceRequest> requests(kFonts);
   for (int i = 0; i < kFonts; ++i) {
-    if (!parse_spec(argv[2 + i], specs[i])) {
+    if (!parse_request(argv[2 + i], requests[i])) {
       std::fprintf(stderr, "mkfont: '%s' is not FONT:PIXELS (4 to 255 pixels)\n\n%s", argv[2 + i], kUsage);
       return 2;
     }
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   const LibraryPtr library(raw);
 
   std::vector<Font> fonts;
-  for (const FaceSpec& spec : specs) fonts.push_back(render(raw, spec));
+  for (const FaceRequest& request : requests) fonts.push_back(render(raw, request));
 
   std::vector<uint8_t> out;
   for (const Font& font : fonts) put_record(out, font);
