@@ -52,6 +52,10 @@ class Running {
     if (!program->wait_for_output("Y Resolution: \n", kStart))
       throw std::runtime_error("the event loop was not entered; stdout: " + program->output());
     server.move_pointer(window, width / 2, height / 2);
+    // Let the loop handle the motion and block again: a wheel step that
+    // arrived during the button queries' own pumping would be reset by the
+    // next pass before it is looked at (the loop's order, kept as it is).
+    std::this_thread::sleep_for(kSettle);
   }
 
   // Waits until `line` has been echoed `times` times, then a little longer so
