@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "gravlin/gravlin.h"
+#include "tests/support/sdl_masks.h"
 
 namespace benchsupport {
 
 namespace {
-
-struct Masks {
-  Uint32 r, g, b;
-};
-Masks masks_for(int depth) {
-  switch (depth) {
-    case 8: return {0, 0, 0};
-    case 15: return {0x7C00, 0x03E0, 0x001F};
-    case 16: return {0xF800, 0x07E0, 0x001F};
-    default: return {0xFF0000, 0x00FF00, 0x0000FF};
-  }
-}
 
 // Prints the usual console table, keeps each benchmark's time per iteration,
 // and at the end prints ours / peer for every group that has an "ours".
@@ -71,8 +60,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BenchSurface::BenchSurface(int depth, int width, int height) {
-  const Masks m = masks_for(depth);
-  surface_ = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth == 15 ? 16 : depth, m.r, m.g, m.b, 0);
+  const testsupport::SdlMasks m = testsupport::sdl_masks_for(depth);
+  surface_ = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, testsupport::storage_bits(depth), m.r, m.g, m.b, 0);
   if (!surface_ || !gravlin::USESURFACE(surface_)) throw std::runtime_error("cannot set up a benchmark surface");
 }
 

@@ -5,20 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "os/internal.h"
 #include "os/os.h"
 
 namespace os {
 
 namespace {
-std::vector<void*>& loaded() {
-  static std::vector<void*> table(1, nullptr);
+detail::THANDLETABLE& loaded() {
+  static detail::THANDLETABLE table;
   return table;
 }
 
-void* library(uint32_t handle) {
-  auto& table = loaded();
-  return handle < table.size() ? table[handle] : nullptr;
-}
+void* library(uint32_t handle) { return detail::at_handle(loaded(), handle); }
 }  // namespace
 
 uint32_t LOAD_DLL(const char* path) {
@@ -28,15 +26,7 @@ uint32_t LOAD_DLL(const char* path) {
   std::string file = path;
   if (file.find('/') == std::string::npos) file = "./" + file;
   void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return 0;
-  auto& table = loaded();
-  for (size_t i = 1; i < table.size(); ++i)
-    if (!table[i]) {
-      table[i] = lib;
-      return static_cast<uint32_t>(i);
-    }
-  table.push_back(lib);
-  return static_cast<uint32_t>(table.size() - 1);
+  return lib ? detail::add_handle(loaded(), lib) : 0;
 }
 
 uint32_t LOAD_DLL(const SHORTSTRING& path) { return LOAD_DLL(path.c_str()); }

@@ -1,7 +1,9 @@
 // What the platform layer's own files share.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace os::detail {
 
@@ -13,5 +15,26 @@ std::string& STARTFOLDER();
 
 // The program's folder as an absolute path; empty when it is not known.
 std::string program_folder();
+
+// Handle tables: a 32-bit handle cannot hold a pointer here, so handles are
+// positions in a table whose slot 0 stays empty (handle 0 = nothing).
+using THANDLETABLE = std::vector<void*>;
+
+// Stores p in the first free slot and returns its handle.
+inline uint32_t add_handle(THANDLETABLE& table, void* p) {
+  if (table.empty()) table.push_back(nullptr);
+  for (size_t i = 1; i < table.size(); ++i)
+    if (!table[i]) {
+      table[i] = p;
+      return static_cast<uint32_t>(i);
+    }
+  table.push_back(p);
+  return static_cast<uint32_t>(table.size() - 1);
+}
+
+// The pointer behind a handle; nil for 0 or a handle never given out.
+inline void* at_handle(const THANDLETABLE& table, uint32_t handle) {
+  return handle > 0 && handle < table.size() ? table[handle] : nullptr;
+}
 
 }  // namespace os::detail

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "os/internal.h"
 #include "os/os.h"
 
 namespace os {
@@ -55,9 +56,8 @@ void HEAPREALLOC(void*& p, int32_t, int32_t newsize) {
 }
 
 namespace {
-// Slot 0 is never used, so handle 0 means "no block".
-std::vector<void*>& handle_table() {
-  static std::vector<void*> table(1, nullptr);
+detail::THANDLETABLE& handle_table() {
+  static detail::THANDLETABLE table;
   return table;
 }
 }  // namespace
@@ -65,23 +65,12 @@ std::vector<void*>& handle_table() {
 uint32_t GLOBALALLOC(int32_t size) {
   void* p = nullptr;
   HEAPALLOC(p, size);
-  if (!p) return 0;
-  auto& table = handle_table();
-  for (size_t i = 1; i < table.size(); ++i)
-    if (!table[i]) {
-      table[i] = p;
-      return static_cast<uint32_t>(i);
-    }
-  table.push_back(p);
-  return static_cast<uint32_t>(table.size() - 1);
+  return p ? detail::add_handle(handle_table(), p) : 0;
 }
 
 uint32_t GLOBALALLOCFIXED(int32_t size) { return GLOBALALLOC(size); }
 
-void* GLOBALLOCK(uint32_t handle) {
-  auto& table = handle_table();
-  return handle < table.size() ? table[handle] : nullptr;
-}
+void* GLOBALLOCK(uint32_t handle) { return detail::at_handle(handle_table(), handle); }
 
 bool GLOBALUNLOCK(uint32_t) { return true; }
 

@@ -7,23 +7,9 @@
 #include <stdexcept>
 
 #include "gravlin/gravlin.h"
+#include "tests/support/sdl_masks.h"
 
 namespace testsupport {
-
-namespace {
-struct Masks {
-  Uint32 r, g, b;
-};
-Masks masks_for(int depth) {
-  switch (depth) {
-    case 8: return {0, 0, 0};
-    case 15: return {0x7C00, 0x03E0, 0x001F};
-    case 16: return {0xF800, 0x07E0, 0x001F};
-    default: return {0xFF0000, 0x00FF00, 0x0000FF};
-  }
-}
-int storage_bits(int depth) { return depth == 15 ? 16 : depth; }
-}  // namespace
 
 GuardedSurface::GuardedSurface(int depth, int width, int height, int pad) : height_(height) {
   bpp_ = (storage_bits(depth) + 7) / 8;
@@ -38,7 +24,7 @@ GuardedSurface::GuardedSurface(int depth, int width, int height, int pad) : heig
   if (mprotect(mapping_ + page, body, PROT_READ | PROT_WRITE) != 0) throw std::runtime_error("mprotect failed");
   // The last pixel byte is the last byte before the trailing guard page.
   pixels_ = mapping_ + page + (body - bytes);
-  const Masks mk = masks_for(depth);
+  const SdlMasks mk = sdl_masks_for(depth);
   surface_ = SDL_CreateRGBSurfaceFrom(pixels_, width, height, storage_bits(depth), pitch_, mk.r, mk.g, mk.b, 0);
   if (!surface_) throw std::runtime_error(SDL_GetError());
 }
