@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gravlin/gravlin.h"
 #include "mouse/mouse.h"
@@ -101,5 +102,175 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
 int32_t XFGETTEXTLENGTH(const SHORTSTRING& s);
 // s, ending in "..." when wider than width.
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width);
+
+// ------------------------------------------ toolkit settings (desktop.cpp)
+// The toolkit's whole configuration. Started by the module initialiser where
+// a start value is given, otherwise 0 / false / nil / empty; afterwards the
+// application owns them and may change any of them between toolkit calls.
+// Colours are packed colours of the current mode; images are image blocks
+// (nil = not used); a name ending in TRANSP is the colour skipped when its
+// image is drawn transparently.
+
+using TIMAGE = void*;  // an image block: int32 width, int32 height, rows in screen format
+
+inline constexpr int32_t LIGHTENROW = 512;  // bytes per channel value in LIGHTEN
+inline constexpr int32_t LIGHTENSIZE = 256 * LIGHTENROW;
+// LIGHTEN[v * 512 + d + 256] = v + d clamped to 0..255, for d in -255..255.
+extern uint8_t LIGHTEN[LIGHTENSIZE];
+
+extern SHORTSTRING EDITALLOWEDCHARS;  // codes 1..255 at start
+extern SHORTSTRING FILEPATH;          // the working folder at start
+extern bool SHOWPARTAFTERREDRAW;      // one-shot, true at start
+extern int16_t APPFMVIEW;             // 1
+extern bool APPFMPREVIEW;
+extern uint8_t RAMPR1, RAMPG1, RAMPB1, RAMPR2, RAMPG2, RAMPB2;          // 0,79,90 / 0,146,161
+extern uint8_t NRAMPR1, NRAMPG1, NRAMPB1, NRAMPR2, NRAMPG2, NRAMPB2;    // 70s / 127s
+extern uint8_t BHR1, BHG1, BHB1, BHR2, BHG2, BHB2;                      // 255,255,191 / 191,191,127
+extern bool DISABLEMOVEBARCLICK, CFG_SHADOW, CFG_MENUANIM;               // true
+extern int16_t CFG_MENUANIMTYPE;                                         // 1
+extern bool SMOOTHMOVE, REDRAWHIGHER;                                    // true
+extern uint8_t MINIWINTYPE;                                              // 1
+extern int16_t HILIGHT, MEDLIGHT, LOLIGHT;                               // 60, 30, 15 (all sets)
+extern int16_t WINHILIGHT, WINMEDLIGHT, WINLOLIGHT, WINHILIGHT2, WINMEDLIGHT2, WINLOLIGHT2;
+extern int16_t BUTHILIGHT, BUTMEDLIGHT, BUTLOLIGHT, BUTHILIGHT2, BUTMEDLIGHT2, BUTLOLIGHT2;
+extern int16_t BUTSHADOW;       // 16
+extern int16_t WINTITLELIGHT;   // 15
+extern uint32_t WINTITLECOLOR;  // all bits set
+extern SHORTSTRING DEFAULTSTATUSTEXT, STATUSTEXT;  // "Ready."
+extern bool ALERT_SOUND, REDRAWWINDOWS_SHOW, MOUSEOVER_HILIGHT;  // true
+extern int32_t REPAIREDGE;        // 1
+extern int32_t ACTIVEWORKSPACE;   // 1
+extern int32_t WORKSPACES;        // 9
+extern int32_t DIALOGSTYLE;       // 1
+// Read by no toolkit routine; kept for applications.
+extern int16_t TABSIZE;           // 6
+extern SHORTSTRING FONTNAME;      // "Arial"
+extern int16_t FONTSIZE;          // 14
+extern int16_t FONTCHARSET;       // 1
+extern SHORTSTRING MONTH[12];     // "jan" .. "dec"
+extern uint32_t BITS[32];         // 1, 2, 4, ...
+
+// Set by the application (start 0 / nil).
+extern uint32_t WINCOLOR, BUTCOLOR, TEXTCOLOR, DESKCOLOR, WINTEXT, BUTTEXT, ACTIVEOBJCOLOR;
+extern uint32_t EDITCOLOR, EDITBACK, EDITSELECTED;
+extern uint32_t MENUCOLOR, MENUTEXT, MENUTEXTDSB, MENU_OVERCOLOR;
+extern int16_t MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT, MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2, MENU_ITEMHILIGHT;
+extern int16_t BUTSHADOW2, BUTTONHIGHLIGHT;
+extern uint32_t BUBBLECOLOR;
+extern int16_t FILECOLORR, FILECOLORG, FILECOLORB;
+extern int32_t BACKX1, BACKY1, BACKX2, BACKY2;  // the desktop area, inclusive
+extern int32_t WMAXX1, WMAXY1, WMAXX2, WMAXY2;  // the rectangle of a maximised window
+extern uint32_t BACKGROUNDCOLOR;
+extern TIMAGE BACKGROUNDPIC;
+extern int32_t WINSIZELEFT, WINSIZETOP, WINSIZERIGHT, WINSIZEBOTTOM;  // extra frame thickness of a skin
+extern int32_t WINTITLEPOS;
+extern bool WINTITLECENTER;
+extern int32_t WINCLOSE_X1, WINCLOSE_Y1, WINCLOSE_X2, WINCLOSE_Y2;  // p >= 0: from X1/Y1; p < 0: from X2+1/Y2+1
+extern int32_t WINMIN_X1, WINMIN_Y1, WINMIN_X2, WINMIN_Y2;
+extern int32_t WINMAX_X1, WINMAX_Y1, WINMAX_X2, WINMAX_Y2;
+extern bool WINCLOSEBUTTON, WINMINBUTTON, WINMAXBUTTON;
+extern bool WINTITLEBACKUSE;
+extern uint32_t WINTITLEBACK;
+extern TIMAGE WINTITLESKIN, WINTITLEDIMSKIN, WINTITLETOOLSKIN, WINTITLETOOLDIMSKIN;
+extern int32_t WINTITLELEFT, WINTITLERIGHT, WINTITLETOOLLEFT, WINTITLETOOLRIGHT;
+extern TIMAGE WINLEFTSKIN, WINRIGHTSKIN, WINTOPSKIN, WINBOTTOMSKIN, WINBOTTOM2SKIN;
+extern TIMAGE CLOSESKIN, CLOSESKIN2, MINSKIN, MINSKIN2, MAXSKIN, MAXSKIN2, DTIPSKIN, DTIPSKIN2;
+extern uint32_t CLOSESKINTRANSP, MINSKINTRANSP, MAXSKINTRANSP, DTIPSKINTRANSP;
+extern TIMAGE WINDOWICON1, WINDOWICON2;
+extern int32_t MOVE_X1, MOVE_Y1, MOVE_X2, MOVE_Y2;
+extern int32_t RSL_X1, RSL_Y1, RSL_X2, RSL_Y2, RSR_X1, RSR_Y1, RSR_X2, RSR_Y2;
+extern int32_t RST_X1, RST_Y1, RST_X2, RST_Y2, RSB_X1, RSB_Y1, RSB_X2, RSB_Y2;
+extern int32_t RSLT_X1, RSLT_Y1, RSLT_X2, RSLT_Y2, RSRT_X1, RSRT_Y1, RSRT_X2, RSRT_Y2;
+extern int32_t RSLB_X1, RSLB_Y1, RSLB_X2, RSLB_Y2, RSRB_X1, RSRB_Y1, RSRB_X2, RSRB_Y2;
+extern TIMAGE BUTTONSKIN, BUTTONOVERSKIN, BUTTONCLICKEDSKIN;
+extern uint32_t BUTTONSKINTRANSP, BUTTONOVERSKINTRANSP, BUTTONCLICKEDSKINTRANSP;
+extern TIMAGE BUTTONSMALLSKIN, BUTTONSMALLOVERSKIN, BUTTONSMALLCLICKEDSKIN, EDITBOXSKIN;
+extern TIMAGE WINTEXTURE, BUTTONTEXTURE, MENUTEXTURE;
+extern int16_t TEXTURESTYLE;  // 1 = corner texture, else tiled
+extern TIMAGE TABBACK, TABACTIVE, TABINACTIVE;
+extern uint32_t TABTRANSP;
+extern int32_t TABRELSIZE, TABTITLEPOS;
+extern TIMAGE CHECKBOXON, CHECKBOXOFF, CHECKBOX_ICON1, CHECKBOX_ICON2, CHECKBOX_ICON3, CHECKBOX_ICON4;
+extern TIMAGE RADION, RADIOFF, SCROLLER_ICON1, SCROLLER_ICON2, MENU_OVER, MENUSELECT;
+extern TIMAGE SCROLLTOP, SCROLLBOTTOM, SCROLLLEFT, SCROLLRIGHT;
+extern TIMAGE SCROLLTOPEMPTY, SCROLLBOTTOMEMPTY, SCROLLLEFTEMPTY, SCROLLRIGHTEMPTY, SCROLLHKNOB, SCROLLVKNOB;
+extern bool SCROLLNODECOR;
+extern TIMAGE SHADOWTR, SHADOWR, SHADOWBR, SHADOWB, SHADOWBL;
+extern int32_t SHADOWTRX, SHADOWTRY, SHADOWRX, SHADOWRY, SHADOWBRX, SHADOWBRY, SHADOWBX, SHADOWBY, SHADOWBLX,
+    SHADOWBLY;
+extern uint8_t SHADOWCR, SHADOWCG, SHADOWCB;
+extern TIMAGE ICON_ASK, ICON_ASKTRANSP, ICON_DIR, ICON_DIR2;
+extern TIMAGE SD_FILE, SD_BITMAP, SD_JPEG, SD_TIFF, SD_NATIVE, SD_OPENFOLDER, SD_CLOSEDFOLDER, SD_HDD, SD_DESKTOP,
+    SD_DOCS, SD_PICS, SD_MYCOMP, SD_CD, SD_FLOPPY, SD_NET, SD_WEB;
+extern bool CFG_WINANIM;
+extern int16_t CFG_WINANIMTYPE;  // 1 slide, 2 fade, else none
+extern uint8_t ACTOBJBORDER;
+extern bool EDITROUNDED, MENU_USEBUTTON;
+extern bool MINIWINFORCED, HILIGHTFILES;
+
+// Colour hooks; nil until the application installs them (a nil packing hook
+// falls back to the PACKRGB / PACKBUFRGB slots).
+using TXPACKRGB = uint32_t (*)(uint8_t r, uint8_t g, uint8_t b);
+using TXPACKBUFRGB = void (*)(const void* source, int32_t step, int32_t count, void* target);
+using THSVTORGB = void (*)(int32_t h, int32_t s, int32_t v, int16_t& r, int16_t& g, int16_t& b);
+extern TXPACKRGB XPACKRGB;
+extern TXPACKBUFRGB XPACKBUFRGB;
+extern THSVTORGB HSV_TO_RGB_PROC;
+// Further application hooks (message box, menus, redraw, previews, task bar)
+// are declared with the subsystem that calls them.
+
+// -------------------------------------------- window record (windows/table.cpp)
+
+inline constexpr int32_t MAXWINDOWS = 128;
+inline constexpr int32_t WINTITLELENGTH = 64;  // characters of a window title
+inline constexpr int32_t WINHOTKEYS = 16;
+
+using TWINPROC = void (*)();
+using TRESTORESIZEPROC = void (*)(uint16_t handle, int32_t& xsize, int32_t& ysize);
+using TTITLEPROC = SHORTSTRING (*)(uint16_t handle);
+
+// Window flags.
+inline constexpr uint32_t WF_CLOSE = 0x1, WF_RESIZE = 0x2, WF_MINIMIZE = 0x4, WF_PANEL = 0x8, WF_NOFRAME = 0x10,
+                          WF_PLAINBACK = 0x20, WF_FIXED = 0x40, WF_MODAL = 0x80, WF_TABSTYLEA = 0x200,
+                          WF_TABSTYLEB = 0x400, WF_NOFOCUS = 0x1000, WF_SIZEGRIP = 0x2000,
+                          WF_COLLAPSEDTITLE = 0x4000, WF_MAXIMIZE = 0x8000, WF_NOBACKFILL = 0x10000;
+
+// One window. Lives in memory only, so the fields are ordinary members in the
+// record's order; TITLE is cut to WINTITLELENGTH by whoever writes it.
+struct TWINRECORD {
+  bool USED, MINIMIZED, HIDDEN, COLLAPSED;
+  int32_t X1, Y1, X2, Y2;  // outer rectangle, frame and title bar included
+  int32_t EXPANDEDWIDTH;
+  int16_t MINXSIZE, MINYSIZE, MAXXSIZE, MAXYSIZE;
+  int16_t RESERVED1, RESERVED2, RESERVED3, RESERVED4, RESERVED5, RESERVED6;
+  bool RESERVED7, RESERVED8;
+  uint32_t FLAGS;
+  uint8_t GRAVITY;  // 1..n for n open windows; higher is nearer the viewer
+  uint8_t WINICON;  // 0 none, 1 WINDOWICON1, 2 WINDOWICON2
+  int16_t ACTIVEOBJ, OVEROBJ, PRESSEDOBJ, LASTBUTTONOBJ;
+  int16_t ACTIVEBUTTONX, ACTIVEBUTTONY;
+  SHORTSTRING TITLE;
+  std::string HELPPAGE;  // long string; non-empty shows a help button
+  uint16_t OBJSIZE;
+  uint16_t WINKIND;
+  uint8_t* OBJECTS;  // the object list; nil = none
+  TWINPROC CLOSEPROC, MINIMIZEPROC, MOVEPROC;
+  TRESTORESIZEPROC RESTORESIZEPROC;
+  uint32_t RESERVED9, RESERVED10;
+  uint32_t HOTKEYS[WINHOTKEYS];
+  int32_t HOTKEYCOUNT;
+  uint8_t RESERVED11[4];
+  int32_t WORKSPACE;  // 0 = every workspace
+  int32_t TITLEWIDTH;
+  TIMAGE TITLEIMAGE;
+  bool WINSHORTCUTS;
+  TTITLEPROC TITLEPROC;
+  int16_t RESERVED12[8];
+  uint8_t RESERVED13[7];
+};
+
+// Indexed 1..MAXWINDOWS by handle; entry 0 is never used.
+extern TWINRECORD WIN[MAXWINDOWS + 1];
+extern SHORTSTRING WINDISP[MAXWINDOWS + 1];  // task-bar labels, application's
 
 }  // namespace desktop

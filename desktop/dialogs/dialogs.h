@@ -1,0 +1,8 @@
+// The standard dialogs.
+#pragma once
+
+#include "desktop/kit/kit.h"
+
+namespace desktop {
+
+}  // namespace desktop

@@ -1,0 +1,65 @@
+// The drawing kit: light and shade, colour ramps, skins and textures, icons,
+// buttons, value widgets and window title bars. Everything draws into the
+// current drawing target (the screen or the off-screen buffer) through
+// GRAVLIN's routine slots and presents nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+// -------------------------------------------------------- shading (shading.cpp)
+
+inline constexpr int32_t RAMPCOUNT = 4;     // ramps 1..4
+inline constexpr int32_t RAMPENTRIES = 256;
+
+struct TRAMPENTRY {
+  uint8_t R, G, B, UNUSED;
+};
+extern TRAMPENTRY RAMP[RAMPCOUNT][RAMPENTRIES];  // ramp n is RAMP[n - 1]; DRAWRAMPCACHE
+
+// Amounts: positive brightens, negative darkens; clamped to -255..255.
+void ADDLIGHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
+void SUBLIGHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
+void ADDLIGHTH(int32_t x1, int32_t x2, int32_t y, int32_t amount);
+void SUBLIGHTH(int32_t x1, int32_t x2, int32_t y, int32_t amount);
+void ADDLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount);
+void SUBLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount);
+void ADDLIGHTREC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
+void SUBLIGHTREC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
+void LIGHTENPIXEL(int32_t x, int32_t y, int32_t amount);
+void CHANGECOLOR(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t from1, uint32_t to1, uint32_t from2,
+                 uint32_t to2);
+void DRAWRAMPCACHE(int32_t n, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
+void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n);
+
+// The packing hooks with their fallbacks: XPACKRGB / XPACKBUFRGB when
+// installed, else the PACKRGB / PACKBUFRGB slots.
+uint32_t PACKHOOKRGB(uint8_t r, uint8_t g, uint8_t b);
+void PACKHOOKBUFRGB(const void* source, int32_t step, int32_t count, void* target);
+
+// ---------------------------------------------------------- skins (skins.cpp)
+
+void PUTSKIN_SMALL(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* skin);
+void PUTSKIN_BUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* skin, uint32_t transp);
+void PUTSKIN_TITLE(int32_t x1, int32_t y1, int32_t x2, const void* skin, uint32_t transp);
+void PUTSKIN_TITLEH(int32_t x1, int32_t y1, int32_t x2, const void* skin, uint32_t transp);
+void PUTSKIN_TITLEV(int32_t x, int32_t y1, int32_t y2, const void* skin, uint32_t transp);
+void PUTSKIN_H(int32_t x1, int32_t y, int32_t x2, const void* skin);
+void PUTSKIN_V(int32_t x, int32_t y1, int32_t y2, const void* skin);
+void TEXTUREAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* texture);
+void DRAWWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void DRAWBORDER(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& caption);
+void DRAWBORDERLINE(int32_t x1, int32_t x2, int32_t y);
+
+// ---------------------------------------------------------- icons (icons.cpp)
+
+// ------------------------------------------------------- buttons (buttons.cpp)
+
+// ------------------------------------------------- value widgets (widgets.cpp)
+
+// ---------------------------------------------------- title bar (title.cpp)
+
+}  // namespace desktop
