@@ -58,8 +58,23 @@ void DRAWBORDERLINE(int32_t x1, int32_t x2, int32_t y);
 
 // ------------------------------------------------------- buttons (buttons.cpp)
 
+// The button looks; X1, Y1 - X2, Y2 inclusive.
+void BUTTONNOSHADOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOSHADOWOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOSHADOWCLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOSHADOWNOBACK(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOSHADOWNOBACKOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOBACK(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // ------------------------------------------------- value widgets (widgets.cpp)
 
 // ---------------------------------------------------- title bar (title.cpp)
+
+// Background, frame, title bar with its buttons, icon and image, size grip.
+// h = 0 draws without a window record.
+void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, bool active,
+                     uint32_t flags, uint16_t h, uint8_t icon);
 
 }  // namespace desktop
