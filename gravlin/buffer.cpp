@@ -63,6 +63,8 @@ TMASKRECT* MASKLIST = masks_in_place;
 
 int32_t detail::target_maxx() { return redirection.active ? BUFFERXSIZE - 1 : GETMAXX; }
 int32_t detail::target_maxy() { return redirection.active ? BUFFERYSIZE - 1 : GETMAXY; }
+int32_t TARGETMAXX() { return detail::target_maxx(); }
+int32_t TARGETMAXY() { return detail::target_maxy(); }
 
 void INITVIRTUALMASK(int32_t width, int32_t height) {
   BUFFERXSIZE = width;

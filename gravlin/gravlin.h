@@ -317,6 +317,10 @@ void INITVIRTUALBUFFER(int32_t width, int32_t height);
 void TRANSFERBUFFER(int32_t x, int32_t y);
 void COPYBUFFERWITHOUTMASK(int32_t x, int32_t y);
 void DONEVIRTUALBUFFER();
+// Last column and row of the current drawing target: the off-screen buffer
+// while drawing is redirected into it, else the surface.
+int32_t TARGETMAXX();
+int32_t TARGETMAXY();
 void COPYBUFFERTOSCREENSTD(const uint8_t* source, uint8_t* target, int32_t sourceskip, int32_t targetskip,
                            int32_t rowbytes, int32_t rows);
 void COPYBUFFERTOSCREENMMX(const uint8_t* source, uint8_t* target, int32_t sourceskip, int32_t targetskip,
