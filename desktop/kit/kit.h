@@ -95,7 +95,20 @@ void RELEASEICON(void*& block);
 
 // ------------------------------------------------------- buttons (buttons.cpp)
 
-// The button looks; X1, Y1 - X2, Y2 inclusive.
+// Button flags: the style word of BUTTONTXT, and the object flags of the
+// dialog engine's button objects.
+inline constexpr uint16_t BF_BOLD = 0x0001;      // caption in font 1, else font 0
+inline constexpr uint16_t BF_LEFT = 0x0002;      // caption starts 6 pixels right of X1
+inline constexpr uint16_t BF_RIGHT = 0x0004;     // caption ends 5 pixels left of X2 (wins over BF_LEFT)
+inline constexpr uint16_t BF_FRAMED = 0x0008;    // black one-pixel frame one pixel outside the button
+inline constexpr uint16_t BF_NOSHADOW = 0x0010;  // no drop shadow
+inline constexpr uint16_t BF_NOBACK = 0x0020;    // no face: only the bevel over what lies there
+inline constexpr uint16_t BF_OVER = 0x0040;      // hover look
+inline constexpr uint16_t BF_PRESSED = 0x0080;   // pressed look (wins over BF_OVER, BF_NOBACK, the shadow)
+inline constexpr uint16_t OF_DISABLED = 0x8000;  // caption engraved in DESKCOLOR
+
+// The button looks; X1, Y1 - X2, Y2 inclusive. The bevel lightens and darkens
+// what lies there; the shadowed looks darken two pixels below and right.
 void BUTTONNOSHADOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOSHADOWOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOSHADOWCLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -104,6 +117,15 @@ void BUTTONNOSHADOWNOBACKOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOBACK(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOBACKOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Sunken and raised frames over a face already drawn: three rings in BUTCOLOR
+// and a bevel; the inside is left as it is.
+void CLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void UNCLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The look chosen by style (BF_ flags) with its caption, clipped to the face.
+// Leaves ACTIVEFONT at the caption's font.
+void BUTTONTXT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& text, uint32_t colour,
+               uint16_t style);
 
 // ------------------------------------------------- value widgets (widgets.cpp)
 
