@@ -150,12 +150,21 @@ void cut_outside(const Rect& r, const Rect& e, Mask& mask) {
   if (r.y2 > e.y2) mask.cut(0, e.y2 - r.y1 + 1, mask.w - 1, mask.ht);
 }
 
-// Windows of equal gravity do not mask each other: the one drawn last shows.
+// Where a window can show: the screen for a fixed one, else the part of it
+// inside the desktop area.
+Rect shown_area(const TWINRECORD& w) {
+  const Rect r = intersect(rect_of(w), screen_area());
+  return (w.FLAGS & WF_FIXED) ? r : intersect(r, desktop_area());
+}
+
+// A window above covers only what it can show: a fixed window below a
+// window cut at the desktop's edge shows beyond that edge. Windows of equal
+// gravity do not mask each other: the one drawn last shows.
 void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
   for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
     if (i == h || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
-    const Rect o = rect_of(WIN[i]);
-    if (overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
   }
 }
 
@@ -534,6 +543,44 @@ void REMOVEBACKPROC(TWINPROC p) {
   os::HEAPREALLOC(BACKPROC, (BACKPROCS + 1) * size, BACKPROCS * size);  // freed at 0 entries
 }
 
+// ----------------------------------------------------- desktop scrolling
+
 void ANALYZEWINDOWS() {}
+
+namespace {
+
+// Draws the desktop scroll bar and, when its position moved, shifts every
+// visible movable window by the difference and repaints the desktop.
+void scroll_desktop(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t pos, int16_t& old, int16_t max,
+                    bool horizontal) {
+  gravlin::DRAWBAR(x1, y1, x2, y2, DESKCOLOR);
+  DRAWMOVEBAR(x1, y1, x2, y2, pos, 0, max);
+  if (horizontal)
+    present({x1, y1 - 1, x2, y2});
+  else
+    present({x1 - 1, y1, x2, y2});
+  if (pos == old) return;
+  const int32_t d = old - pos;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    TWINRECORD& w = WIN[h];
+    if (!detail::window_visible(h) || (w.FLAGS & WF_FIXED)) continue;
+    if (horizontal)
+      w.X1 += d, w.X2 += d;
+    else
+      w.Y1 += d, w.Y2 += d;
+  }
+  REDRAWWINDOWS();
+  old = pos;
+}
+
+}  // namespace
+
+void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  scroll_desktop(x1, y1, x2, y2, DESKTOP_SCROLLING_X, DESKTOP_SCROLLING_XOLD, DESKTOP_SCROLLING_XMAX, true);
+}
+
+void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  scroll_desktop(x1, y1, x2, y2, DESKTOP_SCROLLING_Y, DESKTOP_SCROLLING_YOLD, DESKTOP_SCROLLING_YMAX, false);
+}
 
 }  // namespace desktop

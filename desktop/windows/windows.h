@@ -86,6 +86,11 @@ void REDRAWWINDOW_SHADOWS(uint16_t h);
 void DESKTOPBACKPROC();
 void ADDBACKPROC(TWINPROC p);
 void REMOVEBACKPROC(TWINPROC p);
+// Called after a window move; changes nothing.
 void ANALYZEWINDOWS();
+// The desktop scroll bars in the rectangle: drawn at DESKTOP_SCROLLING_X (Y);
+// when that moved since the last call, the movable windows follow.
+void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace desktop
