@@ -241,6 +241,11 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
     return;
   }
+  if (gravlin::MASKAREAS == 0 && !(h == WINDOWBITMAPHANDLE && STOREWINDOWBITMAP)) {  // wholly covered
+    gravlin::DONEVIRTUALMASK();
+    if (keep) keep->clear();
+    return;
+  }
   gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
   if (w.FLAGS & WF_NOBACKFILL) seed_buffer_from_screen(r);
   draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
@@ -341,6 +346,31 @@ void paint_background(const Rect& r) {
       if (x + tw - 1 >= r.x1) gravlin::PUTIMAGECLIP(x, y, BACKGROUNDPIC);
     }
   }
+}
+
+// The background of a region every visible window in it is repainted over:
+// left out wherever a window will paint every pixel it shows, so nothing is
+// painted twice. Windows that leave pixels unpainted (no background fill, a
+// tab title, a cached picture, a client-only redraw) get the background
+// under them as if it were painted everywhere.
+bool paints_all_it_shows(uint16_t h) {
+  const TWINRECORD& w = WIN[h];
+  if (w.FLAGS & WF_NOBACKFILL) return false;
+  if (DIALOGSTYLE == 2 && !(w.FLAGS & WF_FIXED)) return false;
+  if (h == WINDOWBITMAPHANDLE && WINDOWBITMAP) return false;
+  return !REDRAWCLIENTONLY;
+}
+
+void paint_background_around_painting_windows(const Rect& r) {
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (!detail::window_visible(i) || !paints_all_it_shows(i)) continue;
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  }
+  if (!mask.started) return paint_background(r);
+  for (const Rect& v : visible_list()) paint_background({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+  gravlin::DONEVIRTUALMASK();
 }
 
 // --------------------------------------------------------------- shadows
@@ -488,7 +518,7 @@ void REDRAWWINDOWS_PART(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     REDRAWBACKGROUND(r.x1, r.y1, r.x2, r.y2);
     REDRAWHIGHER = true;
   } else {
-    paint_background(r);
+    paint_background_around_painting_windows(r);
   }
   const uint16_t limit = REDRAWHIGHERHANDLE <= MAXWINDOWS ? REDRAWHIGHERHANDLE : 0;
   const bool limit_is_panel = limit != 0 && is_panel(limit);
