@@ -339,6 +339,32 @@ TEST_P(Redraw, AnUnfilledClientShowsTheScreenNeverTheBuffer) {
     }
 }
 
+// Where a window leaves pixels unpainted (no background fill, the title row
+// beside a tab) a full repaint shows the background there.
+TEST_P(Redraw, AFullRepaintShowsTheBackgroundWhereWindowsLeaveItVisible) {
+  put_window(1, 20, 20, 119, 99, 1, WF_NOBACKFILL);
+  put_window(2, 30, 30, 60, 60, 2, WF_FIXED | WF_NOFRAME);
+  put_window(3, 50, 12, 149, 50, 3);
+  WIN[3].TITLE = "T";
+  DIALOGSTYLE = 2;
+  surface_.scribble(16);
+  REDRAWWINDOWS();
+  const uint32_t back = BACKGROUNDCOLOR;
+  auto shows_background = [&](int x, int y) {
+    return std::memcmp(surface_.bytes().data() + offset(x, y), &back, bpp()) == 0;
+  };
+  for (int y = 20 + 22; y <= 99 - 4; ++y)
+    for (int x = 20 + 4; x <= 119 - 4; ++x)
+      if (!Box{30, 30, 60, 60}.contains(x, y) && !Box{50, 12, 149, 50}.contains(x, y)) {
+        ASSERT_TRUE(shows_background(x, y)) << "unfilled client at " << x << ", " << y;
+      }
+  ASSERT_LT(WIN[3].TITLEWIDTH, 99);
+  for (int y = 12; y <= 12 + 17; ++y)
+    for (int x = 50 + WIN[3].TITLEWIDTH + 1; x <= 149; ++x)
+      ASSERT_TRUE(shows_background(x, y)) << "beside the tab at " << x << ", " << y;
+  DIALOGSTYLE = 1;
+}
+
 TEST_P(Redraw, NothingIsPresentedWhenAskedNotTo) {
   put_window(1, 20, 20, 119, 99, 1);
   PresentRecorder shown;
