@@ -504,6 +504,59 @@ TEST_P(Redraw, ARedrawAskedForDuringARedrawFollowsIt) {
   other_window = 0;
 }
 
+// The title routine runs inside the window's drawing, so it sees the clip
+// window the drawing has: the drawing rectangle, on the screen or in the buffer.
+std::vector<gravlin::TCLIPRECT> clips_seen;
+SHORTSTRING clip_telling_title(uint16_t) {
+  clips_seen.push_back({gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY});
+  return "clip";
+}
+
+TEST_P(Redraw, TheDrawingIsClippedToItsRectangle) {
+  put_window(1, 20, 20, 79, 69, 1);
+  put_window(2, 90, 20, 149, 69, 2);
+  put_window(3, 140, 60, 150, 100, 3);  // covers window 2: drawn into the buffer
+  WIN[1].TITLEPROC = WIN[2].TITLEPROC = clip_telling_title;
+  clips_seen.clear();
+  gravlin::SETCLIPWINDOW(0, 0, 100, 119);  // the caller's own clip window
+  const int16_t depth = gravlin::CLIPSTACKPOS;
+  REDRAWWINDOW(1);
+  REDRAWWINDOW(2);
+  EXPECT_EQ(gravlin::CLIPSTACKPOS, depth);
+  EXPECT_EQ((std::vector<int>{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY}),
+            (std::vector<int>{0, 0, 100, 119}));
+  gravlin::UNSETCLIPWINDOW();
+  ASSERT_EQ(clips_seen.size(), 2u);
+  EXPECT_EQ((std::vector<int>{clips_seen[0].MINX, clips_seen[0].MINY, clips_seen[0].MAXX, clips_seen[0].MAXY}),
+            (std::vector<int>{20, 20, 79, 69}));
+  EXPECT_EQ((std::vector<int>{clips_seen[1].MINX, clips_seen[1].MINY, clips_seen[1].MAXX, clips_seen[1].MAXY}),
+            (std::vector<int>{0, 0, 59, 49}));
+}
+
+// The desktop scroll bar moves every visible movable window by the change
+// of its position and repaints the desktop.
+TEST_P(Redraw, ScrollingTheDesktopMovesTheWindows) {
+  put_window(1, 20, 20, 79, 69, 1);
+  put_window(2, 90, 20, 149, 69, 2, WF_FIXED);
+  put_window(3, 30, 30, 50, 50, 3);
+  WIN[3].HIDDEN = true;
+  DESKTOP_SCROLLING_XOLD = 10, DESKTOP_SCROLLING_X = 4, DESKTOP_SCROLLING_XMAX = 20;
+  PresentRecorder shown;
+  ANALYZEWINDOWS_UPDATEH(8, 110, 151, 119);
+  EXPECT_EQ((std::vector<int>{WIN[1].X1, WIN[1].X2, WIN[2].X1, WIN[3].X1}), (std::vector<int>{26, 85, 90, 30}));
+  EXPECT_EQ(DESKTOP_SCROLLING_XOLD, 4);
+  ASSERT_EQ(shown.shown().size(), 2u);
+  EXPECT_EQ(shown.shown()[0], (Presented{8, 109, 144, 11})) << "the bar, from the row above it";
+  EXPECT_EQ(shown.shown()[1], (Presented{8, 10, 144, 100})) << "the desktop repainted";
+  shown.clear();
+  DESKTOP_SCROLLING_YOLD = DESKTOP_SCROLLING_Y = 3, DESKTOP_SCROLLING_YMAX = 20;
+  ANALYZEWINDOWS_UPDATEV(152, 10, 159, 109);
+  EXPECT_EQ(shown.shown(), (std::vector<Presented>{{151, 10, 9, 100}})) << "unmoved: the bar only";
+  EXPECT_EQ(WIN[1].Y1, 20);
+  DESKTOP_SCROLLING_XOLD = DESKTOP_SCROLLING_X = DESKTOP_SCROLLING_XMAX = 0;
+  DESKTOP_SCROLLING_YOLD = DESKTOP_SCROLLING_Y = DESKTOP_SCROLLING_YMAX = 0;
+}
+
 // Dialog style 2: the title row right of the tab shows what lies under the window.
 TEST_P(Redraw, TheTitleRowRightOfTheTabShowsTheDesktop) {
   DIALOGSTYLE = 2;
