@@ -142,19 +142,20 @@ void corner_texture(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Skin& 
   const Rect64 area{x1, y1, x2, y2};
   put(area, x1, y1, t);
   const int64_t hw = t.w / 2, hh = t.h / 2;
-  int32_t fx1 = narrow(std::min(x1 + hw, x2)), fy1 = narrow(std::min(y1 + hh, y2)), fx2 = narrow(x2),
-          fy2 = narrow(y2);
+  int32_t fx1 = narrow(std::min(x1 + hw, x2)), fy1 = narrow(std::min(y1 + hh, y2)), fx2 = narrow(x2), fy2 = narrow(y2);
   if (detail::clip_to_window(fx1, fy1, fx2, fy2)) gravlin::DRAWBAR(fx1, fy1, fx2, fy2, WINCOLOR);
   const Rect64 seen = area.meet(visible());
   if (x2 - x1 + 1 > t.w) {
     const int64_t cw = std::max<int64_t>(hw, 1), bottom = std::min(y1 + hh - 1, y2), start = x1 + t.w;
-    each_cell(start, cw, (x2 - start) / cw + 1, seen.x1, seen.x2,
-              [&](int64_t x) { put(area.meet({x, y1, x + cw - 1, bottom}), x - hw, y1, t); });
+    each_cell(start, cw, (x2 - start) / cw + 1, seen.x1, seen.x2, [&](int64_t x) {
+      put(area.meet({x, y1, x + cw - 1, bottom}), x - hw, y1, t);
+    });
   }
   if (y2 - y1 + 1 > t.h) {
     const int64_t ch = std::max<int64_t>(hh, 1), right = std::min(x1 + hw - 1, x2), start = y1 + t.h;
-    each_cell(start, ch, (y2 - start) / ch + 1, seen.y1, seen.y2,
-              [&](int64_t y) { put(area.meet({x1, y, right, y + ch - 1}), x1, y - hh, t); });
+    each_cell(start, ch, (y2 - start) / ch + 1, seen.y1, seen.y2, [&](int64_t y) {
+      put(area.meet({x1, y, right, y + ch - 1}), x1, y - hh, t);
+    });
   }
 }
 

@@ -131,21 +131,23 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
       const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = 24;
       adopt(probe);
       const std::vector<uint8_t> skin = coded_block(sz.w, sz.h);
-      const std::string what = "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", width " +
-                               std::to_string(width);
+      const std::string what =
+          "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", width " + std::to_string(width);
       {  // button: 20-pixel caps, slice from column 10, period SW - 35 (at least 1)
         const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
         const bool room = r - l >= 2;
-        check(330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
-              capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
-              fitted_rows(y1, y2, sz.h, sz.h != 20 && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
+        check(
+            330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
+            capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
+            fitted_rows(y1, y2, sz.h, sz.h != 20 && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
       }
       {  // small: 4-pixel caps, slice from column 4, period SW - 8 (at least 1), opaque
         const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
         const bool room = r - l >= 2;
-        check(330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
-              capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
-              fitted_rows(y1, y2, sz.h, sz.h != 20, 4), sz.w, sz.h, false, false, "small " + what);
+        check(
+            330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
+            capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
+            fitted_rows(y1, y2, sz.h, sz.h != 20, 4), sz.w, sz.h, false, false, "small " + what);
       }
     }
   }
@@ -167,17 +169,19 @@ TEST_P(Skins, TitleSkinsCoverEveryLength) {
         adopt(probe);
         const std::vector<uint8_t> skin = coded_block(sz.length, sz.breadth);
         const int64_t step = std::max(1, sz.length - 117);
-        check(330, 30, [&] { PUTSKIN_TITLE(a1, across, a2, skin.data(), code(0, 0)); },
-              capped(a1, a2, sz.length, 25, 26, step, std::max(a2 - 89, a1 + 25), a1 + 25, a2 - 90, true), rows,
-              sz.length, sz.breadth, false, true, "title " + what);
+        check(
+            330, 30, [&] { PUTSKIN_TITLE(a1, across, a2, skin.data(), code(0, 0)); },
+            capped(a1, a2, sz.length, 25, 26, step, std::max(a2 - 89, a1 + 25), a1 + 25, a2 - 90, true), rows,
+            sz.length, sz.breadth, false, true, "title " + what);
       }
       const int64_t step = std::max(1, sz.length - 12);
       const auto layers = capped(a1, a2, sz.length, 5, 6, step, std::max(a2 - 4, a1 + 5), a1 + 5, a2 - 5, true);
       {
         adopt(probe);
         const std::vector<uint8_t> skin = coded_block(sz.length, sz.breadth);
-        check(330, 30, [&] { PUTSKIN_TITLEH(a1, across, a2, skin.data(), code(0, 0)); }, layers, rows, sz.length,
-              sz.breadth, false, true, "horizontal knob " + what);
+        check(
+            330, 30, [&] { PUTSKIN_TITLEH(a1, across, a2, skin.data(), code(0, 0)); }, layers, rows, sz.length,
+            sz.breadth, false, true, "horizontal knob " + what);
       }
       {  // the same turned: the skin's rows run along the stretch
         adopt(probe);
@@ -213,8 +217,9 @@ TEST_P(Skins, RepeatedSkinsTileTheirWholeLength) {
     const std::vector<uint8_t> skin = coded_block(7, 5);
     const int32_t a1 = 4, a2 = a1 + width - 1;
     const std::vector<Layer> tiles{{a1, a2, [=](int64_t p) { return (p - a1) % 7; }}};
-    check(330, 12, [&] { PUTSKIN_H(a1, 3, a2, skin.data()); }, tiles, [](int64_t y) { return y - 3; }, 7, 5, false,
-          false, "H " + std::to_string(width));
+    check(
+        330, 12, [&] { PUTSKIN_H(a1, 3, a2, skin.data()); }, tiles, [](int64_t y) { return y - 3; }, 7, 5, false, false,
+        "H " + std::to_string(width));
     adopt(probe);
     const std::vector<uint8_t> column = coded_block(5, 7);
     GuardedSurface s(GetParam(), 12, 330);
