@@ -99,6 +99,7 @@ struct Lightener {
   // `column`, and DITHERX is set to each strip's first column before packing
   // (or held at `column` when the pixels are a column's, advance = false).
   void operator()(uint8_t* p, int32_t count, int32_t column, bool advance) const {
+    gravlin::DITHERX = column;  // as the general way leaves it
     switch (way) {
       case Way::BYTES:
         for (int32_t i = 0; i < count; ++i, p += bytes) {
@@ -328,6 +329,7 @@ void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
       std::memcpy(&row[i * static_cast<size_t>(bpp)], &c, static_cast<size_t>(bpp));
     }
     for (int32_t y = top; y <= bottom; ++y) std::memcpy(detail::pixel_address(left, y), row.data(), row.size());
+    gravlin::DITHERX = right, gravlin::DITHERY = bottom;  // where the pixel loop below would leave them
     return;
   }
   // A packing hook may dither: each pixel is packed at its own position.
