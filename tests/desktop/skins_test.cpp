@@ -55,17 +55,18 @@ struct Layer {
 };
 using Across = std::function<int64_t(int64_t)>;
 
-// What a stack of layers leaves at (p, q): the topmost layer that has an
-// opaque skin pixel there, else the background (0).
+// What a stack of layers leaves at (p, q) (p along the stretch, q across):
+// the topmost layer that has an opaque skin pixel there, else the background
+// (0). A vertical stretch runs along the skin's rows.
 uint32_t expected(const std::vector<Layer>& layers, const Across& across, int64_t length, int64_t breadth, int64_t p,
-                  int64_t q, bool transparent) {
+                  int64_t q, bool vertical, bool transparent) {
   const int64_t a = across(q);
   if (a < 0 || a >= breadth) return 0;
   for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
     if (p < l->from || p > l->to) continue;
     const int64_t s = l->along(p);
     if (s < 0 || s >= length) continue;
-    const uint32_t v = code(s, a);
+    const uint32_t v = vertical ? code(a, s) : code(s, a);
     if (transparent && v == code(0, 0)) continue;
     return v;
   }
@@ -108,8 +109,8 @@ class Skins : public ::testing::TestWithParam<int> {
     draw();
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint32_t want = vertical ? expected(layers, across, length, breadth, y, x, transparent)
-                                       : expected(layers, across, length, breadth, x, y, transparent);
+        const uint32_t want = vertical ? expected(layers, across, length, breadth, y, x, true, transparent)
+                                       : expected(layers, across, length, breadth, x, y, false, transparent);
         ASSERT_EQ(s.pixel(x, y), want) << what << ": first difference at (" << x << ", " << y << ")";
       }
   }
@@ -186,25 +187,9 @@ TEST_P(Skins, TitleSkinsCoverEveryLength) {
       {  // the same turned: the skin's rows run along the stretch
         adopt(probe);
         const std::vector<uint8_t> skin = coded_block(sz.breadth, sz.length);
-        auto columns = [across](int64_t q) { return q - across; };
-        GuardedSurface s(GetParam(), 30, 330);
-        adopt(s);
-        PUTSKIN_TITLEV(across, a1, a2, skin.data(), code(0, 0));
-        for (int y = 0; y < 330; ++y)
-          for (int x = 0; x < 30; ++x) {
-            // code() takes (column, row): along is the row here
-            const int64_t c = columns(x);
-            uint32_t want = 0;
-            if (c >= 0 && c < sz.breadth)
-              for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
-                if (y < l->from || y > l->to) continue;
-                const int64_t row = l->along(y);
-                if (row < 0 || row >= sz.length || code(c, row) == code(0, 0)) continue;
-                want = code(c, row);
-                break;
-              }
-            ASSERT_EQ(s.pixel(x, y), want) << "vertical knob " << what << " at (" << x << ", " << y << ")";
-          }
+        check(
+            30, 330, [&] { PUTSKIN_TITLEV(across, a1, a2, skin.data(), code(0, 0)); }, layers, rows, sz.length,
+            sz.breadth, true, true, "vertical knob " + what);
       }
     }
   }
@@ -222,14 +207,9 @@ TEST_P(Skins, RepeatedSkinsTileTheirWholeLength) {
         "H " + std::to_string(width));
     adopt(probe);
     const std::vector<uint8_t> column = coded_block(5, 7);
-    GuardedSurface s(GetParam(), 12, 330);
-    adopt(s);
-    PUTSKIN_V(3, a1, a2, column.data());
-    for (int y = 0; y < 330; ++y)
-      for (int x = 0; x < 12; ++x) {
-        const bool in = x >= 3 && x < 8 && y >= a1 && y <= a2;
-        ASSERT_EQ(s.pixel(x, y), in ? code(x - 3, (y - a1) % 7) : 0u) << "V " << width << " at " << x << ", " << y;
-      }
+    check(
+        12, 330, [&] { PUTSKIN_V(3, a1, a2, column.data()); }, tiles, [](int64_t x) { return x - 3; }, 7, 5, true,
+        false, "V " + std::to_string(width));
   }
 }
 
