@@ -124,34 +124,35 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
   };
   GuardedSurface probe(GetParam(), 1, 1);  // the depth, for the generated blocks
   adopt(probe);
-  // Area rows 5..24 (20 high): skins as high, shorter (two-part or, below 6
-  // rows, one piece for buttons), taller, and too narrow for a middle slice.
+  // Areas 20 rows high: skins as high, shorter (two-part or, below 6 rows,
+  // one piece for buttons), taller, and too narrow for a middle slice; areas
+  // 3 rows high: the top part of a split ends with the area.
   for (const SkinSize sz : {SkinSize{60, 20}, SkinSize{36, 8}, SkinSize{37, 5}, SkinSize{50, 26}, SkinSize{20, 20},
-                            SkinSize{8, 20}, SkinSize{9, 12}}) {
-    for (const int width : kWidths) {
-      const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = 24;
-      adopt(probe);
-      const std::vector<uint8_t> skin = coded_block(sz.w, sz.h);
-      const std::string what =
-          "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", width " + std::to_string(width);
-      {  // button: 20-pixel caps, slice from column 10, period SW - 35 (at least 1)
-        const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
-        const bool room = r - l >= 2;
-        check(
-            330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
-            capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
-            fitted_rows(y1, y2, sz.h, sz.h != 20 && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
+                            SkinSize{8, 20}, SkinSize{9, 12}})
+    for (const int height : {20, 3})
+      for (const int width : kWidths) {
+        const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = y1 + height - 1;
+        adopt(probe);
+        const std::vector<uint8_t> skin = coded_block(sz.w, sz.h);
+        const std::string what = "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", area " +
+                                 std::to_string(width) + "x" + std::to_string(height);
+        {  // button: 20-pixel caps, slice from column 10, period SW - 35 (at least 1)
+          const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
+          const bool room = r - l >= 2;
+          check(
+              330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
+              capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
+              fitted_rows(y1, y2, sz.h, sz.h != height && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
+        }
+        {  // small: 4-pixel caps, slice from column 4, period SW - 8 (at least 1), opaque
+          const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
+          const bool room = r - l >= 2;
+          check(
+              330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
+              capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
+              fitted_rows(y1, y2, sz.h, sz.h != height, 4), sz.w, sz.h, false, false, "small " + what);
+        }
       }
-      {  // small: 4-pixel caps, slice from column 4, period SW - 8 (at least 1), opaque
-        const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
-        const bool room = r - l >= 2;
-        check(
-            330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
-            capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
-            fitted_rows(y1, y2, sz.h, sz.h != 20, 4), sz.w, sz.h, false, false, "small " + what);
-      }
-    }
-  }
 }
 
 TEST_P(Skins, TitleSkinsCoverEveryLength) {
