@@ -56,6 +56,43 @@ void DRAWBORDERLINE(int32_t x1, int32_t x2, int32_t y);
 
 // ---------------------------------------------------------- icons (icons.cpp)
 
+// Window and button icons are BMP files held in memory: width at byte 18,
+// height at 22 (positive, rows bottom-up), bit count at 28, pixels from 54
+// (32 bits: blue, green, red, alpha; otherwise 24 bits: blue, green, red),
+// rows packed without filler. Icons whose sides are not 1..ICONMAXSIDE draw
+// nothing. Every pixel is clipped to the clip window and the drawing target.
+inline constexpr int32_t ICONMAXSIDE = 4096;
+inline constexpr int32_t BMPWIDTHOFFSET = 18, BMPHEIGHTOFFSET = 22, BMPBITSOFFSET = 28, BMPPIXELOFFSET = 54;
+
+// Full size; 32-bit icons blend by their alpha through COMPUTEALPHA_PROC.
+void DRAWICON(int32_t x, int32_t y, const void* icon);
+// The hover look: every icon channel raised by 32 (at most 255), then blended.
+void DRAWICONLIGHT(int32_t x, int32_t y, const void* icon);
+// Half size: each screen pixel blends the average of four icon pixels.
+void DRAWICONSMALL(int32_t x, int32_t y, const void* icon);
+
+// Include icons: 12 header bytes (width at 3 and height at 5, 16 bits each;
+// format byte at 7, which must be 8; transparent colour code at 8), then one
+// byte per pixel from the top, 2 bits per channel: red 0-1, green 2-3,
+// blue 4-5; a channel value v stands for the level 64 * v + 63.
+inline constexpr int32_t INCLUDEICONHEADER = 12;
+inline constexpr uint8_t INCLUDEICONFORMAT = 8;
+
+struct TICOHEAD {
+  uint8_t RESERVED[3];
+  uint16_t WIDTH, HEIGHT;
+  uint8_t FORMAT;
+  uint32_t TRANSPARENT;  // colour code in the low 6 bits
+};
+extern TICOHEAD ICOHEAD;           // LOADINCLUDEICON: the header of the last icon passed to it
+extern uint32_t ICONTRANSPCOLOR;   // LOADINCLUDEICON: packed transparent colour of the last icon loaded
+
+// A new image block of the current display format; block is nil when the
+// format byte is not 8 or a side exceeds ICONMAXSIDE.
+void LOADINCLUDEICON(const void* data, void*& block);
+// Frees a block made by LOADINCLUDEICON and sets it to nil; nil is left alone.
+void RELEASEICON(void*& block);
+
 // ------------------------------------------------------- buttons (buttons.cpp)
 
 // Button flags: the style word of BUTTONTXT, and the object flags of the
