@@ -491,12 +491,15 @@ TEST(StyleWord, FramedAddsABlackFrameOnePixelOutside) {
 
 // Every look with random rectangles around and beyond the target. The target
 // is a guarded surface with row padding (stray writes crash or show in the
-// padding) or an off-screen buffer of the same size; either must end up
-// exactly as the same drawing in the middle of a far larger surface, cut to
-// the target, so no write wraps into another row either.
+// padding) or an off-screen buffer of the same size; after every drawing call
+// it must hold exactly what the same drawing leaves in the middle of a far
+// larger surface, cut to the target, so no write wraps into another row.
 struct EdgeCase {
   int depth;
   bool offscreen;
+  friend void PrintTo(const EdgeCase& c, std::ostream* out) {
+    *out << c.depth << (c.offscreen ? " bits off-screen" : " bits screen");
+  }
 };
 
 class Edges : public ::testing::TestWithParam<EdgeCase> {
@@ -534,18 +537,19 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {
     return ops;
   }
 
-  // Paints the target's pattern at (ox, oy) over the whole drawing target and
-  // replays the operations there.
-  static void draw(const std::vector<Op>& ops, int ox, int oy, int width, int height) {
+  // Paints the target's pattern with the target's corner at (ox, oy), replays
+  // the operations there and returns the target's pixels after each one.
+  static std::vector<uint32_t> draw(const std::vector<Op>& ops, int ox, int oy) {
     use_test_amounts();
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
+    for (int y = 0; y <= gravlin::TARGETMAXY(); ++y)
+      for (int x = 0; x <= gravlin::TARGETMAXX(); ++x) {
         const int tx = x - ox, ty = y - oy;
         gravlin::PUTPIXEL(x, y, gravlin::PACKRGB(uint8_t(tx * 5), uint8_t(ty * 7), uint8_t(tx + ty)));
       }
     const std::vector<uint8_t> wide = uniform_image(40, 12, gravlin::PACKRGB(200, 10, 10));
     const std::vector<uint8_t> small = uniform_image(12, 12, gravlin::PACKRGB(10, 200, 10));
     const std::vector<uint8_t> texture = uniform_image(5, 5, gravlin::PACKRGB(10, 10, 200));
+    std::vector<uint32_t> shots;
     for (const Op& op : ops) {
       TIMAGE w = op.skinned ? const_cast<uint8_t*>(wide.data()) : nullptr;
       TIMAGE s = op.skinned ? const_cast<uint8_t*>(small.data()) : nullptr;
@@ -557,10 +561,13 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {
                            gravlin::PACKRGB(255, 255, 0), op.style);
       else
         looks()[static_cast<size_t>(op.look)](op.x1 + ox, op.y1 + oy, op.x2 + ox, op.y2 + oy);
+      for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) shots.push_back(gravlin::GETPIXEL(x + ox, y + oy));
     }
     desktop::BUTTONSKIN = desktop::BUTTONOVERSKIN = desktop::BUTTONCLICKEDSKIN = nullptr;
     desktop::BUTTONSMALLSKIN = desktop::BUTTONSMALLOVERSKIN = desktop::BUTTONSMALLCLICKEDSKIN = nullptr;
     desktop::BUTTONTEXTURE = nullptr;
+    return shots;
   }
 
   SavedSettings saved_;
@@ -572,14 +579,11 @@ TEST_P(Edges, NothingOutsideTheTargetIsReadOrWritten) {
   ASSERT_TRUE(desktop::CACHETRUETYPEFONT(static_cast<const void*>(font.data())));
   const std::vector<Op> ops = random_ops();
 
-  // The reference: the same drawing with room all round.
-  std::vector<uint32_t> reference;
+  std::vector<uint32_t> reference;  // the same drawing with room all round
   {
     GuardedSurface big(c.depth, TW + 2 * MARGIN, TH + 2 * MARGIN);
     adopt(big);
-    draw(ops, MARGIN, MARGIN, TW + 2 * MARGIN, TH + 2 * MARGIN);
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) reference.push_back(big.pixel(x + MARGIN, y + MARGIN));
+    reference = draw(ops, MARGIN, MARGIN);
   }
 
   std::vector<uint32_t> drawn;
@@ -587,33 +591,31 @@ TEST_P(Edges, NothingOutsideTheTargetIsReadOrWritten) {
   adopt(screen);
   screen.scribble(7);
   const std::vector<uint8_t> before = screen.bytes();
-  const int bpp = screen.bytes_per_pixel();
   if (c.offscreen) {
     gravlin::INITVIRTUALBUFFER(TW, TH);
-    draw(ops, 0, 0, TW, TH);
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) {
-        uint32_t v = 0;
-        std::memcpy(&v, gravlin::BUFFER + (static_cast<size_t>(y) * TW + x) * bpp, static_cast<size_t>(bpp));
-        drawn.push_back(v);
-      }
+    drawn = draw(ops, 0, 0);
     gravlin::DONEVIRTUALBUFFER();
     EXPECT_EQ(screen.bytes(), before) << "the screen behind the buffer is untouched";
   } else {
-    draw(ops, 0, 0, TW, TH);
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) drawn.push_back(screen.pixel(x, y));
+    drawn = draw(ops, 0, 0);
     const std::vector<uint8_t> after = screen.bytes();
     for (int y = 0; y < TH; ++y)
-      for (int i = TW * bpp; i < screen.pitch(); ++i) {
+      for (int i = TW * screen.bytes_per_pixel(); i < screen.pitch(); ++i) {
         const size_t at = static_cast<size_t>(y) * screen.pitch() + i;
         ASSERT_EQ(after[at], before[at]) << "row padding written in row " << y;
       }
   }
   desktop::RELEASEFONTCACHE();
   EXPECT_EQ(gravlin::CLIPSTACKPOS, 0);
-  for (size_t i = 0; i < drawn.size(); ++i)
-    ASSERT_EQ(drawn[i], reference[i]) << "first difference at (" << i % TW << ", " << i / TW << ")";
+  ASSERT_EQ(drawn.size(), reference.size());
+  constexpr size_t shot = TW * TH;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Op& op = ops[i / shot];
+    ASSERT_EQ(drawn[i], reference[i]) << "after operation " << i / shot << " (look " << op.look << ", " << op.x1
+                                       << ", " << op.y1 << ", " << op.x2 << ", " << op.y2 << ", style " << op.style
+                                       << "), first difference at (" << i % shot % TW << ", " << i % shot / TW
+                                       << ")";
+  }
 }
 
 std::vector<EdgeCase> edge_cases() {
