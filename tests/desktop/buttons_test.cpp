@@ -85,7 +85,10 @@ struct Model {
   void fill(int x1, int y1, int x2, int y2, uint32_t c) {
     each(x1, y1, x2, y2, [&](uint32_t& p) { p = c; });
   }
+  // An amount of 0 leaves the pixels alone: at 15 and 16 bits unpacking and
+  // packing again is not always the identity.
   void light(int x1, int y1, int x2, int y2, int amount) {
+    if (amount == 0) return;
     each(x1, y1, x2, y2, [&](uint32_t& p) {
       uint8_t r, g, b;
       gravlin::UNPACKRGB(p, r, g, b);
@@ -166,10 +169,18 @@ constexpr int WIDE = X1 + 20, NARROW = X1 + 19;  // X2 of a wide and of a narrow
 // and comparison of the whole target against a model.
 class Scene {
  public:
-  explicit Scene(int depth) : surface_(depth, W, H) {
+  struct Colours {
+    uint8_t background[3], face[3];
+  };
+  // Mid tones, where no change saturates.
+  static constexpr Colours MIDTONES{{100, 110, 120}, {130, 125, 120}};
+
+  explicit Scene(int depth, const Colours& colours = MIDTONES) : surface_(depth, W, H) {
     adopt(surface_);
     use_test_amounts();
-    background_ = gravlin::PACKRGB(100, 110, 120);
+    const auto pack = [](const uint8_t (&c)[3]) { return gravlin::PACKRGB(c[0], c[1], c[2]); };
+    desktop::BUTCOLOR = pack(colours.face);
+    background_ = pack(colours.background);
     gravlin::DRAWBAR(0, 0, W - 1, H - 1, background_);
   }
   Model model() const {
@@ -224,12 +235,17 @@ class Bevels : public ::testing::TestWithParam<int> {};
 TEST_P(Bevels, EveryLookChangesExactlyItsLinesFaceAndShadow) {
   ASSERT_EQ(desktop::XPACKRGB, nullptr);
   ASSERT_EQ(desktop::XPACKBUFRGB, nullptr);
-  for (const BevelCase& c : bevel_cases()) {
-    Scene scene(GetParam());
-    Model expected = scene.model();
-    apply_rule(expected, X1, Y1, c.x2, Y2, *c.rule, c.shadow);
-    c.rule->look(X1, Y1, c.x2, Y2);
-    EXPECT_EQ(scene.differs_from(expected), "") << c.rule->name << " X2 - X1 = " << c.x2 - X1;
+  // Channels near both ends saturate, so the order of the lines shows too.
+  constexpr Scene::Colours SATURATING{{245, 250, 5}, {240, 8, 250}};
+  for (const Scene::Colours& colours : {Scene::MIDTONES, SATURATING}) {
+    for (const BevelCase& c : bevel_cases()) {
+      Scene scene(GetParam(), colours);
+      Model expected = scene.model();
+      apply_rule(expected, X1, Y1, c.x2, Y2, *c.rule, c.shadow);
+      c.rule->look(X1, Y1, c.x2, Y2);
+      EXPECT_EQ(scene.differs_from(expected), "")
+          << c.rule->name << " X2 - X1 = " << c.x2 - X1 << " over " << int(colours.background[0]);
+    }
   }
 }
 
