@@ -19,7 +19,6 @@ namespace {
 
 using namespace testsupport;
 using desktop::TIMAGE;
-using os::SHORTSTRING;
 using Look = void (*)(int32_t, int32_t, int32_t, int32_t);
 
 // Light amounts, all different, so a pixel's change tells which lines hit it.
@@ -30,9 +29,9 @@ constexpr int16_t FACELIGHT = 5;
 
 // Every setting the buttons read, put back after each test.
 struct SavedSettings {
-  int16_t amounts[11] = {desktop::BUTHILIGHT,  desktop::BUTMEDLIGHT,  desktop::BUTLOLIGHT, desktop::BUTHILIGHT2,
+  int16_t amounts[10] = {desktop::BUTHILIGHT,  desktop::BUTMEDLIGHT,  desktop::BUTLOLIGHT, desktop::BUTHILIGHT2,
                          desktop::BUTMEDLIGHT2, desktop::BUTLOLIGHT2, desktop::BUTSHADOW,  desktop::BUTSHADOW2,
-                         desktop::BUTTONHIGHLIGHT, desktop::TEXTURESTYLE, 0};
+                         desktop::BUTTONHIGHLIGHT, desktop::TEXTURESTYLE};
   uint32_t colours[5] = {desktop::BUTCOLOR, desktop::DESKCOLOR, desktop::BUTTONSKINTRANSP,
                          desktop::BUTTONOVERSKINTRANSP, desktop::BUTTONCLICKEDSKINTRANSP};
   TIMAGE images[7] = {desktop::BUTTONSKIN,      desktop::BUTTONOVERSKIN,      desktop::BUTTONCLICKEDSKIN,
