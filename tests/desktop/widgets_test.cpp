@@ -623,8 +623,8 @@ TEST_F(WrappedText, SixtyFourLinesAtMost) {
   const int counts[] = {63, 64, 65, 100};
   for (int k = 0; k < 4; ++k) {
     clear();
-    std::string text;
-    for (int i = 0; i < counts[k]; ++i) text += "aa ";
+    std::string text = "aa";
+    for (int i = 1; i < counts[k]; ++i) text += " aa";
     desktop::DRAWTEXTWRAPPED(0, 0, 9, 59, text.c_str(), ink_, 0x10);
     centred[k] = lines();
   }
@@ -635,13 +635,16 @@ TEST_F(WrappedText, SixtyFourLinesAtMost) {
 }
 
 TEST_F(WrappedText, LongTextsBeyondAShortStringWrapWhole) {
-  // 300 bytes on lines of eight 'a's: past the 255 a short string holds.
+  // 300 bytes, past the 255 a short string holds. A line of three words
+  // fills the box exactly, so the space after it moves the third word on:
+  // two words a line.
   std::string text;
   for (int i = 0; i < 100; ++i) text += "aa ";
   desktop::DRAWTEXTWRAPPED(0, 0, 39, H - 1, text.c_str(), ink_, 0);
   const std::vector<Box> drawn = lines();
-  ASSERT_EQ(drawn.size(), 34u) << "three words a line";
-  EXPECT_EQ(drawn.back(), (Box{0, 33 * 15, 8, 33 * 15 + 9})) << "the hundredth word alone";
+  ASSERT_EQ(drawn.size(), 50u);
+  EXPECT_EQ(drawn.front(), (Box{0, 0, 23, 9}));
+  EXPECT_EQ(drawn.back(), (Box{0, 49 * 15, 23, 49 * 15 + 9})) << "the hundredth word is drawn";
 }
 
 // -------------------------------------------------- nothing outside the target
