@@ -511,7 +511,7 @@ TEST_P(Widgets, ListBoxArrowUnderAHeldPointerIsPressed) {
 INSTANTIATE_TEST_SUITE_P(Depths, Widgets, ::testing::ValuesIn(kDepths),
                          [](const auto& info) { return std::to_string(info.param); });
 
-// ------------------------------------------------------------ wrapped text
+// ------------------------------------------------- wrapped text and captions
 
 // Font 0: 'a' a 4 x 10 block advancing 5; font 1: 'a' 6 x 10 advancing 7;
 // spaces advance as their font's 'a' and draw nothing. A line's glyphs fill
@@ -531,10 +531,10 @@ struct Box {
 };
 void PrintTo(const Box& b, std::ostream* out) { *out << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2; }
 
-class WrappedText : public ::testing::Test {
+class BlockFont : public ::testing::Test {
  protected:
   static constexpr int W = 120, H = 1000;
-  WrappedText() : surface_(32, W, H) {}
+  BlockFont() : surface_(32, W, H) {}
   void SetUp() override {
     adopt(surface_);
     ASSERT_TRUE(desktop::CACHETRUETYPEFONT(static_cast<const void*>(font_.data())));
@@ -573,7 +573,7 @@ class WrappedText : public ::testing::Test {
   uint32_t ink_ = 0;
 };
 
-TEST_F(WrappedText, LinesBreakAtTheLastSpaceThatFits) {
+TEST_F(BlockFont, WrappedLinesBreakAtTheLastSpaceThatFits) {
   struct Case {
     const char* what;
     const char* text;
@@ -599,7 +599,7 @@ TEST_F(WrappedText, LinesBreakAtTheLastSpaceThatFits) {
   EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(WrappedText, CentredLinesAndTheClipToTheBox) {
+TEST_F(BlockFont, WrappedCentredLinesAndTheClipToTheBox) {
   // Three lines in a box 60 rows high start 30 - 21 rows down.
   desktop::DRAWTEXTWRAPPED(10, 100, 44, 159, "aaaaaa aaaaaa aaaaaa", ink_, 0x10);
   EXPECT_EQ(lines(), (std::vector<Box>{{10, 109, 38, 118}, {10, 124, 38, 133}, {10, 139, 38, 148}}));
@@ -608,7 +608,7 @@ TEST_F(WrappedText, CentredLinesAndTheClipToTheBox) {
   EXPECT_EQ(lines(), (std::vector<Box>{{10, 100, 38, 109}, {10, 115, 38, 120}})) << "cut at the box";
 }
 
-TEST_F(WrappedText, SixtyFourLinesAtMost) {
+TEST_F(BlockFont, WrappedSixtyFourLinesAtMost) {
   // One word per line in a box that takes only one.
   std::string words;
   for (int i = 0; i < 100; ++i) words += "aa ";
@@ -634,7 +634,7 @@ TEST_F(WrappedText, SixtyFourLinesAtMost) {
   EXPECT_NE(centred[0], centred[1]);
 }
 
-TEST_F(WrappedText, LongTextsBeyondAShortStringWrapWhole) {
+TEST_F(BlockFont, WrappedLongTextsBeyondAShortStringWrapWhole) {
   // 300 bytes, past the 255 a short string holds. A line of three words
   // fills the box exactly, so the space after it moves the third word on:
   // two words a line.
@@ -645,6 +645,32 @@ TEST_F(WrappedText, LongTextsBeyondAShortStringWrapWhole) {
   ASSERT_EQ(drawn.size(), 50u);
   EXPECT_EQ(drawn.front(), (Box{0, 0, 23, 9}));
   EXPECT_EQ(drawn.back(), (Box{0, 49 * 15, 23, 49 * 15 + 9})) << "the hundredth word is drawn";
+}
+
+TEST_F(BlockFont, OptionCaptionsStartFourteenPixelsRightOfTheMark) {
+  Block off(12, 12, gravlin::PACKRGB(255, 0, 0));
+  Settings settings;
+  settings.set(desktop::RADIOFF, off.data());
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    Box box;
+  };
+  const Case cases[] = {
+      {"plain", 0, {34, 20, 42, 29}},
+      {"bold", 0x1, {34, 20, 46, 29}},
+      {"disabled: engraved in the desk colour", 0x8000, {34, 20, 42, 29}},
+  };
+  for (const Case& c : cases) {
+    clear();
+    const bool disabled = c.flags & 0x8000;
+    settings.set(desktop::WINTEXT, disabled ? gravlin::PACKRGB(0, 255, 0) : ink_);
+    settings.set(desktop::DESKCOLOR, disabled ? ink_ : gravlin::PACKRGB(0, 0, 255));
+    desktop::DRAWOPTION(20, 20, "aa", false, c.flags);
+    EXPECT_EQ(lines(), std::vector<Box>{c.box}) << c.what;
+    EXPECT_EQ(gravlin::GETPIXEL(19, 19), gravlin::PACKRGB(255, 0, 0)) << c.what;
+  }
+  EXPECT_EQ(gravlin::GETPIXEL(43, 30), gravlin::PACKRGB(223, 223, 223)) << "the shadow";
 }
 
 // -------------------------------------------------- nothing outside the target
