@@ -460,6 +460,11 @@ TEST_P(Redraw, ARegionRepaintCanStopAtAGivenWindow) {
   expect_bytes(painted_where(p, start, [](uint16_t o) { return o <= 3; }), "windows 1 to 3 and the background");
   REDRAWWINDOWS();
   expect_bytes(painted_where(p, start, [](uint16_t o) { return o != UNTOUCHED; }), "the next call repaints all");
+  surface_.scribble(4);
+  REDRAWHIGHER = false;
+  REDRAWHIGHERHANDLE = 6;  // a panel: every window is repainted
+  REDRAWWINDOWS();
+  expect_bytes(painted_where(p, start, [](uint16_t o) { return o != UNTOUCHED; }), "stopping at a panel");
 }
 
 // A routine run by the drawing (here the title routine) asks for another
