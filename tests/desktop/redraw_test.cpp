@@ -54,6 +54,8 @@ class Redraw : public ::testing::TestWithParam<int> {
     DESKCOLOR = gravlin::PACKRGB(20, 90, 40);
     BACKGROUNDCOLOR = gravlin::PACKRGB(60, 80, 200);
     TEXTCOLOR = gravlin::PACKRGB(0, 0, 0);
+    DRAWRAMPCACHE(1, 0, 79, 90, 0, 146, 161);  // title bars shade, dithered where the depth needs it
+    DRAWRAMPCACHE(2, 90, 90, 90, 170, 170, 170);
   }
   void TearDown() override {
     reset_windows();
