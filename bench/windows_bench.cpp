@@ -2,7 +2,8 @@
 // overlapping windows against the same frames, fills and titles painted back
 // to front with cairo on an image surface of the same size and format, and
 // against one memset of the screen; one window covered by five others against
-// the same window drawn with nothing above it.
+// the same window drawn with nothing above it; both also against our own
+// drawing without any masks.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -180,6 +181,24 @@ void register_full_repaint(int depth) {
     count_screen(state, depth);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+  });
+  // Our own drawing of the same windows back to front with no masks: what
+  // the occlusion work adds to the drawing itself.
+  benchmark::RegisterBenchmark((g + "/our_drawing_back_to_front").c_str(), [depth](benchmark::State& state) {
+    if (!load_fonts()) return state.SkipWithError("no font file");
+    BenchSurface s(depth, kWidth, kHeight);
+    const std::vector<WindowBox> boxes = scattered_windows();
+    open_desktop(boxes);
+    for (auto _ : state) {
+      gravlin::DRAWBAR(0, 0, kWidth - 1, kHeight - 1, desktop::BACKGROUNDCOLOR);
+      for (uint16_t h = 1; h <= boxes.size(); ++h) {
+        const desktop::TWINRECORD& w = desktop::WIN[h];
+        desktop::REDRAWWINDOWHANDLE(h, w.X1, w.Y1, w.X2, w.Y2);
+      }
+      benchmark::ClobberMemory();
+    }
+    count_screen(state, depth);
+    clear_table();
   });
   benchmark::RegisterBenchmark((g + "/memset").c_str(), [depth](benchmark::State& state) {
     BenchSurface s(depth, kWidth, kHeight);
