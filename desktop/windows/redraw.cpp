@@ -241,11 +241,6 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
     return;
   }
-  if (gravlin::MASKAREAS == 0 && !(h == WINDOWBITMAPHANDLE && STOREWINDOWBITMAP)) {  // wholly covered
-    gravlin::DONEVIRTUALMASK();
-    if (keep) keep->clear();
-    return;
-  }
   gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
   if (w.FLAGS & WF_NOBACKFILL) seed_buffer_from_screen(r);
   draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
