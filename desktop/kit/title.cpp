@@ -312,7 +312,10 @@ bool beyond_reach(int32_t v) { return std::abs(int64_t{v}) > FAR; }
 
 void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, bool active,
                      uint32_t flags, uint16_t h, uint8_t icon) {
-  if (x2 < x1 || y2 < y1 || beyond_reach(x1) || beyond_reach(y1) || beyond_reach(x2) || beyond_reach(y2)) return;
+  if (x2 < x1 || y2 < y1 || beyond_reach(x1) || beyond_reach(y1) || beyond_reach(x2) || beyond_reach(y2)) {
+    ACTIVEFONT = 0;  // as after any title
+    return;
+  }
   // Every part clips to the drawing target as well as to the caller's window.
   const detail::TargetRect t = detail::target_rect();
   const detail::ClipScope inside(t.x1, t.y1, t.x2, t.y2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -399,6 +400,15 @@ TEST_F(TitleBar, TheSizeGripIsTenEngravedDotsInTheCorner) {
   const Bytes skin = image_block(4, 4, 0);
   WINBOTTOM2SKIN = const_cast<uint8_t*>(skin.data());
   EXPECT_TRUE(differences(draw("", 0), draw("", WF_SIZEGRIP)).empty()) << "the skin's grip replaces the dots";
+}
+
+TEST_F(TitleBar, ReversedAndFarFlungRectanglesDrawNothing) {
+  const auto screen_only = draw("", 0, 0, 0, true, 0, 0, -1, -1);
+  EXPECT_EQ(coloured(screen_only, screen()), (Box{0, 0, W - 1, H - 1}));
+  const uint32_t flags = desktop::WF_CLOSE | desktop::WF_SIZEGRIP;
+  for (const Box r :
+       {Box{X2, Y1, X1, Y2}, Box{X1, Y2, X2, Y1}, Box{INT_MIN, Y1, INT_MAX, Y2}, Box{X1, -(1 << 29), X2, 40}})
+    EXPECT_EQ(changed(screen_only, draw(ws(20), flags, 0, 0, true, r.x1, r.y1, r.x2, r.y2)), NOTHING) << r;
 }
 
 // ------------------------------------------------------------ skinned look
