@@ -12,5 +12,6 @@ namespace desktop {
 // tab strip) at the outer rectangle x1, y1 - x2, y2 of the current drawing
 // target. Presents nothing.
 void REDRAWWINDOWHANDLE(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+extern uint16_t LASTREDRAWEDWINDOW;  // REDRAWWINDOWHANDLE: the window being drawn, 0 = none
 
 }  // namespace desktop
