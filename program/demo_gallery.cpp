@@ -16,6 +16,7 @@ namespace demo {
 namespace {
 
 using namespace desktop;
+using gravlin::DRAWBARCLIP;
 using gravlin::PACKRGB;
 
 struct Rect {

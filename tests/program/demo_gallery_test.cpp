@@ -137,10 +137,11 @@ TEST(Gallery, RampsAreDitheredAt8And15BitsOnly) {
         changes += p.r != q.r || p.g != q.g || p.b != q.b;
       }
     }
-    if (depth == 8 || depth == 15)
+    if (depth == 8 || depth == 15) {
       EXPECT_GT(changes, 20) << depth << " bits";
-    else
+    } else {
       EXPECT_EQ(changes, 0) << depth << " bits";
+    }
   }
 }
 
@@ -165,10 +166,11 @@ TEST(Gallery, ASmallWindowShowsTheCardsThatFitWhole) {
           desk += p.r == d.r && p.g == d.g && p.b == d.b;
           ++total;
         }
-      if (fits)
+      if (fits) {
         EXPECT_EQ(same, total) << c.TITLE << " at " << depth << " bits";
-      else if (total > 0)
+      } else if (total > 0) {
         EXPECT_EQ(desk, total) << c.TITLE << " at " << depth << " bits";
+      }
     }
     EXPECT_GE(fitted, 2);
   }
