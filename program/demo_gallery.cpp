@@ -159,7 +159,7 @@ void edits_card(const Rect& c) {
     meters(left, c.y1 + 84, half);
   }
   edit_row(right, c.y1 + 24, half);
-  label(right, c.y1 + 56, "Square corners: left");
+  EDITBOX(right, c.y1 + 52, right + half - 1, c.y1 + 73);
   meters(right, c.y1 + 84, half);
 }
 
@@ -269,9 +269,17 @@ constexpr const char* WRAPPEDTEXT =
     "Text wraps at the spaces between words and stays inside its box. Every look of the kit is drawn by "
     "light added to and taken from what lies below, so bevels follow any face colour.";
 
+constexpr const char* SMALLTEXT =
+    "Small text for notes and status lines: the same wrapping, the condensed face at ten pixels, still "
+    "legible at every depth.";
+
 void text_card(const Rect& c) {
   DRAWTEXTWRAPPED(c.x1 + 8, c.y1 + 6, c.x2 - 8, c.y1 + 66, WRAPPEDTEXT, WINTEXT, 0);
-  DRAWTEXTWRAPPED(c.x1 + 8, c.y1 + 72, c.x2 - 8, c.y2 - 4, "Bold and centred in its box", WINTEXT, 0x11);
+  DRAWBORDERLINE(c.x1 + 8, c.x2 - 8, c.y1 + 72);
+  DRAWTEXTWRAPPED(c.x1 + 8, c.y1 + 80, c.x2 - 8, c.y1 + 125, SMALLTEXT, WINTEXT, 0x2);
+  DRAWBORDERLINE(c.x1 + 8, c.x2 - 8, c.y1 + 131);
+  EDITBOX(c.x1 + 8, c.y1 + 138, c.x2 - 8, c.y2 - 8);
+  DRAWTEXTWRAPPED(c.x1 + 12, c.y1 + 140, c.x2 - 12, c.y2 - 10, "Bold, centred in its box", EDITCOLOR, 0x11);
 }
 
 // ------------------------------------------------------------ title bars

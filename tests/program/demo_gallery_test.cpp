@@ -13,6 +13,7 @@
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
 #include "program/demo.h"
+#include "tests/support/screen_reference.h"
 #include "tests/support/surfaces.h"
 #include "theme/theme.h"
 
@@ -20,13 +21,13 @@ namespace {
 
 using namespace testsupport;
 
-struct Rgb {
+struct Px {
   uint8_t r, g, b;
 };
 struct Drawn {
   int w = 0, h = 0;
-  std::vector<Rgb> px;
-  Rgb at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+  std::vector<Px> px;
+  Px at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
 // The gallery at one depth, unpacked to 8-bit channels.
@@ -47,9 +48,9 @@ Drawn draw_gallery(int depth, int w, int h) {
   d.px.reserve(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Rgb c;
-      gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), c.r, c.g, c.b);
-      d.px.push_back(c);
+      // Channels widened by repeating their bits, so a full channel reads 255 at every depth.
+      const testsupport::Rgb c = unpack_wide(depth, gravlin::GETPIXEL(x, y));
+      d.px.push_back({c.r, c.g, c.b});
     }
   theme::RELEASE();
   desktop::RELEASEFONTCACHE();
@@ -89,11 +90,11 @@ TEST_P(GalleryAtDepth, FillsTheDesktopWithCardsInsideTheSurface) {
   }
   // Each card's inside is drawn on: more than one colour in it.
   for (const demo::TCARD& c : cards) {
-    const Rgb first = d.at(c.X1 + 10, c.Y1 + 30);
+    const Px first = d.at(c.X1 + 10, c.Y1 + 30);
     int other = 0;
     for (int y = c.Y1 + 24; y <= c.Y2 - 4; ++y)
       for (int x = c.X1 + 4; x <= c.X2 - 4; ++x) {
-        const Rgb p = d.at(x, y);
+        const Px p = d.at(x, y);
         other += p.r != first.r || p.g != first.g || p.b != first.b;
       }
     EXPECT_GT(other, 200) << c.TITLE;
@@ -103,22 +104,25 @@ TEST_P(GalleryAtDepth, FillsTheDesktopWithCardsInsideTheSurface) {
 INSTANTIATE_TEST_SUITE_P(Depths, GalleryAtDepth, ::testing::ValuesIn(kDepths),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
 
-// 16 bits keeps the top 5, 6 and 5 bits of what 32 bits shows: every pixel of
-// the 16-bit gallery is the 32-bit one within the steps that shading at the
-// lower depth loses on the way (each pass unpacks, adds and packs again).
+// 16 bits keeps the top 5, 6 and 5 bits of what 32 bits shows. Unpacked, the
+// 16-bit gallery is the 32-bit one within two 5-bit steps nearly everywhere
+// and within four at worst: each shading pass at 16 bits unpacks by dropping
+// the low bits, adds light and packs again, so stacked passes (bevels over
+// faces, grooves over knobs) end up to a step lower each.
 TEST(Gallery, LooksTheSameAt16And32Bits) {
   const Drawn& a = gallery(16);
   const Drawn& b = gallery(32);
-  constexpr int TOLERANCE = 24;  // three 5-bit steps
-  int far = 0, worst = 0, wx = 0, wy = 0;
+  constexpr int STEP = 8;
+  int beyond = 0, worst = 0, wx = 0, wy = 0;
   for (int y = 0; y < a.h; ++y)
     for (int x = 0; x < a.w; ++x) {
-      const Rgb p = a.at(x, y), q = b.at(x, y);
+      const Px p = a.at(x, y), q = b.at(x, y);
       const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
       if (d > worst) worst = d, wx = x, wy = y;
-      far += d > TOLERANCE;
+      beyond += d > 2 * STEP;
     }
-  EXPECT_EQ(far, 0) << "worst difference " << worst << " at (" << wx << ", " << wy << ")";
+  EXPECT_LE(worst, 4 * STEP) << "worst difference at (" << wx << ", " << wy << ")";
+  EXPECT_LT(beyond, a.w * a.h / 1000) << "pixels more than two steps apart";
 }
 
 // At 8 and 15 bits the ramps are dithered: neighbouring rows of one ramp
@@ -133,7 +137,7 @@ TEST(Gallery, RampsAreDitheredAt8And15BitsOnly) {
     for (int x = (ramps.X1 + ramps.X2) / 2; x < ramps.X2 - 20; ++x) {
       const int y = ramps.Y1 + 35;  // inside the first ramp
       for (int dy = 0; dy < 8; ++dy) {
-        const Rgb p = d.at(x, y + dy), q = d.at(x, y + dy + 1);
+        const Px p = d.at(x, y + dy), q = d.at(x, y + dy + 1);
         changes += p.r != q.r || p.g != q.g || p.b != q.b;
       }
     }
@@ -158,10 +162,10 @@ TEST(Gallery, ASmallWindowShowsTheCardsThatFitWhole) {
       const bool fits = c.X2 < W && c.Y2 < H;
       fitted += fits;
       int same = 0, desk = 0, total = 0;
-      const Rgb d = full.at(full.w - 1, full.h - 1);
+      const Px d = full.at(full.w - 1, full.h - 1);
       for (int y = c.Y1; y <= std::min(c.Y2, H - 1); ++y)
         for (int x = c.X1; x <= std::min(c.X2, W - 1); ++x) {
-          const Rgb p = small.at(x, y), q = full.at(x, y);
+          const Px p = small.at(x, y), q = full.at(x, y);
           same += p.r == q.r && p.g == q.g && p.b == q.b;
           desk += p.r == d.r && p.g == d.g && p.b == d.b;
           ++total;

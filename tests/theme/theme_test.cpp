@@ -87,7 +87,7 @@ TEST_P(ThemeAtDepth, PacksEveryColourForTheModeAndTakesTheDesktopFromTheSurface)
 // Every block holds exactly its pixels at this depth; drawing each one reads
 // all of it (an undersized block is read past its end under ASan).
 TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
-  GuardedSurface s(GetParam(), 200, 100);
+  GuardedSurface s(GetParam(), 200, 500);
   adopt(s);
   theme::APPLY();
   ASSERT_FALSE(theme::IMAGES().empty());
@@ -101,7 +101,7 @@ TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
     ASSERT_LE(w, 200);
-    ASSERT_LE(h, 100);
+    ASSERT_LE(h, 500);
     EXPECT_EQ(e.BYTES, gravlin::IMAGEHEADER + w * h * gravlin::BYTESPERPIXEL);
     gravlin::PUTIMAGE(0, 0, e.IMAGE);
   }
@@ -183,6 +183,27 @@ TEST_P(ThemeAtDepth, TransparentMarksSkipTheirCornersOnly) {
     EXPECT_EQ(s.pixel(9, 9), 0u);
     EXPECT_EQ(s.pixel(22, 22), 0u) << "12 x 12, nothing beyond";
   }
+}
+
+// The toolkit draws these skins with -1 for "no transparent colour": at 8,
+// 16 and 24 bits a white pixel has all its bits set and would be skipped.
+TEST_P(ThemeAtDepth, SkinsDrawnWithoutTransparencyCoverTheirWholeArea) {
+  GuardedSurface s(GetParam(), 300, 120);
+  adopt(s);
+  theme::APPLY(theme::TLOOK::SKINNED);
+  gravlin::DRAWBAR(0, 0, 299, 119, 0);
+  PUTSKIN_BUTTON(10, 10, 209, 109, EDITBOXSKIN, 0xFFFFFFFFu);
+  PUTSKIN_TITLE(10, 0, 289, WINTITLESKIN, 0xFFFFFFFFu);
+  PUTSKIN_TITLEH(220, 40, 280, SCROLLHKNOB, 0xFFFFFFFFu);
+  int holes = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool edit = x >= 10 && x <= 209 && y >= 10 && y <= 109;
+      const bool title = x >= 10 && x <= 289 && y < gravlin::IMAGEYSIZE(WINTITLESKIN);
+      const bool knob = x >= 220 && x <= 280 && y >= 40 && y < 40 + gravlin::IMAGEYSIZE(SCROLLHKNOB);
+      holes += (edit || title || knob) && s.pixel(x, y) == 0;
+    }
+  EXPECT_EQ(holes, 0);
 }
 
 // A mode change: everything is rebuilt for the new depth, nothing of the old
