@@ -192,14 +192,23 @@ void cairo_gallery(cairo_t* cr, cairo_surface_t* texture, cairo_surface_t* icon)
   cairo_surface_flush(cairo_get_target(cr));
 }
 
-void register_depth(int depth) {
-  const std::string d = "/" + std::to_string(depth);
+// GROUP/DEPTH/WHO, built step by step (GCC 12 misreads a chain of + here).
+std::string name(const char* group, int depth, const char* who) {
+  std::string s(group);
+  s += '/';
+  s += std::to_string(depth);
+  s += '/';
+  s += who;
+  return s;
+}
 
-  benchmark::RegisterBenchmark(("kit_gallery_1024x768" + d + "/ours").c_str(), [depth](benchmark::State& state) {
+void register_depth(int depth) {
+
+  benchmark::RegisterBenchmark(name("kit_gallery_1024x768", depth, "ours").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, GALLERYW, GALLERYH);
     for (auto _ : state) demo::DRAWGALLERY();
   });
-  benchmark::RegisterBenchmark(("kit_gallery_1024x768" + d + "/cairo").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_gallery_1024x768", depth, "cairo").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, 64, 64);  // the theme's texture, in the format
     Cairo c(depth, GALLERYW, GALLERYH);
     cairo_surface_t* texture = cairo_texture(depth, theme::IMAGE("LINENTEXTURE"));
@@ -209,12 +218,12 @@ void register_depth(int depth) {
     cairo_surface_destroy(texture);
   });
 
-  benchmark::RegisterBenchmark(("kit_shaded_run_1920" + d + "/ours").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_shaded_run_1920", depth, "ours").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, RUNW, 4);
     gravlin::DRAWBAR(0, 0, RUNW - 1, 3, WINCOLOR);
     for (auto _ : state) ADDLIGHTH(0, RUNW - 1, 1, MEDLIGHT);
   });
-  benchmark::RegisterBenchmark(("kit_shaded_run_1920" + d + "/cairo").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_shaded_run_1920", depth, "cairo").c_str(), [depth](benchmark::State& state) {
     Cairo c(depth, RUNW, 4);
     rgb(c.cr, theme::WINDOWFACE);
     box(c.cr, 0, 0, RUNW - 1, 3);
@@ -224,13 +233,13 @@ void register_depth(int depth) {
     }
   });
 
-  benchmark::RegisterBenchmark(("kit_textured_panel_400x300" + d + "/ours").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_textured_panel_400x300", depth, "ours").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, PANELW, PANELH);
     const TIMAGE texture = theme::IMAGE("LINENTEXTURE");
     TEXTURESTYLE = 0;  // tiled
     for (auto _ : state) TEXTUREAREA(0, 0, PANELW - 1, PANELH - 1, texture);
   });
-  benchmark::RegisterBenchmark(("kit_textured_panel_400x300" + d + "/cairo").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_textured_panel_400x300", depth, "cairo").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, 64, 64);
     Cairo c(depth, PANELW, PANELH);
     cairo_surface_t* texture = cairo_texture(depth, theme::IMAGE("LINENTEXTURE"));
@@ -242,7 +251,7 @@ void register_depth(int depth) {
   });
 
   constexpr int ROWW = BUTTONS * (BUTTONW + 6);
-  benchmark::RegisterBenchmark(("kit_button_row" + d + "/ours").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_button_row", depth, "ours").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, ROWW, BUTTONH + 8);
     theme::USELOOK(theme::TLOOK::PLAIN);
     gravlin::DRAWBAR(0, 0, ROWW - 1, BUTTONH + 7, WINCOLOR);
@@ -251,7 +260,7 @@ void register_depth(int depth) {
         BUTTONTXT(2 + i * (BUTTONW + 6), 2, 1 + i * (BUTTONW + 6) + BUTTONW, 1 + BUTTONH,
                   SHORTSTRING(CAPTIONS[i]), BUTTEXT, BF_NOSHADOW);
   });
-  benchmark::RegisterBenchmark(("kit_button_row" + d + "/cairo").c_str(), [depth](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name("kit_button_row", depth, "cairo").c_str(), [depth](benchmark::State& state) {
     Cairo c(depth, ROWW, BUTTONH + 8);
     for (auto _ : state) {
       for (int i = 0; i < BUTTONS; ++i)
