@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -111,6 +112,7 @@ bool regenerating() {
 
 struct Depth {
   int server, surface;
+  friend void PrintTo(const Depth& d, std::ostream* out) { *out << d.server << "-bit server"; }
 };
 
 class DemoGallery : public ::testing::TestWithParam<Depth> {};
@@ -154,6 +156,7 @@ TEST_P(DemoGallery, TheWindowShowsTheGalleryAsItsBmpAndItsReferenceDo) {
 
   const std::string reference = golden_file(name + ".png");
   if (regenerating()) {
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
     ASSERT_TRUE(write_png(reference, got)) << reference;
     std::printf("wrote %s: look at it before committing it\n", reference.c_str());
   }
