@@ -132,9 +132,10 @@ desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, b
   const bool dither = gravlin::BITSPERPIXEL == 8 || gravlin::BITSPERPIXEL == 15;
   const int bpp = gravlin::BYTESPERPIXEL;
   const uint32_t allset = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
-  // The nearest colour to white below it: one blue step down, or at 8 bits
-  // (where that step is a third of the range) a pale blue-grey.
-  const uint32_t offwhite = bpp == 1 ? 0xDBu : allset ^ 1u;
+  // The nearest colour to white below it: the finest step of one channel
+  // (green of 5-6-5, blue of 8-8-8), or at 8 bits, where every step is
+  // coarse, a pale blue-grey.
+  const uint32_t offwhite = bpp == 1 ? 0xDBu : bpp == 2 ? allset ^ 0x20u : allset ^ 1u;
   uint8_t* out = bytes + gravlin::IMAGEHEADER;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x, out += bpp) {
