@@ -272,12 +272,16 @@ TIMAGE IMAGE(const char* name) {
 
 int32_t ASKICONBYTES() { return askbytes; }
 
-// colour 1 + (colour 2 - colour 1) * (255 - a) / 255, rounded: a = 0 gives
-// colour 2 exactly and a = 255 colour 1 exactly.
+// (colour 1 * a + colour 2 * (255 - a)) / 255, rounded: a = 0 gives colour 2
+// exactly and a = 255 colour 1 exactly. Text and icons call it for every
+// partly covered pixel, so the division is the shift form, exact for these sums.
 void COMPUTEALPHA(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
                   uint8_t& g, uint8_t& b) {
-  const int32_t t = 255 - a;
-  auto mix = [t](int32_t c1, int32_t c2) { return static_cast<uint8_t>((c1 * (255 - t) + c2 * t + 127) / 255); };
+  const uint32_t t = 255u - a;
+  auto mix = [a, t](uint32_t c1, uint32_t c2) {
+    const uint32_t x = c1 * a + c2 * t + 128u;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  };
   r = mix(r1, r2);
   g = mix(g1, g2);
   b = mix(b1, b2);
