@@ -26,6 +26,10 @@ struct Builder {
   void add(const char* name, const Canvas& c, TRGB backdrop) {
     registry.push_back({name, to_block(c, transparent, backdrop), block_bytes(c)});
   }
+  // For skins the toolkit draws with -1 as their transparent colour.
+  void add_solid(const char* name, const Canvas& c, TRGB backdrop) {
+    registry.push_back({name, to_block(c, transparent, backdrop, true), block_bytes(c)});
+  }
 };
 
 // ------------------------------------------------------------ window skins
@@ -145,8 +149,11 @@ Canvas button_skin(int w, int h, Press p, float radius) {
   return c;
 }
 
+// Tall: the skin routine shows its top rows at the top and its bottom part
+// bottom-aligned, so a box taller than the skin would show a gap; list boxes
+// and file lists are tall.
 Canvas edit_skin() {
-  Canvas c(48, 64, rgba(WINDOWFACE));
+  Canvas c(48, 480, rgba(WINDOWFACE));
   c.rounded(0, 0, c.w - 1, c.h - 1, 2.5f, OUTLINE);
   c.rounded(1, 1, c.w - 2, c.h - 2, 1.5f, rgba(FIELD));
   c.hline(2, c.w - 3, 1, {214, 218, 224, 255});  // the field sits a little below the face
@@ -450,12 +457,12 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   Builder b{registry};
 
   const Canvas active = title_skin(ACTIVETITLE);
-  b.add("WINTITLESKIN", active, DESKTOP);
-  b.add("WINTITLEDIMSKIN", title_skin(DIMTITLEC), DESKTOP);
-  b.add("WINTITLETOOLSKIN", title_skin(TOOLTITLE), DESKTOP);
-  b.add("WINTITLETOOLDIMSKIN", title_skin(TOOLDIMTITLE), DESKTOP);
-  b.add("WINTOPSKIN", top_skin(), WINDOWFACE);
-  b.add("WINBOTTOMSKIN", bottom_skin(), WINDOWFACE);
+  b.add_solid("WINTITLESKIN", active, DESKTOP);
+  b.add_solid("WINTITLEDIMSKIN", title_skin(DIMTITLEC), DESKTOP);
+  b.add_solid("WINTITLETOOLSKIN", title_skin(TOOLTITLE), DESKTOP);
+  b.add_solid("WINTITLETOOLDIMSKIN", title_skin(TOOLDIMTITLE), DESKTOP);
+  b.add_solid("WINTOPSKIN", top_skin(), WINDOWFACE);
+  b.add_solid("WINBOTTOMSKIN", bottom_skin(), WINDOWFACE);
   b.add("WINLEFTSKIN", side_skin(true), WINDOWFACE);
   b.add("WINRIGHTSKIN", side_skin(false), WINDOWFACE);
   b.add("CLOSESKIN", title_button(active, Glyph::Close, false), ACCENT);
@@ -479,7 +486,7 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("BUTTONSMALLSKIN", small(Press::Normal), WINDOWFACE);
   b.add("BUTTONSMALLOVERSKIN", small(Press::Over), WINDOWFACE);
   b.add("BUTTONSMALLCLICKEDSKIN", small(Press::Clicked), WINDOWFACE);
-  b.add("EDITBOXSKIN", edit_skin(), WINDOWFACE);
+  b.add_solid("EDITBOXSKIN", edit_skin(), WINDOWFACE);
 
   b.add("SCROLLLEFT", arrow(-1, 0), WINDOWFACE);
   b.add("SCROLLRIGHT", arrow(1, 0), WINDOWFACE);
@@ -489,8 +496,8 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("SCROLLRIGHTEMPTY", track(true), WINDOWFACE);
   b.add("SCROLLTOPEMPTY", track(false), WINDOWFACE);
   b.add("SCROLLBOTTOMEMPTY", track(false), WINDOWFACE);
-  b.add("SCROLLHKNOB", knob(true), WINDOWFACE);
-  b.add("SCROLLVKNOB", knob(false), WINDOWFACE);
+  b.add_solid("SCROLLHKNOB", knob(true), WINDOWFACE);
+  b.add_solid("SCROLLVKNOB", knob(false), WINDOWFACE);
 
   b.add("WINTEXTURE", corner_light(), WINDOWFACE);
   b.add("LINENTEXTURE", linen(WINDOWFACE, 1), WINDOWFACE);
