@@ -56,9 +56,59 @@ void DRAWBORDERLINE(int32_t x1, int32_t x2, int32_t y);
 
 // ---------------------------------------------------------- icons (icons.cpp)
 
+// Window and button icons are BMP files held in memory: width at byte 18,
+// height at 22 (positive, rows bottom-up), bit count at 28, pixels from 54
+// (32 bits: blue, green, red, alpha; otherwise 24 bits: blue, green, red),
+// rows packed without filler. Icons whose sides are not 1..ICONMAXSIDE draw
+// nothing. Every pixel is clipped to the clip window and the drawing target.
+inline constexpr int32_t ICONMAXSIDE = 4096;
+inline constexpr int32_t BMPWIDTHOFFSET = 18, BMPHEIGHTOFFSET = 22, BMPBITSOFFSET = 28, BMPPIXELOFFSET = 54;
+
+// Full size; 32-bit icons blend by their alpha through COMPUTEALPHA_PROC.
+void DRAWICON(int32_t x, int32_t y, const void* icon);
+// The hover look: every icon channel raised by 32 (at most 255), then blended.
+void DRAWICONLIGHT(int32_t x, int32_t y, const void* icon);
+// Half size: each screen pixel blends the average of four icon pixels.
+void DRAWICONSMALL(int32_t x, int32_t y, const void* icon);
+
+// Include icons: 12 header bytes (width at 3 and height at 5, 16 bits each;
+// format byte at 7, which must be 8; transparent colour code at 8), then one
+// byte per pixel from the top, 2 bits per channel: red 0-1, green 2-3,
+// blue 4-5; a channel value v stands for the level 64 * v + 63.
+inline constexpr int32_t INCLUDEICONHEADER = 12;
+inline constexpr uint8_t INCLUDEICONFORMAT = 8;
+
+struct TICOHEAD {
+  uint8_t RESERVED[3];
+  uint16_t WIDTH, HEIGHT;
+  uint8_t FORMAT;
+  uint32_t TRANSPARENT;  // colour code in the low 6 bits
+};
+extern TICOHEAD ICOHEAD;           // LOADINCLUDEICON: the header of the last icon passed to it
+extern uint32_t ICONTRANSPCOLOR;   // LOADINCLUDEICON: packed transparent colour of the last icon loaded
+
+// A new image block of the current display format; block is nil when the
+// format byte is not 8 or a side exceeds ICONMAXSIDE.
+void LOADINCLUDEICON(const void* data, void*& block);
+// Frees a block made by LOADINCLUDEICON and sets it to nil; nil is left alone.
+void RELEASEICON(void*& block);
+
 // ------------------------------------------------------- buttons (buttons.cpp)
 
-// The button looks; X1, Y1 - X2, Y2 inclusive.
+// Button flags: the style word of BUTTONTXT, and the object flags of the
+// dialog engine's button objects.
+inline constexpr uint16_t BF_BOLD = 0x0001;      // caption in font 1, else font 0
+inline constexpr uint16_t BF_LEFT = 0x0002;      // caption starts 6 pixels right of X1
+inline constexpr uint16_t BF_RIGHT = 0x0004;     // caption ends 5 pixels left of X2 (wins over BF_LEFT)
+inline constexpr uint16_t BF_FRAMED = 0x0008;    // black one-pixel frame one pixel outside the button
+inline constexpr uint16_t BF_NOSHADOW = 0x0010;  // no drop shadow
+inline constexpr uint16_t BF_NOBACK = 0x0020;    // no face: only the bevel over what lies there
+inline constexpr uint16_t BF_OVER = 0x0040;      // hover look
+inline constexpr uint16_t BF_PRESSED = 0x0080;   // pressed look (wins over BF_OVER, BF_NOBACK, the shadow)
+inline constexpr uint16_t OF_DISABLED = 0x8000;  // caption engraved in DESKCOLOR
+
+// The button looks; X1, Y1 - X2, Y2 inclusive. The bevel lightens and darkens
+// what lies there; the shadowed looks darken two pixels below and right.
 void BUTTONNOSHADOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOSHADOWOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOSHADOWCLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -67,6 +117,15 @@ void BUTTONNOSHADOWNOBACKOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void BUTTONNOBACK(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void BUTTONNOBACKOVER(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Sunken and raised frames over a face already drawn: three rings in BUTCOLOR
+// and a bevel; the inside is left as it is.
+void CLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void UNCLICKED(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The look chosen by style (BF_ flags) with its caption, clipped to the face.
+// Leaves ACTIVEFONT at the caption's font.
+void BUTTONTXT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& text, uint32_t colour,
+               uint16_t style);
 
 // ------------------------------------------------- value widgets (widgets.cpp)
 
