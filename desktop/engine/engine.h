@@ -39,8 +39,7 @@ inline constexpr uint8_t OBJ_END = 0, OBJ_TEXT = 1, OBJ_TEXTWRAPPED = 2, OBJ_BUT
                          OBJ_SCROLLER_GROUP = 42, OBJ_SCROLLER_END = 43, OBJ_CLIPAREA = 44,
                          OBJ_CLIPAREAEND = 45, OBJ_USERACTION = 252, OBJ_USEROBJECT = 253;
 
-// Object flags common to every kind, and the edit box flags.
-inline constexpr uint16_t OF_DISABLED = 0x8000;
+// The edit box flags (OF_DISABLED, common to every kind, is the kit's).
 inline constexpr uint16_t EF_BOLD = 0x1, EF_SMALLINT = 0x10, EF_LONGINT = 0x20, EF_REAL = 0x40, EF_REAL2 = 0x80,
                           EF_STRING = 0x100, EF_BYTE = 0x200, EF_READONLY = 0x400, EF_PASSWORD = 0x800,
                           EF_MULTILINE = 0x1000;

@@ -10,6 +10,10 @@
 
 namespace desktop {
 
+using os::HEAPALLOC;
+using os::HEAPFREE;
+using os::MOVEMEMORY;
+
 uint8_t* TEMPDATA = nullptr;
 uint8_t* TEMPOFS = nullptr;
 int32_t TEMPPOS = 0;
