@@ -129,6 +129,31 @@ void BUTTONTXT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING
 
 // ------------------------------------------------- value widgets (widgets.cpp)
 
+// Sunken field frame with an EDITBACK inside; the corners may come in any order.
+void EDITBOX(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Slider from x1 to x2 with its groove on rows y - 1 .. y + 6 and a 7 x 12
+// knob centred at value's place; value may lie outside min .. max.
+void METER(int32_t x1, int32_t x2, int32_t y, int16_t value, int16_t min, int16_t max);
+// Scroll bar showing pos in min .. max; horizontal when y2 - y1 < x2 - x1.
+// Arrows are 14 pixels long unless arrow images are set.
+void DRAWMOVEBAR(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t pos, int16_t min, int16_t max);
+// Option mark at (x, y) and its caption at x + 14. Flags: 0x1 bold, 0x8000
+// disabled. Without mark images a mark is drawn; it never leaves the target.
+void DRAWOPTION(int32_t x, int32_t y, const SHORTSTRING& text, bool selected, uint16_t flags);
+// Zero-terminated text word-wrapped into the box, 15 rows per line, at most
+// TEXTAREALINES lines. Flags: 0x1 font + 1, 0x2 font + 2, 0x10 centred vertically.
+void DRAWTEXTWRAPPED(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour,
+                     uint16_t flags);
+
+// Draws list item n (from 1) into its rectangle, selection included.
+using TLISTITEMPROC = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n);
+inline constexpr uint16_t LB_SCROLLBAR = 0x1;  // scroll bar shown even when everything fits
+// Frame, scroll bar and the visible items of a list box. scroll and maxscroll
+// are the box's stored words: maxscroll becomes the content height less the
+// visible height (saturated to 16 bits) and scroll is clamped into 0 .. maxscroll.
+void DRAWLISTBOX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, TLISTITEMPROC itemproc,
+                 int32_t itemh, int16_t& scroll, int16_t& maxscroll, uint16_t flags);
+
 // ---------------------------------------------------- title bar (title.cpp)
 
 // Background, frame, title bar with its buttons, icon and image, size grip.
