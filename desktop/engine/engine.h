@@ -285,7 +285,6 @@ void CLIENTRECT(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
 // tab strip) at the outer rectangle x1, y1 - x2, y2 of the current drawing
 // target. Presents nothing; nothing is drawn outside that rectangle.
 void REDRAWWINDOWHANDLE(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-extern uint16_t LASTREDRAWEDWINDOW;  // REDRAWWINDOWHANDLE: the window being drawn, 0 = none
 
 // ---------------------------------------------- menu lists (menulist.cpp)
 
