@@ -32,6 +32,10 @@ int32_t MOUSECACHESIZE;
 int32_t APPPALETTECHANGED;
 SHORTSTRING MYPATH;
 
+namespace detail {
+TTAPSTATE TAPS;
+}
+
 int32_t CTRLPRESSED, SHIFTPRESSED, ALTPRESSED, LEFTSHIFTPRESSED, RIGHTSHIFTPRESSED;
 int32_t APPDISPLAYCHANGED, APPFONTCHANGED, APPDEVICECHANGE, APPDROPFILES;
 SHORTSTRING APPDEVICENAME;
@@ -73,18 +77,48 @@ void queue_key(const SDL_KeyboardEvent& key) {
   KEYCURRENTMODIFIER = key.keysym.mod;
 }
 
-void set_button(uint8_t button, int32_t held) {
+int32_t* button_flag(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: MOUSELEFT = held; break;
-    case SDL_BUTTON_MIDDLE: MOUSEMIDDLE = held; break;
-    case SDL_BUTTON_RIGHT: MOUSERIGHT = held; break;
-    default: break;
+    case SDL_BUTTON_LEFT: return &MOUSELEFT;
+    case SDL_BUTTON_MIDDLE: return &MOUSEMIDDLE;
+    case SDL_BUTTON_RIGHT: return &MOUSERIGHT;
+    default: return nullptr;
   }
 }
 
+void press_button(uint8_t button) {
+  int32_t* flag = button_flag(button);
+  if (!flag) return;
+  *flag = 1;
+  detail::TAPS.pressed_in_call |= 1u << button;
+  detail::TAPS.release_due &= ~(1u << button);  // held again
+}
+
+// A release whose press came in this same call (a tap) is kept back until
+// the next call begins: callers look only between calls, and would never
+// see the press otherwise.
+void release_button(uint8_t button) {
+  int32_t* flag = button_flag(button);
+  if (!flag) return;
+  if (detail::TAPS.pressed_in_call & (1u << button)) detail::TAPS.release_due |= 1u << button;
+  else *flag = 0;
+}
+
+void end_kept_back_taps() {
+  for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+    if (detail::TAPS.release_due & (1u << button)) *button_flag(button) = 0;
+  detail::TAPS = {};
+}
+
+// A button's state as its events say, a kept-back release counted.
+int32_t really_held(uint8_t button) {
+  return *button_flag(button) && !(detail::TAPS.release_due & (1u << button));
+}
+
+// The cache records what the events say: a tap is a press and a release.
 void record_mouse_state() {
   if (!MOUSECACHING || MOUSECACHESIZE >= MOUSECACHECAPACITY) return;
-  const TMOUSECACHEENTRY now{MOUSEX, MOUSEY, MOUSELEFT, MOUSERIGHT};
+  const TMOUSECACHEENTRY now{MOUSEX, MOUSEY, really_held(SDL_BUTTON_LEFT), really_held(SDL_BUTTON_RIGHT)};
   if (MOUSECACHESIZE > 0) {
     const TMOUSECACHEENTRY& last = MOUSECACHE[MOUSECACHESIZE - 1];
     if (last.X == now.X && last.Y == now.Y && last.LEFT == now.LEFT && last.RIGHT == now.RIGHT) return;
@@ -121,9 +155,9 @@ void HANDLEEVENT(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_WHEELUP) push_private(EVENT_WHEEL, +1);
       else if (event.button.button == SDL_BUTTON_WHEELDOWN) push_private(EVENT_WHEEL, -1);
-      else set_button(event.button.button, 1);
+      else press_button(event.button.button);
       break;
-    case SDL_MOUSEBUTTONUP: set_button(event.button.button, 0); break;
+    case SDL_MOUSEBUTTONUP: release_button(event.button.button); break;
     case SDL_QUIT: APPQUIT = 1; break;
     case SDL_VIDEORESIZE:
       APPRESIZEW = event.resize.w;
@@ -141,6 +175,7 @@ void HANDLEEVENT(const SDL_Event& event) {
 
 void PROCESSMESSAGES() {
   MOUSEWHEEL = 0;
+  end_kept_back_taps();
   if (!APPTIMERID) APPTIMERID = SETTIMER(static_cast<int32_t>(HEARTBEAT_MS), CoreTimer, nullptr);
   SDL_Event event;
   do {
@@ -153,7 +188,10 @@ void PROCESSMESSAGESNOWAIT() {
   if (event_pending()) PROCESSMESSAGES();
 }
 
+// Only with SDL's timer part running: some SDL libraries start a timer without
+// it, and a program that never started it must get no heartbeat on any.
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param) {
+  if (!SDL_WasInit(SDL_INIT_TIMER)) return nullptr;
   return SDL_AddTimer(static_cast<Uint32>(interval), callback, param);
 }
 

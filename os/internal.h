@@ -16,6 +16,14 @@ std::string& STARTFOLDER();
 // The program's folder as an absolute path; empty when it is not known.
 std::string program_folder();
 
+// Buttons (bits 1 << SDL button number) pressed during the pump call under
+// way, and those whose release in that call is kept back until the next one.
+struct TTAPSTATE {
+  uint32_t pressed_in_call = 0;
+  uint32_t release_due = 0;
+};
+extern TTAPSTATE TAPS;
+
 // Handle tables: a 32-bit handle cannot hold a pointer here, so handles are
 // positions in a table whose slot 0 stays empty (handle 0 = nothing).
 using THANDLETABLE = std::vector<void*>;

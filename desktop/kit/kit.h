@@ -20,7 +20,10 @@ struct TRAMPENTRY {
 };
 extern TRAMPENTRY RAMP[RAMPCOUNT][RAMPENTRIES];  // ramp n is RAMP[n - 1]; DRAWRAMPCACHE
 
-// Amounts: positive brightens, negative darkens; clamped to -255..255.
+// Amounts: positive brightens, negative darkens; clamped to -255..255; 0
+// draws nothing. The light routines keep to the clip window; CHANGECOLOR and
+// DRAWRAMP ignore it but keep to the drawing target. Runs and areas of any
+// size are served.
 void ADDLIGHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
 void SUBLIGHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
 void ADDLIGHTH(int32_t x1, int32_t x2, int32_t y, int32_t amount);
@@ -32,6 +35,7 @@ void SUBLIGHTREC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount)
 void LIGHTENPIXEL(int32_t x, int32_t y, int32_t amount);
 void CHANGECOLOR(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t from1, uint32_t to1, uint32_t from2,
                  uint32_t to2);
+// Ramp numbers outside 1..RAMPCOUNT are ignored.
 void DRAWRAMPCACHE(int32_t n, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
 void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n);
 
@@ -41,6 +45,10 @@ uint32_t PACKHOOKRGB(uint8_t r, uint8_t g, uint8_t b);
 void PACKHOOKBUFRGB(const void* source, int32_t step, int32_t count, void* target);
 
 // ---------------------------------------------------------- skins (skins.cpp)
+
+// Skins and textures are image blocks of the current depth; a nil block or
+// one without width or height draws nothing. Every part is clipped to its
+// cell, the clip window and the drawing target.
 
 void PUTSKIN_SMALL(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* skin);
 void PUTSKIN_BUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* skin, uint32_t transp);

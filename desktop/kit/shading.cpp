@@ -29,59 +29,127 @@ using detail::TRGBENTRY;
 // changed by the amount, saturated.
 inline const uint8_t* lighten_row(int32_t amount) { return LIGHTEN + amount + 256; }
 
-// 24- and 32-bit pixels hold the channels as whole bytes (blue, green, red):
-// when the run would be unpacked and packed by the plain routines of such a
-// depth, the bytes are looked up where they lie, which gives the same pixels.
-int32_t direct_pixel_bytes() {
-  const gravlin::TPACKBUFRGB pack = XPACKBUFRGB ? XPACKBUFRGB : gravlin::PACKBUFRGB;
-  if (pack == gravlin::PACKBUFRGB32 && gravlin::UNPACKBUFRGB == gravlin::UNPACKBUFRGB32) return 4;
-  if (pack == gravlin::PACKBUFRGB24 && gravlin::UNPACKBUFRGB == gravlin::UNPACKBUFRGB24) return 3;
-  return 0;
-}
+// Jobs of at least this many pixels are worth the translation tables below.
+inline constexpr int64_t TABLEJOB = 256;
 
-void lighten_bytes(uint8_t* p, int32_t count, int32_t bytes, const uint8_t* table) {
-  for (int32_t i = 0; i < count; ++i, p += bytes) {
-    p[0] = table[p[0] * LIGHTENROW];
-    p[1] = table[p[1] * LIGHTENROW];
-    p[2] = table[p[2] * LIGHTENROW];
-    if (bytes == 4) p[3] = 0;  // the 32-bit packer leaves the top byte clear
-  }
-}
+// How one call changes its pixels, chosen once. The general way unpacks
+// each strip into a row buffer, looks the channels up in LIGHTEN and packs
+// it back through the hook. While no hook is installed (or the hook is the
+// depth's plain packer) the same pixels come out of shorter ways: at 24 and
+// 32 bits the channel bytes are looked up where they lie; at 8, 15 and 16
+// bits whole pixels (8) or channel fields (15, 16) go through tables made
+// from the library's own unpacker, LIGHTEN and packer.
+struct Lightener {
+  enum class Way { BUFFERS, BYTES, PIXELS8, FIELDS16 };
+  Way way = Way::BUFFERS;
+  const uint8_t* table = nullptr;
+  int32_t bytes = 0;  // BYTES: 3 or 4
+  uint8_t pixels8[256];
+  uint16_t red[64], green[64], blue[64];  // FIELDS16: channel field -> its packed part
+  int32_t red_shift = 0, green_shift = 0, red_mask = 0, green_mask = 0, blue_mask = 0;
 
-// Changes count pixels lying side by side at p; the first is in column
-// `column`, and DITHERX is set to each strip's first column before packing
-// (or held at `column` when the pixels are a column's, advance = false).
-void lighten_pixels(uint8_t* p, int32_t count, int32_t column, bool advance, int32_t amount) {
-  const uint8_t* table = lighten_row(amount);
-  if (const int32_t bytes = direct_pixel_bytes()) {
-    lighten_bytes(p, count, bytes, table);
-    return;
-  }
-  const int32_t bpp = gravlin::BYTESPERPIXEL;
-  TRGBENTRY row[ROWBUFFERENTRIES];
-  while (count > 0) {
-    const int32_t n = std::min(count, ROWBUFFERENTRIES);
-    gravlin::UNPACKBUFRGB(p, n, row, sizeof(TRGBENTRY));
-    for (int32_t i = 0; i < n; ++i) {
-      row[i].R = table[row[i].R * LIGHTENROW];
-      row[i].G = table[row[i].G * LIGHTENROW];
-      row[i].B = table[row[i].B * LIGHTENROW];
+  Lightener(int32_t amount, int64_t job) : table(lighten_row(amount)) {
+    const gravlin::TPACKBUFRGB pack = XPACKBUFRGB ? XPACKBUFRGB : gravlin::PACKBUFRGB;
+    const gravlin::TUNPACKBUFRGB unpack = gravlin::UNPACKBUFRGB;
+    if (pack == gravlin::PACKBUFRGB32 && unpack == gravlin::UNPACKBUFRGB32) {
+      way = Way::BYTES, bytes = 4;
+    } else if (pack == gravlin::PACKBUFRGB24 && unpack == gravlin::UNPACKBUFRGB24) {
+      way = Way::BYTES, bytes = 3;
+    } else if (job >= TABLEJOB && pack == gravlin::PACKBUFRGB8 && unpack == gravlin::UNPACKBUFRGB8) {
+      way = Way::PIXELS8;
+      for (uint32_t v = 0; v < 256; ++v)
+        pixels8[v] = static_cast<uint8_t>(lit_pixel(v, gravlin::UNPACKRGB8, gravlin::PACKRGB8));
+    } else if (job >= TABLEJOB && pack == gravlin::PACKBUFRGB16 && unpack == gravlin::UNPACKBUFRGB16) {
+      fields(11, 5, 5, 6, gravlin::UNPACKRGB16, gravlin::PACKRGB16);
+    } else if (job >= TABLEJOB && pack == gravlin::PACKBUFRGB15 && unpack == gravlin::UNPACKBUFRGB15) {
+      fields(10, 5, 5, 5, gravlin::UNPACKRGB15, gravlin::PACKRGB15);
     }
-    gravlin::DITHERX = column;
-    PACKHOOKBUFRGB(row, sizeof(TRGBENTRY), n, p);
-    p += static_cast<ptrdiff_t>(n) * bpp;
-    count -= n;
-    if (advance) column += n;
   }
-}
+
+  uint32_t lit_pixel(uint32_t v, gravlin::TUNPACKRGB unpack, gravlin::TPACKRGB pack) const {
+    uint8_t r, g, b;
+    unpack(v, r, g, b);
+    return pack(lit(r), lit(g), lit(b));
+  }
+  uint8_t lit(uint8_t v) const { return table[v * LIGHTENROW]; }
+
+  // The plain 15- and 16-bit packers pack each channel into its own field
+  // (and nothing for 0), so a pixel is the OR of its three changed fields.
+  void fields(int32_t rshift, int32_t gshift, int32_t rbits, int32_t gbits, gravlin::TUNPACKRGB unpack,
+              gravlin::TPACKRGB pack) {
+    way = Way::FIELDS16;
+    red_shift = rshift, green_shift = gshift;
+    red_mask = (1 << rbits) - 1, green_mask = (1 << gbits) - 1, blue_mask = 31;
+    uint8_t r, g, b;
+    for (int32_t c = 0; c <= red_mask; ++c) {
+      unpack(static_cast<uint32_t>(c) << rshift, r, g, b);
+      red[c] = static_cast<uint16_t>(pack(lit(r), 0, 0));
+    }
+    for (int32_t c = 0; c <= green_mask; ++c) {
+      unpack(static_cast<uint32_t>(c) << gshift, r, g, b);
+      green[c] = static_cast<uint16_t>(pack(0, lit(g), 0));
+    }
+    for (int32_t c = 0; c <= blue_mask; ++c) {
+      unpack(static_cast<uint32_t>(c), r, g, b);
+      blue[c] = static_cast<uint16_t>(pack(0, 0, lit(b)));
+    }
+  }
+
+  // Changes count pixels lying side by side at p; the first is in column
+  // `column`, and DITHERX is set to each strip's first column before packing
+  // (or held at `column` when the pixels are a column's, advance = false).
+  void operator()(uint8_t* p, int32_t count, int32_t column, bool advance) const {
+    gravlin::DITHERX = column;  // as the general way leaves it
+    switch (way) {
+      case Way::BYTES:
+        for (int32_t i = 0; i < count; ++i, p += bytes) {
+          p[0] = lit(p[0]);
+          p[1] = lit(p[1]);
+          p[2] = lit(p[2]);
+          if (bytes == 4) p[3] = 0;  // the 32-bit packer leaves the top byte clear
+        }
+        return;
+      case Way::PIXELS8:
+        for (int32_t i = 0; i < count; ++i) p[i] = pixels8[p[i]];
+        return;
+      case Way::FIELDS16:
+        for (int32_t i = 0; i < count; ++i, p += 2) {
+          uint16_t v;
+          std::memcpy(&v, p, 2);
+          v = static_cast<uint16_t>(red[v >> red_shift & red_mask] | green[v >> green_shift & green_mask] |
+                                    blue[v & blue_mask]);
+          std::memcpy(p, &v, 2);
+        }
+        return;
+      case Way::BUFFERS: break;
+    }
+    const int32_t bpp = gravlin::BYTESPERPIXEL;
+    TRGBENTRY row[ROWBUFFERENTRIES];
+    while (count > 0) {
+      const int32_t n = std::min(count, ROWBUFFERENTRIES);
+      gravlin::UNPACKBUFRGB(p, n, row, sizeof(TRGBENTRY));
+      for (int32_t i = 0; i < n; ++i) {
+        row[i].R = lit(row[i].R);
+        row[i].G = lit(row[i].G);
+        row[i].B = lit(row[i].B);
+      }
+      gravlin::DITHERX = column;
+      PACKHOOKBUFRGB(row, sizeof(TRGBENTRY), n, p);
+      p += static_cast<ptrdiff_t>(n) * bpp;
+      count -= n;
+      if (advance) column += n;
+    }
+  }
+};
 
 // The amount is clamped by the callers; 0 is refused before.
 void light_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount) {
   if (!detail::clip_to_window(x1, y1, x2, y2)) return;
   const int32_t w = x2 - x1 + 1;
+  const Lightener lighten(amount, int64_t{w} * (int64_t{y2} - y1 + 1));
   for (int32_t y = y1; y <= y2; ++y) {
     gravlin::DITHERY = y;
-    lighten_pixels(detail::pixel_address(x1, y), w, x1, true, amount);
+    lighten(detail::pixel_address(x1, y), w, x1, true);
   }
 }
 
@@ -89,7 +157,8 @@ void light_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount) 
 void light_hrun(int32_t x1, int32_t x2, int32_t y, int32_t amount) {
   int32_t y1 = y, y2 = y;
   if (!detail::clip_to_window(x1, y1, x2, y2)) return;
-  lighten_pixels(detail::pixel_address(x1, y), x2 - x1 + 1, x1, true, amount);
+  const Lightener lighten(amount, int64_t{x2} - x1 + 1);
+  lighten(detail::pixel_address(x1, y), x2 - x1 + 1, x1, true);
 }
 
 // A column is read out in strips into a line block, changed there and
@@ -97,11 +166,12 @@ void light_hrun(int32_t x1, int32_t x2, int32_t y, int32_t amount) {
 void light_vrun(int32_t x, int32_t y1, int32_t y2, int32_t amount) {
   int32_t x1 = x, x2 = x;
   if (!detail::clip_to_window(x1, y1, x2, y2)) return;
+  const Lightener lighten(amount, int64_t{y2} - y1 + 1);
   alignas(4) uint8_t line[gravlin::IMAGEHEADER + ROWBUFFERENTRIES * 4];
   for (int32_t y = y1; y <= y2; y += ROWBUFFERENTRIES) {
     const int32_t last = std::min(y2, y + ROWBUFFERENTRIES - 1);
     gravlin::GETVLINE(x, y, last, line);
-    lighten_pixels(line + gravlin::IMAGEHEADER, last - y + 1, x, false, amount);
+    lighten(line + gravlin::IMAGEHEADER, last - y + 1, x, false);
     gravlin::PUTVLINE(x, y, line);
   }
 }
@@ -131,8 +201,8 @@ void change_colours(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fro
 // colour depends on nothing but the channels.
 bool plain_packer() {
   const gravlin::TPACKRGB pack = XPACKRGB ? XPACKRGB : gravlin::PACKRGB;
-  for (const gravlin::TPACKRGB plain : {gravlin::PACKRGB8, gravlin::PACKRGB15, gravlin::PACKRGB16,
-                                        gravlin::PACKRGB24, gravlin::PACKRGB32})
+  for (const gravlin::TPACKRGB plain :
+       {gravlin::PACKRGB8, gravlin::PACKRGB15, gravlin::PACKRGB16, gravlin::PACKRGB24, gravlin::PACKRGB32})
     if (pack == plain) return true;
   return false;
 }
@@ -259,6 +329,7 @@ void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
       std::memcpy(&row[i * static_cast<size_t>(bpp)], &c, static_cast<size_t>(bpp));
     }
     for (int32_t y = top; y <= bottom; ++y) std::memcpy(detail::pixel_address(left, y), row.data(), row.size());
+    gravlin::DITHERX = right, gravlin::DITHERY = bottom;  // where the pixel loop below would leave them
     return;
   }
   // A packing hook may dither: each pixel is packed at its own position.

@@ -189,8 +189,8 @@ TEST_P(Shading, LongRunsAndLargeAreasAreChangedWhole) {
         if (x >= 1200 && x <= 1289 && y >= 5 && y <= 94) amount = -44;
         const uint32_t v = canvas.before(x, y);
         const uint32_t expected = amount ? want(x, y, v, amount) : v;
-        ASSERT_EQ(canvas.surface().pixel(x, y), expected) << (dither ? "dithered" : "plain") << " at (" << x << ", "
-                                                          << y << ")";
+        ASSERT_EQ(canvas.surface().pixel(x, y), expected)
+            << (dither ? "dithered" : "plain") << " at (" << x << ", " << y << ")";
       }
   }
   Canvas tall(GetParam(), 4, 1800);
@@ -292,7 +292,8 @@ TEST_P(Shading, RampOver256ColumnsUsesIndicesUpTo254) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 300; ++x) {
       const int i = x - 3;  // column i holds i - i / 256 rounded: 128 twice, 255 never
-      const uint32_t want = y < 2 || y > 5 || i < 0 || i > 255 ? canvas.before(x, y) : ramp_colour(i <= 128 ? i : i - 1);
+      const uint32_t want =
+          y < 2 || y > 5 || i < 0 || i > 255 ? canvas.before(x, y) : ramp_colour(i <= 128 ? i : i - 1);
       ASSERT_EQ(canvas.surface().pixel(x, y), want) << x << ", " << y;
     }
   canvas.remember();
@@ -333,8 +334,8 @@ TEST_P(Shading, RampPacksEachPixelAtItsPositionThroughTheHook) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool inside = x >= 2 && x <= 37 && y >= 1 && y <= 8;
-      ASSERT_EQ(canvas.surface().pixel(x, y), inside ? static_cast<uint32_t>((x * 3 + y * 5) & 0x3F)
-                                                     : canvas.before(x, y))
+      ASSERT_EQ(canvas.surface().pixel(x, y),
+                inside ? static_cast<uint32_t>((x * 3 + y * 5) & 0x3F) : canvas.before(x, y))
           << x << ", " << y;
     }
 }

@@ -78,10 +78,17 @@ TEST(AdoptedModeRows, TallSurfacesGetAWholeRowTable) {
 }
 
 TEST(AdoptedModeRefusal, BelowEightBitsIsRefused) {
-  SDL_Surface* mono = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 1, 0, 0, 0, 0);
-  ASSERT_NE(mono, nullptr);
-  EXPECT_FALSE(gravlin::USESURFACE(mono));
-  SDL_FreeSurface(mono);
+  // Over memory of our own: some SDL libraries widen a surface they allocate
+  // below 8 bits to 8 bits, but every one keeps the depth of given pixels.
+  alignas(4) static uint8_t memory[8 * 4];
+  for (const int bits : {1, 4}) {
+    SDL_Surface* low = SDL_CreateRGBSurfaceFrom(memory, 8, 8, bits, 4, 0, 0, 0, 0);
+    ASSERT_NE(low, nullptr) << SDL_GetError();
+    ASSERT_EQ(low->format->BitsPerPixel, bits);
+    EXPECT_FALSE(gravlin::USESURFACE(low)) << bits << " bits";
+    EXPECT_NE(gravlin::SURFACE, low);
+    SDL_FreeSurface(low);
+  }
 }
 
 TEST(ScreenMode, OpensTheDummyDriversModeAndPresents) {

@@ -47,6 +47,70 @@ TEST(Pump, ButtonsSetAndClearTheirFlagsAndLeaveThePosition) {
   EXPECT_EQ(os::MOUSELEFT + os::MOUSERIGHT, 0);
 }
 
+// A tap: press and release handled by one call. The button reads as held
+// until the next call begins, so a caller polling after the call sees it.
+TEST(Pump, ATapReadsAsHeldUntilTheNextCall) {
+  struct Case {
+    const char* name;
+    int32_t held_before;
+    std::vector<SDL_Event> call;
+    int32_t left_after, left_after_next;
+  };
+  const Case cases[] = {
+      {"tap", 0, {button_down(1), button_up(1)}, 1, 0},
+      {"tap then press again", 0, {button_down(1), button_up(1), button_down(1)}, 1, 1},
+      {"two taps", 0, {button_down(1), button_up(1), button_down(1), button_up(1)}, 1, 0},
+      {"release of an earlier press", 1, {button_up(1)}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EventScript script;
+    os::MOUSELEFT = c.held_before;
+    script.step(c.call).step({motion(1, 1)});
+    os::PROCESSMESSAGES();
+    EXPECT_EQ(os::MOUSELEFT, c.left_after) << c.name;
+    os::PROCESSMESSAGES();
+    EXPECT_EQ(os::MOUSELEFT, c.left_after_next) << c.name;
+  }
+}
+
+TEST(Pump, TapsOfEachButtonLeaveTheOthersAlone) {
+  EventScript script;
+  script.step({button_down(3)})
+      .step({button_down(2), button_up(2), button_down(1), button_up(1)})
+      .step({button_up(3)});
+  os::PROCESSMESSAGES();
+  os::PROCESSMESSAGES();
+  EXPECT_EQ(os::MOUSELEFT, 1);
+  EXPECT_EQ(os::MOUSEMIDDLE, 1);
+  EXPECT_EQ(os::MOUSERIGHT, 1);
+  os::PROCESSMESSAGES();
+  EXPECT_EQ(os::MOUSELEFT + os::MOUSEMIDDLE, 0) << "both taps end as the next call begins";
+  EXPECT_EQ(os::MOUSERIGHT, 0) << "a release of a press from an earlier call is not kept back";
+}
+
+TEST(Pump, ATapBetweenPollsOfTheNoWaitPumpStaysVisible) {
+  EventScript script;
+  script.step({motion(4, 4)});
+  os::PROCESSMESSAGES();
+  SDL_Event tap[] = {button_down(1), button_up(1)};
+  for (SDL_Event& e : tap) SDL_PushEvent(&e);
+  os::PROCESSMESSAGESNOWAIT();
+  EXPECT_EQ(os::MOUSELEFT, 1);
+  os::PROCESSMESSAGESNOWAIT();
+  EXPECT_EQ(os::MOUSELEFT, 1) << "an empty queue is no pump call: the tap still reads as held";
+}
+
+TEST(Pump, TheMouseCacheRecordsATapAsPressAndRelease) {
+  EventScript script;
+  os::MOUSECACHING = 1;
+  script.step({motion(2, 3), button_down(1), button_up(1)}).step({motion(2, 3)});
+  os::PROCESSMESSAGES();
+  os::PROCESSMESSAGES();
+  ASSERT_EQ(os::MOUSECACHESIZE, 3);
+  EXPECT_EQ(os::MOUSECACHE[1].LEFT, 1);
+  EXPECT_EQ(os::MOUSECACHE[2].LEFT, 0) << "the release is recorded when it arrives";
+}
+
 TEST(Pump, KeysQueueInOrderWithTheirFields) {
   EventScript script;
   script.step({key_down(SDLK_a, KMOD_LCTRL, 'a'), key_up(SDLK_a), key_down(SDLK_b, KMOD_NONE, 0x263A)});

@@ -236,17 +236,22 @@ TEST(Vtest, OneWheelNotchEchoesOneLine) {
   EXPECT_EQ(vt.quit_with_escape(), 0);
 }
 
-TEST(Vtest, EachButtonPressEchoesItsLine) {
+// One line per press with the pointer at rest, however short or long: a tap
+// (press and release back to back) is not lost, and a second's hold is not
+// repeated (vtest has no heartbeat to wake its loop).
+TEST(Vtest, EachButtonPressEchoesOneLineTappedOrHeld) {
   Running vt;
   const struct {
     int button;
     const char* line;
   } presses[] = {{1, "LeftButtonPressed"}, {3, "RightButtonPressed"}, {2, "MiddleButtonPressed"}};
   for (const auto& p : presses) {
-    vt.server.press_button(p.button);
-    EXPECT_EQ(vt.echoed(p.line), 1u) << "button " << p.button;
+    vt.server.click(p.button);
+    EXPECT_EQ(vt.echoed(p.line), 1u) << "tap of button " << p.button;
+    vt.server.press_button(p.button, 1000ms);
+    EXPECT_EQ(vt.echoed(p.line, 2), 2u) << "button " << p.button << " held for a second";
   }
-  EXPECT_EQ(lines_of(vt.program->output()).size(), 8u) << vt.program->output();
+  EXPECT_EQ(lines_of(vt.program->output()).size(), 11u) << vt.program->output();
   EXPECT_EQ(vt.quit_with_escape(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/input.h"
 
+#include "os/internal.h"
 #include "os/os.h"
 
 namespace testsupport {
@@ -97,6 +98,7 @@ void reset_input_state() {
   }
   os::MOUSEX = os::MOUSEY = 0;
   os::MOUSELEFT = os::MOUSEMIDDLE = os::MOUSERIGHT = 0;
+  os::detail::TAPS = {};
   os::MOUSEWHEEL = 0;
   os::HEAPFREE(os::KEYBUFFER);
   os::KEYBUFFERSIZE = 0;

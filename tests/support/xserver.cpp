@@ -116,7 +116,9 @@ void XServer::press_button(int button, milliseconds hold) const {
   tool({"xdotool", "mouseup", std::to_string(button)});
 }
 
-void XServer::wheel(int button) const { tool({"xdotool", "click", std::to_string(button)}); }
+void XServer::click(int button) const { tool({"xdotool", "click", std::to_string(button)}); }
+
+void XServer::wheel(int button) const { click(button); }
 
 void XServer::key(const std::string& keysym) const { tool({"xdotool", "key", keysym}); }
 

@@ -45,6 +45,9 @@ class XServer {
   void move_pointer(WindowId window, int x, int y) const;
   // Button down, a hold long enough for the program to see it held, button up.
   void press_button(int button, milliseconds hold = milliseconds(150)) const;
+  // Press and release back to back (xdotool click), as a touchpad's tap,
+  // a remote desktop or an input script sends them.
+  void click(int button) const;
   void wheel(int button) const;  // 4 up, 5 down: one notch
   void key(const std::string& keysym) const;
 
