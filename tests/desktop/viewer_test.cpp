@@ -69,7 +69,7 @@ TEST(TextFile, LoadsFilesWholeAndSplitsLinesAsShown) {
       {"tabs", "\tx\tyz\t", {"        x       yz      "}},
       {"control bytes", std::string("a\x01\x1b\x03z\x7f", 6), {"a???z\x7f"}},
       {"long line", std::string(300, 'q') + "\n" + "end", {std::string(255, 'q'), "end"}},
-      {"tab at the cut", std::string(250, 'q') + "\tx", {std::string(255, 'q')}},
+      {"tab at the cut", std::string(250, 'q') + "\tx", {std::string(250, 'q') + "     "}},
   };
   for (const auto& t : table) {
     SCOPED_TRACE(t.name);
