@@ -29,7 +29,6 @@ constexpr uint32_t NOTRANSPARENCY = 0xFFFFFFFFu;  // the -1 that skin routines t
 constexpr int32_t ARROWLENGTH = 14;
 constexpr int32_t KNOBMINIMUM = 30;
 constexpr int32_t GRIPMINIMUM = 16;  // a knob wider than this gets grip grooves
-constexpr int32_t MARKSIZE = 10;     // drawn option mark, the size of the mark icons
 
 int32_t saturate32(int64_t v) {
   return static_cast<int32_t>(
@@ -201,7 +200,8 @@ void draw_vertical_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t p
 
 // ------------------------------------------------------------- option mark
 
-// Rows of a round mark MARKSIZE pixels across, as first and last column.
+// Rows of a round mark ten pixels across (the size of the mark icons), as
+// first and last column.
 struct Span {
   int32_t row, first, last;
 };
