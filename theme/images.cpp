@@ -426,8 +426,8 @@ Canvas shadow_map(int w, int h, float (*opacity)(float x, float y)) {
   return c;
 }
 
-constexpr float SHADOWDARK = 0.34f;  // opacity next to the window
-float falloff(float d) { return d >= SHADOWDEPTH ? 0.0f : SHADOWDARK * (1.0f - d / SHADOWDEPTH) * (1.0f - d / SHADOWDEPTH); }
+constexpr float SHADOWDARK = 0.45f;  // opacity next to the window
+float falloff(float d) { return d >= SHADOWDEPTH ? 0.0f : SHADOWDARK * std::pow(1.0f - d / SHADOWDEPTH, 1.5f); }
 float edge_bottom(float, float y) { return falloff(y); }
 float edge_right(float x, float) { return falloff(x); }
 // The far ends fade in over the depth, so the shadow starts softly.
@@ -464,7 +464,7 @@ Canvas corner_light() {
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
       const float fx = std::max(0.0f, 1.0f - x / 48.0f), fy = std::max(0.0f, 1.0f - y / 48.0f);
-      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(110.0f * std::max(fx * fx, fy * fy)))));
+      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(70.0f * std::max(fx * fx, fy * fy)))));
     }
   return c;
 }
