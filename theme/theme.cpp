@@ -129,6 +129,23 @@ void set_zones() {
   EDITROUNDED = true;
 }
 
+// Window shadows: the maps and their sizes.
+void set_shadows() {
+  struct Map {
+    TIMAGE* image;
+    int32_t *x, *y;
+    const char* name;
+  };
+  const Map maps[] = {{&SHADOWTR, &SHADOWTRX, &SHADOWTRY, "SHADOWTR"}, {&SHADOWR, &SHADOWRX, &SHADOWRY, "SHADOWR"},
+                      {&SHADOWBR, &SHADOWBRX, &SHADOWBRY, "SHADOWBR"}, {&SHADOWB, &SHADOWBX, &SHADOWBY, "SHADOWB"},
+                      {&SHADOWBL, &SHADOWBLX, &SHADOWBLY, "SHADOWBL"}};
+  for (const Map& m : maps) {
+    *m.image = IMAGE(m.name);
+    *m.x = *m.image ? gravlin::IMAGEXSIZE(*m.image) : 0;
+    *m.y = *m.image ? gravlin::IMAGEYSIZE(*m.image) : 0;
+  }
+}
+
 // Images that serve both looks.
 void set_common_images() {
   CHECKBOX_ICON1 = IMAGE("CHECKBOX_ICON1");
@@ -158,6 +175,7 @@ void set_common_images() {
   SD_NET = IMAGE("SD_NET");
   SD_WEB = IMAGE("SD_WEB");
   ICONTRANSPCOLOR = pack(TRANSPARENT);
+  set_shadows();
 }
 
 // Settings that point at images, as one table so a look sets or clears all.
@@ -206,7 +224,7 @@ TIMAGE* const COMMONIMAGES[] = {
     &WINDOWICON1,    &WINDOWICON2,    &ICON_ASK,       &SD_FILE,        &SD_BITMAP,      &SD_JPEG,
     &SD_TIFF,        &SD_NATIVE,      &SD_OPENFOLDER,  &SD_CLOSEDFOLDER, &SD_HDD,        &SD_DESKTOP,
     &SD_DOCS,        &SD_PICS,        &SD_MYCOMP,      &SD_CD,          &SD_FLOPPY,      &SD_NET,
-    &SD_WEB,
+    &SD_WEB,         &SHADOWTR,       &SHADOWR,        &SHADOWBR,       &SHADOWB,        &SHADOWBL,
 };
 
 void set_transparent_colours() {

@@ -337,4 +337,34 @@ void EXECUTEMENU(int16_t x, int16_t y, const void* list, uint16_t& result, uint1
 // it (CALLBACK_Y1..Y2).
 void CHECK_ITEM(int32_t x, int32_t y, bool& keep);
 
+// ------------------------------------------------ line editor (editor.cpp)
+
+// How the last edit ended: 0, or 1 with Tab and 2 with Shift and Tab (the
+// run loop moves the focus on it and clears it).
+extern int32_t TABPRESSED;
+
+// Edits value in place inside the field x1..x2, y1..y2 (both x first) until
+// Enter, Tab, Shift+Tab or a left press outside the edit band (the field's
+// first 14 rows) commits the text to value, or Escape or a quit request
+// abandons it, leaving value as it was. Typed characters must lie in
+// EDITALLOWEDCHARS and in the font's codes 32..255. Flags: EF_PASSWORD shows
+// "*" for every character, EF_MULTILINE wraps the text and scrolls it
+// vertically. Draws only inside the field (one column more on either side)
+// and the desktop area, and presents what it changed.
+void EDITSTRING(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value, uint32_t colour, uint32_t back,
+                uint16_t flags);
+// The number wrappers edit the value's text with EDITALLOWEDCHARS narrowed to
+// the number's characters (the caller's set is put back). A committed text
+// that changed is read back; one that is no number (or out of range) gives 0.
+// An abandoned or unchanged edit leaves the value exactly as it was.
+// Integers: decimal, a leading "-" negates, a leading "$" reads hexadecimal.
+void EDITLONGINT(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t& value, uint32_t colour, uint32_t back,
+                 uint16_t flags);
+// Reals shown with one decimal; read as decimal with an optional exponent.
+void EDITREAL(int16_t x1, int16_t x2, int16_t y1, int16_t y2, float& value, uint32_t colour, uint32_t back,
+              uint16_t flags);
+// Reals shown with REAL2STR3(value, decimals).
+void EDITREAL2(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int16_t decimals, float& value, uint32_t colour,
+               uint32_t back, uint16_t flags);
+
 }  // namespace desktop
