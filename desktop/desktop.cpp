@@ -115,7 +115,10 @@ constinit bool MINIWINFORCED, HILIGHTFILES;
 constinit TXPACKRGB XPACKRGB;
 constinit TXPACKBUFRGB XPACKBUFRGB;
 constinit THSVTORGB HSV_TO_RGB_PROC;
-constinit TWINRECORD WIN[MAXWINDOWS + 1];
+// Not constant-initialised: the HELPPAGE strings must be really built (a
+// constant-initialised string may hold no buffer), and before the module
+// initialiser below runs.
+__attribute__((init_priority(104))) TWINRECORD WIN[MAXWINDOWS + 1];
 constinit SHORTSTRING WINDISP[MAXWINDOWS + 1];
 
 namespace {

@@ -26,6 +26,14 @@ struct Builder {
   void add(const char* name, const Canvas& c, TRGB backdrop) {
     registry.push_back({name, to_block(c, transparent, backdrop), block_bytes(c)});
   }
+  // For skins the toolkit draws with -1 as their transparent colour.
+  void add_solid(const char* name, const Canvas& c, TRGB backdrop) {
+    registry.push_back({name, to_block(c, transparent, backdrop, SOLID), block_bytes(c)});
+  }
+  // Shadow maps: the red channel is read back as the shadow's transparency.
+  void add_map(const char* name, const Canvas& c) {
+    registry.push_back({name, to_block(c, transparent, {255, 255, 255}, UNDITHERED), block_bytes(c)});
+  }
 };
 
 // ------------------------------------------------------------ window skins
@@ -145,8 +153,11 @@ Canvas button_skin(int w, int h, Press p, float radius) {
   return c;
 }
 
+// Tall: the skin routine shows its top rows at the top and its bottom part
+// bottom-aligned, so a box taller than the skin would show a gap; list boxes
+// and file lists are tall.
 Canvas edit_skin() {
-  Canvas c(48, 64, rgba(WINDOWFACE));
+  Canvas c(48, 480, rgba(WINDOWFACE));
   c.rounded(0, 0, c.w - 1, c.h - 1, 2.5f, OUTLINE);
   c.rounded(1, 1, c.w - 2, c.h - 2, 1.5f, rgba(FIELD));
   c.hline(2, c.w - 3, 1, {214, 218, 224, 255});  // the field sits a little below the face
@@ -400,6 +411,30 @@ Canvas ask_icon() {
   return c;
 }
 
+// -------------------------------------------------------------- shadows
+
+// A soft shadow SHADOWDEPTH pixels deep below and right of a window. Each map
+// pixel is grey: its level is the shadow colour's transparency there (255 =
+// none), for the opacity the function gives at that pixel.
+Canvas shadow_map(int w, int h, float (*opacity)(float x, float y)) {
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = static_cast<uint8_t>(std::lround(255.0f * (1.0f - opacity(x + 0.5f, y + 0.5f))));
+      c.set(x, y, {a, a, a, 255});
+    }
+  return c;
+}
+
+constexpr float SHADOWDARK = 0.45f;  // opacity next to the window
+float falloff(float d) { return d >= SHADOWDEPTH ? 0.0f : SHADOWDARK * std::pow(1.0f - d / SHADOWDEPTH, 1.5f); }
+float edge_bottom(float, float y) { return falloff(y); }
+float edge_right(float x, float) { return falloff(x); }
+// The far ends fade in over the depth, so the shadow starts softly.
+float corner_bottom_left(float x, float y) { return falloff(y) * std::min(1.0f, x / SHADOWDEPTH); }
+float corner_top_right(float x, float y) { return falloff(x) * std::min(1.0f, y / SHADOWDEPTH); }
+float corner_bottom_right(float x, float y) { return falloff(std::hypot(x, y)); }
+
 // --------------------------------------------------------------- textures
 
 uint32_t hash(uint32_t x, uint32_t y) {
@@ -429,7 +464,7 @@ Canvas corner_light() {
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
       const float fx = std::max(0.0f, 1.0f - x / 48.0f), fy = std::max(0.0f, 1.0f - y / 48.0f);
-      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(110.0f * std::max(fx * fx, fy * fy)))));
+      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(70.0f * std::max(fx * fx, fy * fy)))));
     }
   return c;
 }
@@ -450,12 +485,12 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   Builder b{registry};
 
   const Canvas active = title_skin(ACTIVETITLE);
-  b.add("WINTITLESKIN", active, DESKTOP);
-  b.add("WINTITLEDIMSKIN", title_skin(DIMTITLEC), DESKTOP);
-  b.add("WINTITLETOOLSKIN", title_skin(TOOLTITLE), DESKTOP);
-  b.add("WINTITLETOOLDIMSKIN", title_skin(TOOLDIMTITLE), DESKTOP);
-  b.add("WINTOPSKIN", top_skin(), WINDOWFACE);
-  b.add("WINBOTTOMSKIN", bottom_skin(), WINDOWFACE);
+  b.add_solid("WINTITLESKIN", active, DESKTOP);
+  b.add_solid("WINTITLEDIMSKIN", title_skin(DIMTITLEC), DESKTOP);
+  b.add_solid("WINTITLETOOLSKIN", title_skin(TOOLTITLE), DESKTOP);
+  b.add_solid("WINTITLETOOLDIMSKIN", title_skin(TOOLDIMTITLE), DESKTOP);
+  b.add_solid("WINTOPSKIN", top_skin(), WINDOWFACE);
+  b.add_solid("WINBOTTOMSKIN", bottom_skin(), WINDOWFACE);
   b.add("WINLEFTSKIN", side_skin(true), WINDOWFACE);
   b.add("WINRIGHTSKIN", side_skin(false), WINDOWFACE);
   b.add("CLOSESKIN", title_button(active, Glyph::Close, false), ACCENT);
@@ -479,7 +514,7 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("BUTTONSMALLSKIN", small(Press::Normal), WINDOWFACE);
   b.add("BUTTONSMALLOVERSKIN", small(Press::Over), WINDOWFACE);
   b.add("BUTTONSMALLCLICKEDSKIN", small(Press::Clicked), WINDOWFACE);
-  b.add("EDITBOXSKIN", edit_skin(), WINDOWFACE);
+  b.add_solid("EDITBOXSKIN", edit_skin(), WINDOWFACE);
 
   b.add("SCROLLLEFT", arrow(-1, 0), WINDOWFACE);
   b.add("SCROLLRIGHT", arrow(1, 0), WINDOWFACE);
@@ -489,8 +524,14 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("SCROLLRIGHTEMPTY", track(true), WINDOWFACE);
   b.add("SCROLLTOPEMPTY", track(false), WINDOWFACE);
   b.add("SCROLLBOTTOMEMPTY", track(false), WINDOWFACE);
-  b.add("SCROLLHKNOB", knob(true), WINDOWFACE);
-  b.add("SCROLLVKNOB", knob(false), WINDOWFACE);
+  b.add_solid("SCROLLHKNOB", knob(true), WINDOWFACE);
+  b.add_solid("SCROLLVKNOB", knob(false), WINDOWFACE);
+
+  b.add_map("SHADOWBL", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_left));
+  b.add_map("SHADOWB", shadow_map(SHADOWTILE, SHADOWDEPTH, edge_bottom));
+  b.add_map("SHADOWBR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_right));
+  b.add_map("SHADOWTR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_top_right));
+  b.add_map("SHADOWR", shadow_map(SHADOWDEPTH, SHADOWTILE, edge_right));
 
   b.add("WINTEXTURE", corner_light(), WINDOWFACE);
   b.add("LINENTEXTURE", linen(WINDOWFACE, 1), WINDOWFACE);

@@ -122,15 +122,21 @@ void Canvas::polygon(const float* xy, int points, Rgba c) {
 
 int32_t block_bytes(const Canvas& c) { return gravlin::IMAGEHEADER + c.w * c.h * gravlin::BYTESPERPIXEL; }
 
-desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop) {
+desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, uint32_t flags) {
   void* block = nullptr;
   os::HEAPALLOC(block, block_bytes(c));
   auto* bytes = static_cast<uint8_t*>(block);
   const int32_t w = c.w, h = c.h;
   std::memcpy(bytes, &w, 4);
   std::memcpy(bytes + 4, &h, 4);
-  const bool dither = gravlin::BITSPERPIXEL == 8 || gravlin::BITSPERPIXEL == 15;
+  const bool dither = (gravlin::BITSPERPIXEL == 8 || gravlin::BITSPERPIXEL == 15) && !(flags & UNDITHERED);
+  const bool solid = flags & SOLID;
   const int bpp = gravlin::BYTESPERPIXEL;
+  const uint32_t allset = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
+  // The nearest colour to white below it: the finest step of one channel
+  // (green of 5-6-5, blue of 8-8-8), or at 8 bits, where every step is
+  // coarse, a pale blue-grey.
+  const uint32_t offwhite = bpp == 1 ? 0xDBu : bpp == 2 ? allset ^ 0x20u : allset ^ 1u;
   uint8_t* out = bytes + gravlin::IMAGEHEADER;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x, out += bpp) {
@@ -144,6 +150,7 @@ desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop) {
         gravlin::DITHERY = y;
         packed = dither ? gravlin::PACKRGBDITHER(r, g, b) : gravlin::PACKRGB(r, g, b);
         if (packed == transparent) packed ^= 1;
+        if (solid && packed == allset) packed = offwhite;
       }
       std::memcpy(out, &packed, static_cast<size_t>(bpp));  // the low bytes: little-endian
     }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "desktop/desktop.h"
+#include "desktop/kit/kit.h"
 
 namespace theme {
 

@@ -205,8 +205,8 @@ struct Pen {
   int16_t x, y;
 };
 
-// Centred on the button, or at the left or right edge; 16-bit like the
-// positions the text routines were given.
+// Centred on the button, or at its left or right edge; the pen is held in
+// 16 bits.
 Pen caption_pen(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t length, uint16_t style) {
   int64_t x = x1 + (int64_t{x2} - x1 + 1) / 2 - length / 2;
   const int64_t y = y1 + (int64_t{y2} - y1 + 1) / 2 - 5;

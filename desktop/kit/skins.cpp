@@ -65,7 +65,7 @@ void put_fitted(const Rect64& cell, int64_t x, const Skin& s, bool fit, int64_t 
     put(cell, x, cell.y1, s);
     return;
   }
-  put({cell.x1, cell.y1, cell.x2, cell.y1 + split - 1}, x, cell.y1, s);
+  put({cell.x1, cell.y1, cell.x2, std::min(cell.y2, cell.y1 + split - 1)}, x, cell.y1, s);
   put({cell.x1, cell.y1 + split, cell.x2, cell.y2}, x, cell.y2 - s.h + 1, s);
 }
 

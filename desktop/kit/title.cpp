@@ -1,1 +1,351 @@
-// placeholder
+// The window title bar: background, frame, title strip with its text and
+// buttons, icon and image, size grip, in the plain or the skinned look.
+#include <cstdint>
+#include <cstdlib>
+
+#include "desktop/internal.h"
+#include "desktop/kit/kit.h"
+
+namespace desktop {
+
+namespace {
+
+using gravlin::DRAWBARCLIP;
+using gravlin::DRAWHLINECLIP;
+using gravlin::DRAWVLINECLIP;
+using gravlin::LINE;
+using gravlin::PUTPIXELCLIP;
+using gravlin::RECTANGLECLIP;
+
+constexpr uint32_t OPAQUE = 0xFFFFFFFF;  // no skin pixel has this colour: the skins are drawn whole
+constexpr int32_t TOOLTITLEWIDTH = 120;  // narrower title bars take the tool skins
+constexpr int32_t IMAGERESERVE = 18;     // room kept for the title image right of the text
+constexpr int32_t FAR = 1 << 28;         // beyond this no window rectangle is meant
+
+// The record of window h, or nil when the title is drawn without one.
+const TWINRECORD* record_of(uint16_t h) { return h >= 1 && h <= MAXWINDOWS ? &WIN[h] : nullptr; }
+
+// A skin position: p >= 0 counts from the near edge, p < 0 from the far one.
+int32_t placed(int32_t p, int32_t nearedge, int32_t faredge) { return p >= 0 ? nearedge + p : faredge + 1 + p; }
+
+struct Rect {
+  int32_t x1, y1, x2, y2;
+};
+
+void put_image(int32_t x, int32_t y, TIMAGE image) {
+  if (image) gravlin::PUTIMAGECLIP(x, y, image);
+}
+
+void put_transparent(int32_t x, int32_t y, TIMAGE image, uint32_t transparent) {
+  if (image) gravlin::PUTIMAGETRANSPCLIP(x, y, image, transparent);
+}
+
+void put_title_skin(int32_t x1, int32_t y1, int32_t x2, TIMAGE skin) {
+  if (skin) PUTSKIN_TITLE(x1, y1, x2, skin, OPAQUE);
+}
+
+// ------------------------------------------------------------- background
+
+void fill_background(const Rect& r, uint32_t flags) {
+  if (!(flags & WF_PLAINBACK) && WINTEXTURE) {
+    TEXTUREAREA(r.x1, r.y1, r.x2, r.y2, WINTEXTURE);
+    return;
+  }
+  if (!(flags & WF_NOBACKFILL)) {
+    DRAWBARCLIP(r.x1, r.y1, r.x2, r.y2, WINCOLOR);
+    return;
+  }
+  // Only the frame: the content is drawn over by the window itself.
+  DRAWBARCLIP(r.x1, r.y1, r.x2, r.y1 + 21, WINCOLOR);
+  DRAWBARCLIP(r.x1, r.y1 + 22, r.x1 + 3, r.y2 - 4, WINCOLOR);
+  DRAWBARCLIP(r.x2 - 3, r.y1 + 22, r.x2, r.y2 - 4, WINCOLOR);
+  DRAWBARCLIP(r.x1, r.y2 - 3, r.x2, r.y2, WINCOLOR);
+}
+
+// ------------------------------------------------------------------ frame
+
+// Bottom row of the title strip's outline: the whole inside for a
+// collapsed panel.
+int32_t strip_bottom(const Rect& r, uint32_t flags) { return flags & WF_COLLAPSEDTITLE ? r.y2 - 3 : r.y1 + 18; }
+
+void plain_frame(const Rect& r, uint32_t flags) {
+  const int32_t raise[3] = {WINHILIGHT, WINMEDLIGHT, WINLOLIGHT};
+  const int32_t sink[3] = {WINHILIGHT2, WINMEDLIGHT2, WINLOLIGHT2};
+  for (int32_t i = 0; i < 3; ++i) ADDLIGHTH(r.x1, r.x2, r.y1 + i, raise[i]);
+  for (int32_t i = 0; i < 3; ++i) ADDLIGHTV(r.x1 + i, r.y1, r.y2, raise[i]);
+  for (int32_t i = 0; i < 3; ++i) SUBLIGHTH(r.x1, r.x2, r.y2 - i, sink[i]);
+  for (int32_t i = 0; i < 3; ++i) SUBLIGHTV(r.x2 - i, r.y1, r.y2, sink[i]);
+
+  const int32_t bottom = strip_bottom(r, flags);
+  SUBLIGHTH(r.x1 + 3, r.x2 - 3, r.y1 + 3, WINTITLELIGHT);
+  SUBLIGHTV(r.x1 + 3, r.y1 + 3, bottom, WINTITLELIGHT);
+  ADDLIGHTV(r.x2 - 3, r.y1 + 3, bottom, WINTITLELIGHT);
+  ADDLIGHTH(r.x1 + 3, r.x2 - 3, bottom, WINTITLELIGHT);
+}
+
+void button_skins(const Rect& r) {
+  put_image(placed(WINCLOSE_X1, r.x1, r.x2), placed(WINCLOSE_Y1, r.y1, r.y2), CLOSESKIN);
+  put_image(placed(WINMAX_X1, r.x1, r.x2), placed(WINMAX_Y1, r.y1, r.y2), MAXSKIN);
+  put_image(placed(WINMIN_X1, r.x1, r.x2), placed(WINMIN_Y1, r.y1, r.y2), MINSKIN);
+}
+
+void skinned_frame(const Rect& r, uint32_t flags) {
+  const int32_t th = gravlin::IMAGEYSIZE(WINTITLESKIN), toph = gravlin::IMAGEYSIZE(WINTOPSKIN),
+                bh = gravlin::IMAGEYSIZE(WINBOTTOMSKIN);
+  put_title_skin(r.x1, r.y1 + th, r.x2, WINTOPSKIN);
+  button_skins(r);
+  if (WINLEFTSKIN) PUTSKIN_V(r.x1, r.y1 + th + toph, r.y2 - bh, WINLEFTSKIN);
+  if (WINRIGHTSKIN)
+    PUTSKIN_V(r.x2 - gravlin::IMAGEXSIZE(WINRIGHTSKIN) + 1, r.y1 + th + toph, r.y2 - bh, WINRIGHTSKIN);
+  if ((flags & WF_SIZEGRIP) && WINBOTTOM2SKIN)
+    put_title_skin(r.x1, r.y2 - gravlin::IMAGEYSIZE(WINBOTTOM2SKIN) + 1, r.x2, WINBOTTOM2SKIN);
+  else
+    put_title_skin(r.x1, r.y2 - bh + 1, r.x2, WINBOTTOMSKIN);
+}
+
+// ---------------------------------------------------------- title strip
+
+// The span the title text may take, inclusive.
+struct Span {
+  int32_t start, end;
+};
+
+// The title skin of the look, when the theme has one; false leaves the
+// plain strip to be drawn.
+bool title_skin(const Rect& r, bool active, Span& span) {
+  TIMAGE full = active ? WINTITLESKIN : WINTITLEDIMSKIN, tool = active ? WINTITLETOOLSKIN : WINTITLETOOLDIMSKIN;
+  if (!full) return false;
+  if (r.x2 - r.x1 + 1 < TOOLTITLEWIDTH && tool) {
+    PUTSKIN_TITLE(r.x1, r.y1, r.x2, tool, OPAQUE);
+    span = {r.x1 + WINTITLETOOLLEFT, r.x2 - WINTITLETOOLRIGHT};
+  } else {
+    PUTSKIN_TITLE(r.x1, r.y1, r.x2, full, OPAQUE);
+    if (active) button_skins(r);
+    span = {r.x1 + WINTITLELEFT, r.x2 - WINTITLERIGHT};
+  }
+  return true;
+}
+
+void plain_strip(const Rect& r, bool active, uint32_t flags) {
+  if (WINTITLELIGHT < 0) return;  // the background shows through
+  const int32_t inset = WINTITLELIGHT > 0 ? 4 : 3;
+  const int32_t x1 = r.x1 + inset, x2 = r.x2 - inset, y1 = r.y1 + inset;
+  const int32_t y2 = flags & WF_COLLAPSEDTITLE ? r.y2 - inset : r.y1 + 21 - inset;
+  if (flags & WF_PANEL)
+    DRAWBARCLIP(x1, y1, x2, y2, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+  else
+    DRAWRAMP(x1, y1, x2, y2, active ? 1 : 2);
+}
+
+// ----------------------------------------------------------- title buttons
+
+// A plain title button: its skin drawn transparently, or a bevelled face
+// that the glyph is drawn on.
+bool skinned_button(int32_t x, int32_t y, TIMAGE skin, uint32_t transparent) {
+  if (!skin) return false;
+  put_transparent(x, y, skin, transparent);
+  return true;
+}
+
+void cross(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  LINE(left, top, right, bottom, TEXTCOLOR);
+  LINE(right, top, left, bottom, TEXTCOLOR);
+}
+
+bool is_maximized(const Rect& r) {
+  return (r.x1 == WMAXX1 && r.y1 == WMAXY1 && r.x2 == WMAXX2 && r.y2 == WMAXY2) ||
+         (r.x1 == 0 && r.y1 == 0 && r.x2 == BACKX2 - BACKX1 && r.y2 == BACKY2 - BACKY1);
+}
+
+// The buttons of a collapsed panel stack up from the bottom; its title runs
+// down the strip.
+void collapsed_panel(const Rect& r, uint32_t flags, const SHORTSTRING& title) {
+  int32_t yb = r.y2 - 5;
+  if (flags & WF_CLOSE) {
+    if (!skinned_button(r.x1 + 5, yb - 11, CLOSESKIN, CLOSESKINTRANSP)) {
+      BUTTONNOSHADOW(r.x1 + 5, yb - 11, r.x2 - 5, yb);
+      cross(r.x1 + 8, yb - 8, r.x2 - 8, yb - 3);
+    }
+    yb -= 13;
+  }
+  if (flags & WF_MINIMIZE) {
+    if (!skinned_button(r.x1 + 5, yb - 11, MINSKIN, MINSKINTRANSP)) {
+      BUTTONNOSHADOW(r.x1 + 5, yb - 11, r.x2 - 5, yb);
+      DRAWVLINECLIP(r.x1 + 9, yb - 6, yb - 5, TEXTCOLOR);
+      DRAWVLINECLIP(r.x1 + 10, yb - 7, yb - 4, TEXTCOLOR);
+      DRAWVLINECLIP(r.x1 + 11, yb - 8, yb - 3, TEXTCOLOR);
+    }
+    yb -= 13;
+  }
+  ACTIVEFONT = 1;
+  const SHORTSTRING cut = CUTTEXT(title, yb - (r.y1 + 8) + 1);
+  ACTIVEFONT = 1;
+  XFPRINTVERTICAL(r.x2 - 6, r.y1 + 8, cut, WINTITLECOLOR);
+  ACTIVEFONT = 0;
+}
+
+// Draws the title buttons from the right and gives the right end of the
+// text span.
+int32_t title_buttons(const Rect& r, uint32_t flags, const TWINRECORD* w) {
+  const int32_t top = r.y1 + 5, bottom = r.y1 + 16;
+  int32_t xr = r.x2 - 5;
+  auto face = [&](TIMAGE skin, uint32_t transparent) {
+    if (skinned_button(xr - 11, top, skin, transparent)) return false;
+    BUTTONNOSHADOW(xr - 11, top, xr, bottom);
+    return true;
+  };
+  const int32_t y = r.y1;
+  if (flags & WF_CLOSE) {
+    if (face(CLOSESKIN, CLOSESKINTRANSP)) cross(xr - 8, y + 8, xr - 3, y + 13);
+    xr -= 13;
+  }
+  if (flags & WF_MAXIMIZE) {
+    if (face(MAXSKIN, MAXSKINTRANSP)) {
+      if (is_maximized(r)) {  // the restore sign: two overlapping frames
+        RECTANGLECLIP(xr - 6, y + 8, xr - 3, y + 11, TEXTCOLOR);
+        RECTANGLECLIP(xr - 8, y + 10, xr - 5, y + 13, TEXTCOLOR);
+      } else {
+        RECTANGLECLIP(xr - 8, y + 8, xr - 3, y + 13, TEXTCOLOR);
+        DRAWHLINECLIP(xr - 7, xr - 4, y + 9, TEXTCOLOR);
+      }
+    }
+    xr -= 13;
+  }
+  if (flags & WF_MINIMIZE) {
+    if (face(MINSKIN, MINSKINTRANSP)) {
+      if (flags & WF_PANEL) {
+        DRAWVLINECLIP(xr - 6, y + 8, y + 13, TEXTCOLOR);
+        DRAWVLINECLIP(xr - 5, y + 9, y + 12, TEXTCOLOR);
+        DRAWVLINECLIP(xr - 4, y + 10, y + 11, TEXTCOLOR);
+      } else {
+        DRAWHLINECLIP(xr - 8, xr - 3, y + 13, TEXTCOLOR);
+      }
+    }
+    xr -= 13;
+  }
+  if (w && !w->HELPPAGE.empty()) {
+    if (face(DTIPSKIN, DTIPSKINTRANSP)) {  // a question mark
+      PUTPIXELCLIP(xr - 8, y + 8, TEXTCOLOR);
+      DRAWHLINECLIP(xr - 7, xr - 5, y + 7, TEXTCOLOR);
+      DRAWVLINECLIP(xr - 4, y + 8, y + 9, TEXTCOLOR);
+      PUTPIXELCLIP(xr - 5, y + 10, TEXTCOLOR);
+      DRAWVLINECLIP(xr - 6, y + 11, y + 12, TEXTCOLOR);
+      PUTPIXELCLIP(xr - 6, y + 14, TEXTCOLOR);
+    }
+    xr -= 13;
+  }
+  return xr - 2;
+}
+
+// The left end of the plain look's text span, after the window icon.
+int32_t text_start(const Rect& r, uint8_t icon) {
+  int32_t x1 = r.x1;
+  if (icon != 0 && DIALOGSTYLE == 1) {
+    put_image(r.x1 + 5, r.y1 + 5, icon == 1 ? WINDOWICON1 : icon == 2 ? WINDOWICON2 : nullptr);
+    x1 += 12;
+  } else if (DIALOGSTYLE == 2) {
+    x1 += 8;
+  }
+  return x1 + 8;
+}
+
+// -------------------------------------------------------------- title text
+
+// The title image goes after the text, or into room kept at the right of
+// the span when the text would leave too little.
+void title_image(const Rect& r, const SHORTSTRING& title, const TWINRECORD* w, Span& span) {
+  if (!w || !w->TITLEIMAGE) return;
+  ACTIVEFONT = 1;
+  const int32_t tl = XFGETTEXTLENGTH(title);
+  const int32_t y = r.y1 + 5 + WINTITLEPOS;
+  if (span.end - span.start + 1 - IMAGERESERVE < tl) {
+    span.end -= IMAGERESERVE;
+    put_image(span.end + 4, y, w->TITLEIMAGE);
+  } else {
+    put_image(span.start + tl + 3, y, w->TITLEIMAGE);
+  }
+}
+
+void title_text(const Rect& r, const SHORTSTRING& title, const Span& span) {
+  const int32_t width = span.end - span.start + 1;
+  const int32_t y = r.y1 + 6 + WINTITLEPOS;
+  ACTIVEFONT = 1;
+  const SHORTSTRING cut = CUTTEXT(title, width);
+  if (WINTITLECENTER) {
+    const int32_t centre = span.start + width / 2;
+    if (WINTITLEBACKUSE) {
+      ACTIVEFONT = 1;
+      const int32_t half = XFGETTEXTLENGTH(cut) / 2 + 4;
+      if (centre + half > centre - half)
+        DRAWBARCLIP(centre - half, r.y1 + 4 + WINTITLEPOS, centre + half, r.y1 + 16 + WINTITLEPOS, WINTITLEBACK);
+    }
+    ACTIVEFONT = 1;
+    XFPRINTCENTER(centre, y, cut, WINTITLECOLOR);
+  } else {
+    ACTIVEFONT = 1;
+    XFPRINT(span.start, y, cut, WINTITLECOLOR);
+  }
+  ACTIVEFONT = 0;
+}
+
+// --------------------------------------------------------------- size grip
+
+void engraved_dot(int32_t x, int32_t y) {
+  LIGHTENPIXEL(x, y, -HILIGHT);
+  LIGHTENPIXEL(x + 1, y + 1, HILIGHT);
+}
+
+void size_grip(int32_t x2, int32_t y2) {
+  const int32_t gx = x2 - (WINSIZERIGHT + 5), gy = y2 - (WINSIZEBOTTOM + 5);
+  struct Step {
+    int32_t dx, dy;
+  };
+  // A triangle of dots three pixels apart, its right angle in the corner.
+  static constexpr Step DOTS[] = {{0, 0},  {-3, 0},  {-6, 0},  {-9, 0},  {0, -3},
+                                  {0, -6}, {0, -9},  {-3, -3}, {-6, -3}, {-3, -6}};
+  for (const Step& d : DOTS) engraved_dot(gx + d.dx, gy + d.dy);
+}
+
+bool beyond_reach(int32_t v) { return std::abs(int64_t{v}) > FAR; }
+
+}  // namespace
+
+void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, bool active,
+                     uint32_t flags, uint16_t h, uint8_t icon) {
+  if (x2 < x1 || y2 < y1 || beyond_reach(x1) || beyond_reach(y1) || beyond_reach(x2) || beyond_reach(y2)) {
+    ACTIVEFONT = 0;  // as after any title
+    return;
+  }
+  // Every part clips to the drawing target as well as to the caller's window.
+  const detail::TargetRect t = detail::target_rect();
+  const detail::ClipScope inside(t.x1, t.y1, t.x2, t.y2);
+  const TWINRECORD* w = record_of(h);
+  const Rect frame{x1, y1, x2, y2};
+
+  fill_background(frame, flags);
+  if (WINLEFTSKIN)
+    skinned_frame(frame, flags);
+  else
+    plain_frame(frame, flags);
+
+  Rect bar = frame;
+  if (DIALOGSTYLE == 2 && w && w->TITLEWIDTH != 0 && !beyond_reach(w->TITLEWIDTH)) bar.x2 = x1 + w->TITLEWIDTH;
+
+  Span span;
+  if (!title_skin(bar, active, span)) {
+    plain_strip(bar, active, flags);
+    if (flags & WF_COLLAPSEDTITLE) {
+      collapsed_panel(bar, flags, title);
+      return;
+    }
+    span.end = title_buttons(bar, flags, w);
+    span.start = text_start(bar, icon);
+  }
+  title_image(bar, title, w, span);
+  title_text(bar, title, span);
+
+  // The grip belongs to the window's corner, wherever the title bar ends.
+  if ((flags & WF_SIZEGRIP) && !WINBOTTOM2SKIN) size_grip(frame.x2, frame.y2);
+}
+
+}  // namespace desktop

@@ -1,1 +1,611 @@
-// placeholder
+// The desktop redraw: a window is drawn where it is visible, through a mask
+// of the parts that windows above it and the screen and desktop edges leave
+// showing; the background around the windows; regions with every window in
+// them; drop shadows; the background procedures.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "desktop/engine/engine.h"
+#include "desktop/internal.h"
+#include "desktop/windows/windows.h"
+
+namespace desktop {
+
+constinit bool DESKTOP_BUSY;
+constinit bool REDRAWCLIENTONLY;
+constinit uint16_t REDRAWHIGHERHANDLE;
+constinit TIMAGE WINDOWBITMAP;
+constinit uint16_t WINDOWBITMAPHANDLE;
+constinit bool STOREWINDOWBITMAP;
+constinit TWINPROC* BACKPROC;
+constinit int32_t BACKPROCS;
+constinit int16_t DESKTOP_SCROLLING_X, DESKTOP_SCROLLING_Y, DESKTOP_SCROLLING_XOLD, DESKTOP_SCROLLING_YOLD,
+    DESKTOP_SCROLLING_XMAX, DESKTOP_SCROLLING_YMAX;
+
+namespace {
+
+using detail::ClipScope;
+
+struct Rect {
+  int32_t x1, y1, x2, y2;
+  bool empty() const { return x2 < x1 || y2 < y1; }
+  bool operator==(const Rect&) const = default;
+};
+
+Rect intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+bool overlaps(const Rect& a, const Rect& b) { return a.x1 <= b.x2 && a.x2 >= b.x1 && a.y1 <= b.y2 && a.y2 >= b.y1; }
+Rect rect_of(const TWINRECORD& w) { return {w.X1, w.Y1, w.X2, w.Y2}; }
+Rect desktop_area() { return {BACKX1, BACKY1, BACKX2, BACKY2}; }
+Rect screen_area() { return {0, 0, gravlin::GETMAXX, gravlin::GETMAXY}; }
+bool is_panel(uint16_t h) { return (WIN[h].FLAGS & WF_PANEL) != 0; }
+
+void present(const Rect& r) { gravlin::SHOWVIRTUALPART(r.x1, r.y1, r.x2, r.y2); }
+
+// The client area of a framed window, relative to its own top-left corner
+// (w and ht its outer size); a frameless window is all client.
+Rect client_area(uint32_t flags, int32_t w, int32_t ht) {
+  if (flags & WF_NOFRAME) return {0, 0, w - 1, ht - 1};
+  return {WINSIZELEFT + WINFRAME, WINSIZETOP + WINCLIENTTOP, w - 1 - WINSIZERIGHT - WINFRAME,
+          ht - 1 - WINSIZEBOTTOM - WINFRAME};
+}
+
+// ------------------------------------------------------- deferred requests
+// A redraw asked for while one is drawing (from a routine the drawing calls)
+// cannot run inside it: the buffer and the mask are taken. It is queued and
+// done when the outermost redraw ends.
+
+enum class Request : uint8_t { WINDOW, WINDOWEX, BACKGROUND, PART, SHADOWS };
+
+struct Deferred {
+  Request kind;
+  uint16_t h;
+  Rect area;
+  bool show, clientonly;
+  bool operator==(const Deferred&) const = default;
+};
+
+// Requests that keep asking for themselves stop after this many rounds.
+inline constexpr int32_t DRAINROUNDS = 16;
+
+std::vector<Deferred> deferred;
+bool draining = false;
+
+void defer(Request kind, uint16_t h, Rect area = {}) {
+  const Deferred d{kind, h, area, SHOWPARTAFTERREDRAW, REDRAWCLIENTONLY};
+  if (std::find(deferred.begin(), deferred.end(), d) == deferred.end()) deferred.push_back(d);
+}
+
+void run(const Deferred& d) {
+  SHOWPARTAFTERREDRAW = d.show;
+  REDRAWCLIENTONLY = d.clientonly;
+  switch (d.kind) {
+    case Request::WINDOW: REDRAWWINDOW(d.h); break;
+    case Request::WINDOWEX: REDRAWWINDOWEX(d.h); break;
+    case Request::BACKGROUND: REDRAWBACKGROUND(d.area.x1, d.area.y1, d.area.x2, d.area.y2); break;
+    case Request::PART: REDRAWWINDOWS_PART(d.area.x1, d.area.y1, d.area.x2, d.area.y2); break;
+    case Request::SHADOWS: REDRAWWINDOW_SHADOWS(d.h); break;
+  }
+}
+
+void drain() {
+  if (draining || deferred.empty()) return;
+  draining = true;
+  const bool clientonly = REDRAWCLIENTONLY;
+  for (int32_t round = 0; round < DRAINROUNDS && !deferred.empty(); ++round) {
+    std::vector<Deferred> now;
+    now.swap(deferred);
+    for (const Deferred& d : now) run(d);
+  }
+  deferred.clear();
+  REDRAWCLIENTONLY = clientonly;
+  SHOWPARTAFTERREDRAW = true;
+  draining = false;
+}
+
+// DESKTOP_BUSY for one redraw; its end runs what was asked for meanwhile.
+struct BusyScope {
+  BusyScope() { DESKTOP_BUSY = true; }
+  ~BusyScope() {
+    DESKTOP_BUSY = false;
+    drain();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// ------------------------------------------------------------------ masks
+
+// The visible-part mask of an area w x ht, started by its first cut. Cuts are
+// in area coordinates.
+struct Mask {
+  int32_t w, ht;
+  bool started = false;
+  void cut(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!started) gravlin::INITVIRTUALMASK(w, ht);
+    started = true;
+    gravlin::DRAWBAR_MASK(x1, y1, x2, y2, 1);
+  }
+};
+
+// The row of a dialog-style-2 title right of the tab shows the desktop.
+void cut_title_tab(uint16_t h, Mask& mask) {
+  TWINRECORD& w = WIN[h];
+  const SHORTSTRING title = w.TITLEPROC ? w.TITLEPROC(h) : w.TITLE;
+  const int32_t span = w.X2 - w.X1;
+  w.TITLEWIDTH = std::min(XFGETTEXTLENGTH(SHORTSTRING(TEXT_FONT1) + title + SHORTSTRING(TEXT_FONT0)) + 60, span);
+  if (w.TITLEWIDTH >= span) return;
+  const int32_t bottom = WINTITLESKIN ? gravlin::IMAGEYSIZE(WINTITLESKIN) - 1 : 17;
+  mask.cut(w.TITLEWIDTH + 1, 0, span, bottom);
+}
+
+// Everything of the area r (screen coordinates, of size mask.w x mask.ht)
+// that lies outside the edges e.
+void cut_outside(const Rect& r, const Rect& e, Mask& mask) {
+  if (r.x1 < e.x1) mask.cut(-1, 0, e.x1 - r.x1 - 1, mask.ht - 1);
+  if (r.y1 < e.y1) mask.cut(0, -1, mask.w - 1, e.y1 - r.y1 - 1);
+  if (r.x2 > e.x2) mask.cut(e.x2 - r.x1 + 1, 0, mask.w, mask.ht - 1);
+  if (r.y2 > e.y2) mask.cut(0, e.y2 - r.y1 + 1, mask.w - 1, mask.ht);
+}
+
+// Where a window can show: the screen for a fixed one, else the part of it
+// inside the desktop area.
+Rect shown_area(const TWINRECORD& w) {
+  const Rect r = intersect(rect_of(w), screen_area());
+  return (w.FLAGS & WF_FIXED) ? r : intersect(r, desktop_area());
+}
+
+// A window above covers only what it can show: a fixed window below a
+// window cut at the desktop's edge shows beyond that edge. Windows of equal
+// gravity do not mask each other: the one drawn last shows.
+void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (i == h || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  }
+}
+
+// The fixed windows skip only the desktop-area cut: the buffer transfer does
+// not clip, so the screen's edges are cut for every window.
+void build_window_mask(uint16_t h, Mask& mask) {
+  const TWINRECORD& w = WIN[h];
+  const Rect r = rect_of(w);
+  if (DIALOGSTYLE == 2 && !(w.FLAGS & WF_FIXED)) cut_title_tab(h, mask);
+  if (!(w.FLAGS & WF_FIXED)) cut_outside(r, desktop_area(), mask);
+  cut_outside(r, screen_area(), mask);
+  cut_windows_above(h, r, mask);
+}
+
+// The frame was not drawn into the buffer: only the client may reach the screen.
+void cut_all_but_client(const Rect& c, Mask& mask) {
+  mask.cut(0, 0, mask.w - 1, c.y1 - 1);
+  mask.cut(0, c.y1, c.x1 - 1, c.y2);
+  mask.cut(c.x2 + 1, c.y1, mask.w - 1, c.y2);
+  mask.cut(0, c.y2 + 1, mask.w - 1, mask.ht - 1);
+}
+
+std::vector<Rect> visible_list() {
+  std::vector<Rect> list;
+  for (int32_t i = 0; i < gravlin::MASKAREAS; ++i) {
+    const gravlin::TMASKRECT& m = gravlin::MASKLIST[i];
+    list.push_back({m.X1, m.Y1, m.X2, m.Y2});
+  }
+  return list;
+}
+
+// -------------------------------------------------------- window drawing
+
+// What the screen shows under the window goes into the buffer first, so a
+// window that leaves its client unfilled shows the same through the buffer
+// as drawn directly, never the buffer's own bytes.
+void seed_buffer_from_screen(const Rect& r) {
+  const Rect s = intersect(r, screen_area());
+  if (s.empty()) return;
+  const int32_t bpp = gravlin::BYTESPERPIXEL;
+  const size_t bytes = static_cast<size_t>(s.x2 - s.x1 + 1) * static_cast<size_t>(bpp);
+  for (int32_t y = s.y1; y <= s.y2; ++y) {
+    const uint8_t* from = gravlin::VIRTUAL + static_cast<ptrdiff_t>(y) * gravlin::OLDBPS + ptrdiff_t{s.x1} * bpp;
+    uint8_t* to = gravlin::BUFFER + static_cast<ptrdiff_t>(y - r.y1) * gravlin::BYTESPERSCANLINE +
+                  ptrdiff_t{s.x1 - r.x1} * bpp;
+    std::memcpy(to, from, bytes);
+  }
+}
+
+// The window's picture at the drawing rectangle d, from the cache when it
+// holds this window. Nothing reaches beyond d.
+void draw_window_contents(uint16_t h, const Rect& d) {
+  const ClipScope clip(d.x1, d.y1, d.x2, d.y2);
+  if (h == WINDOWBITMAPHANDLE && !STOREWINDOWBITMAP && WINDOWBITMAP) {
+    gravlin::PUTIMAGECLIP(d.x1, d.y1, WINDOWBITMAP);
+    return;
+  }
+  REDRAWWINDOWHANDLE(h, d.x1, d.y1, d.x2, d.y2);
+  if (h == WINDOWBITMAPHANDLE && STOREWINDOWBITMAP) {
+    if (WINDOWBITMAP) gravlin::GETIMAGE(d.x1, d.y1, d.x2, d.y2, WINDOWBITMAP);
+    STOREWINDOWBITMAP = false;
+  }
+}
+
+// Draws window h onto the screen where the mask lets it show. keep, when
+// given, receives the visible parts in window coordinates.
+void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
+  const TWINRECORD& w = WIN[h];
+  const Rect r = rect_of(w);
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  build_window_mask(h, mask);
+  if (!mask.started) {
+    draw_window_contents(h, r);
+    if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
+    return;
+  }
+  gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
+  if (w.FLAGS & WF_NOBACKFILL) seed_buffer_from_screen(r);
+  draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
+  if (clientonly && !(w.FLAGS & WF_NOFRAME)) cut_all_but_client(client_area(w.FLAGS, mask.w, mask.ht), mask);
+  gravlin::TRANSFERBUFFER(r.x1, r.y1);
+  if (keep) *keep = visible_list();
+  gravlin::DONEVIRTUALBUFFER();
+  gravlin::DONEVIRTUALMASK();
+}
+
+// A resizable window smaller than its minimum grows to it, in the record too.
+void enforce_minimum_size(TWINRECORD& w) {
+  if (!(w.FLAGS & WF_RESIZE) || w.COLLAPSED) return;
+  if (w.X2 - w.X1 < w.MINXSIZE) w.X2 = w.X1 + w.MINXSIZE - 1;
+  if (w.Y2 - w.Y1 < w.MINYSIZE) w.Y2 = w.Y1 + w.MINYSIZE - 1;
+}
+
+// ---------------------------------------------------------- animation
+
+using Block = std::vector<uint8_t>;
+
+Block take_picture(const Rect& r) {
+  Block b(static_cast<size_t>(gravlin::IMAGESIZE(r.x1, r.y1, r.x2, r.y2)));
+  gravlin::GETIMAGE(r.x1, r.y1, r.x2, r.y2, b.data());
+  return b;
+}
+
+// Each frame shows the client sliding down from under the title bar, only
+// where the window is visible.
+void slide_in(const Rect& r, const Block& picture, const std::vector<Rect>& visible) {
+  const int32_t ht = r.y2 - r.y1 + 1;
+  present({r.x1, r.y1, r.x2, r.y1 + 20});
+  const Rect client{r.x1, r.y1 + 21, r.x2, r.y2};
+  int32_t y = r.y1 + 21 - (ht - 1);
+  const int32_t frames = (ht - 21) / 8;
+  for (int32_t f = 0; f < frames; ++f) {
+    for (const Rect& v : visible) {
+      const Rect part = intersect(client, {r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+      if (part.empty()) continue;
+      const ClipScope clip(part.x1, part.y1, part.x2, part.y2);
+      gravlin::PUTIMAGECLIP(r.x1, y, picture.data());
+    }
+    present({r.x1, y, r.x2, y + ht - 1});
+    y += 8;
+  }
+}
+
+// Five frames blending the old picture into the new one, packed row by row
+// and written only to the visible parts.
+void fade_in(const Rect& r, const Block& before, const Block& after, const std::vector<Rect>& visible) {
+  const int32_t w = r.x2 - r.x1 + 1, ht = r.y2 - r.y1 + 1, bpp = gravlin::BYTESPERPIXEL;
+  const size_t rowbytes = static_cast<size_t>(w) * static_cast<size_t>(bpp);
+  std::vector<uint8_t> old_rgb(static_cast<size_t>(w) * 4), new_rgb(old_rgb.size()), packed(rowbytes);
+  const TXPACKBUFRGB pack = XPACKBUFRGB ? XPACKBUFRGB : gravlin::PACKBUFRGB;
+  for (int32_t a = 230; a > 0; a -= 50) {
+    for (int32_t row = 0; row < ht; ++row) {
+      const size_t offset = static_cast<size_t>(gravlin::IMAGEHEADER) + static_cast<size_t>(row) * rowbytes;
+      gravlin::UNPACKBUFRGB(before.data() + offset, w, old_rgb.data(), 4);
+      gravlin::UNPACKBUFRGB(after.data() + offset, w, new_rgb.data(), 4);
+      for (int32_t i = 0; i < w; ++i) {
+        uint8_t* o = &old_rgb[static_cast<size_t>(i) * 4];
+        const uint8_t* n = &new_rgb[static_cast<size_t>(i) * 4];
+        COMPUTEALPHA_PROC(o[0], o[1], o[2], n[0], n[1], n[2], static_cast<uint8_t>(a), o[0], o[1], o[2]);
+      }
+      gravlin::DITHERX = r.x1;
+      gravlin::DITHERY = r.y1 + row;
+      pack(old_rgb.data(), 4, w, packed.data());
+      uint8_t* screen = gravlin::VRBUFF_ADDR[r.y1 + row];
+      for (const Rect& v : visible) {
+        if (row < v.y1 || row > v.y2) continue;
+        std::memcpy(screen + ptrdiff_t{r.x1 + v.x1} * bpp, packed.data() + ptrdiff_t{v.x1} * bpp,
+                    static_cast<size_t>(v.x2 - v.x1 + 1) * static_cast<size_t>(bpp));
+      }
+    }
+    present(r);
+  }
+}
+
+// ------------------------------------------------------------ background
+
+// The desktop picture tiled on the grid anchored at the desktop area's
+// corner, drawn inside the clip window only; or the desktop colour.
+void paint_background(const Rect& r) {
+  const int32_t tw = gravlin::IMAGEXSIZE(BACKGROUNDPIC) & 0xFFFF, th = gravlin::IMAGEYSIZE(BACKGROUNDPIC) & 0xFFFF;
+  if (!BACKGROUNDPIC || tw == 0 || th == 0) {
+    gravlin::DRAWBAR(r.x1, r.y1, r.x2, r.y2, BACKGROUNDCOLOR);
+    return;
+  }
+  const ClipScope clip(r.x1, r.y1, r.x2, r.y2);
+  const int32_t columns = (BACKX2 - BACKX1 + 1) / tw + 1, rows = (BACKY2 - BACKY1 + 1) / th + 1;
+  for (int32_t j = 0; j < rows; ++j) {
+    const int32_t y = BACKY1 + j * th;
+    if (y > r.y2) break;
+    if (y + th - 1 < r.y1) continue;
+    for (int32_t i = 0; i < columns; ++i) {
+      const int32_t x = BACKX1 + i * tw;
+      if (x > r.x2) break;
+      if (x + tw - 1 >= r.x1) gravlin::PUTIMAGECLIP(x, y, BACKGROUNDPIC);
+    }
+  }
+}
+
+// The background of a region every visible window in it is repainted over:
+// left out wherever a window will paint every pixel it shows, so nothing is
+// painted twice. Windows that leave pixels unpainted (no background fill, a
+// tab title, a cached picture, a client-only redraw) get the background
+// under them as if it were painted everywhere.
+bool paints_all_it_shows(uint16_t h) {
+  const TWINRECORD& w = WIN[h];
+  if (w.FLAGS & WF_NOBACKFILL) return false;
+  if (DIALOGSTYLE == 2 && !(w.FLAGS & WF_FIXED)) return false;
+  if (h == WINDOWBITMAPHANDLE && WINDOWBITMAP) return false;
+  return !REDRAWCLIENTONLY;
+}
+
+void paint_background_around_painting_windows(const Rect& r) {
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (!detail::window_visible(i) || !paints_all_it_shows(i)) continue;
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  }
+  if (!mask.started) return paint_background(r);
+  for (const Rect& v : visible_list()) paint_background({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+  gravlin::DONEVIRTUALMASK();
+}
+
+// --------------------------------------------------------------- shadows
+
+// Stored value of pixel (c, r) of an image block in the current depth.
+uint32_t block_pixel(const void* block, int32_t c, int32_t r) {
+  const int32_t bpp = gravlin::BYTESPERPIXEL;
+  const uint8_t* p = static_cast<const uint8_t*>(block) + gravlin::IMAGEHEADER +
+                     (static_cast<ptrdiff_t>(r) * gravlin::IMAGEXSIZE(block) + c) * bpp;
+  uint32_t v = 0;
+  for (int32_t i = 0; i < bpp; ++i) v |= uint32_t{p[i]} << (8 * i);
+  return v;
+}
+
+uint32_t pack_hook(uint8_t r, uint8_t g, uint8_t b) { return XPACKRGB ? XPACKRGB(r, g, b) : gravlin::PACKRGB(r, g, b); }
+
+// The map's red channel is the shadow colour's transparency per pixel.
+void shadow_blend(const void* map, int32_t x, int32_t y) {
+  if (!map) return;
+  const int32_t mw = gravlin::IMAGEXSIZE(map), mh = gravlin::IMAGEYSIZE(map);
+  const int32_t r1 = std::max(0, gravlin::MINY - y), r2 = std::min(mh - 1, gravlin::MAXY - y);
+  const int32_t c1 = std::max(0, gravlin::MINX - x), c2 = std::min(mw - 1, gravlin::MAXX - x);
+  for (int32_t r = r1; r <= r2; ++r)
+    for (int32_t c = c1; c <= c2; ++c) {
+      gravlin::DITHERX = c;
+      gravlin::DITHERY = r;
+      uint8_t sr, sg, sb, ar, ag, ab;
+      gravlin::UNPACKRGB(gravlin::GETPIXEL(x + c, y + r), sr, sg, sb);
+      gravlin::UNPACKRGB(block_pixel(map, c, r), ar, ag, ab);
+      COMPUTEALPHA_PROC(sr, sg, sb, SHADOWCR, SHADOWCG, SHADOWCB, ar, sr, sg, sb);
+      gravlin::PUTPIXELCLIP(x + c, y + r, pack_hook(sr, sg, sb));
+    }
+}
+
+void shadow_of(const TWINRECORD& w) {
+  shadow_blend(SHADOWBL, w.X1 + 5, w.Y2 + 1);
+  if (SHADOWB && SHADOWBX > 0) {
+    const int32_t from = w.X1 + SHADOWBLX + 5;
+    const ClipScope clip(from, w.Y2 + 1, w.X2, w.Y2 + SHADOWBY);
+    for (int32_t x = from; x <= w.X2; x += SHADOWBX) shadow_blend(SHADOWB, x, w.Y2 + 1);
+  }
+  shadow_blend(SHADOWBR, w.X2 + 1, w.Y2 + 1);
+  shadow_blend(SHADOWTR, w.X2 + 1, w.Y1 + 5);
+  if (SHADOWR && SHADOWRY > 0) {
+    const int32_t from = w.Y1 + SHADOWTRY + 5;
+    const ClipScope clip(w.X2 + 1, from, w.X2 + SHADOWRX, w.Y2);
+    for (int32_t y = from; y <= w.Y2; y += SHADOWRY) shadow_blend(SHADOWR, w.X2 + 1, y);
+  }
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- redraws
+
+void REDRAWWINDOW(uint16_t h) {
+  if (!detail::window_visible(h)) return;
+  TWINRECORD& w = WIN[h];
+  if (w.X1 > BACKX2 || w.X2 < BACKX1 || w.Y1 > BACKY2 || w.Y2 < BACKY1) return;
+  if (DESKTOP_BUSY) return defer(Request::WINDOW, h);
+  enforce_minimum_size(w);
+  if (w.X2 < w.X1 || w.Y2 < w.Y1) return;
+
+  const BusyScope busy;
+  const bool show = SHOWPARTAFTERREDRAW, clientonly = REDRAWCLIENTONLY;
+  draw_window(h, clientonly);
+  if (show) {
+    const Rect r = rect_of(w);
+    if (clientonly) {
+      const Rect c = client_area(w.FLAGS, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+      present({r.x1 + c.x1, r.y1 + c.y1, r.x1 + c.x2, r.y1 + c.y2});
+    } else {
+      present(r);
+    }
+  }
+  SHOWPARTAFTERREDRAW = true;
+}
+
+// Only windows wholly on the screen are animated: the frames are taken from
+// and written to screen rows directly.
+void REDRAWWINDOWEX(uint16_t h) {
+  if (!CFG_WINANIM) return REDRAWWINDOW(h);
+  if (!detail::window_visible(h)) return;
+  const TWINRECORD& w = WIN[h];
+  const Rect r = rect_of(w);
+  if (r.empty() || intersect(r, screen_area()) != r) return REDRAWWINDOW(h);
+  if (DESKTOP_BUSY) return defer(Request::WINDOWEX, h);
+
+  const BusyScope busy;
+  const int32_t type = CFG_WINANIMTYPE;
+  Block before;
+  if (type == 2) before = take_picture(r);
+  std::vector<Rect> visible;
+  draw_window(h, false, &visible);
+  const Block after = take_picture(r);
+  if (type == 1) slide_in(r, after, visible);
+  if (type == 2) fade_in(r, before, after, visible);
+  gravlin::PUTIMAGE(r.x1, r.y1, after.data());
+  present(r);
+  SHOWPARTAFTERREDRAW = true;
+}
+
+void REDRAWWINDOWCLIENT(uint16_t h) {
+  if (DESKTOP_BUSY) {
+    const bool clientonly = REDRAWCLIENTONLY;
+    REDRAWCLIENTONLY = true;
+    defer(Request::WINDOW, h);
+    REDRAWCLIENTONLY = clientonly;
+    return;
+  }
+  REDRAWCLIENTONLY = true;
+  REDRAWWINDOW(h);
+  REDRAWCLIENTONLY = false;
+}
+
+// Painted straight into each part the windows leave visible; the colour
+// fill and the tiles stay inside the screen.
+void REDRAWBACKGROUND(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (DESKTOP_BUSY) return defer(Request::BACKGROUND, 0, {x1, y1, x2, y2});
+  const Rect r = intersect({x1, y1, x2, y2}, screen_area());
+  if (r.empty()) return;
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (!detail::window_visible(i)) continue;
+    const Rect o = rect_of(WIN[i]);
+    if (overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  }
+  if (!mask.started) {
+    paint_background(r);
+  } else {
+    for (const Rect& v : visible_list()) paint_background({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+    gravlin::DONEVIRTUALMASK();
+  }
+  if (SHOWPARTAFTERREDRAW) present({x1, y1, x2, y2});
+  SHOWPARTAFTERREDRAW = true;
+}
+
+void REDRAWWINDOWS_PART(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (DESKTOP_BUSY) return defer(Request::PART, 0, {x1, y1, x2, y2});
+  const Rect r = intersect(intersect({x1, y1, x2, y2}, desktop_area()), screen_area());
+  if (r.empty()) return;
+
+  const bool higher = REDRAWHIGHER;
+  if (!higher) {
+    SHOWPARTAFTERREDRAW = false;
+    REDRAWBACKGROUND(r.x1, r.y1, r.x2, r.y2);
+    REDRAWHIGHER = true;
+  } else {
+    paint_background_around_painting_windows(r);
+  }
+  const uint16_t limit = REDRAWHIGHERHANDLE <= MAXWINDOWS ? REDRAWHIGHERHANDLE : 0;
+  const bool limit_is_panel = limit != 0 && is_panel(limit);
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    if (!detail::window_visible(h) || !overlaps(rect_of(WIN[h]), r)) continue;
+    if (!higher && !limit_is_panel && (is_panel(h) || WIN[h].GRAVITY > WIN[limit].GRAVITY)) continue;
+    SHOWPARTAFTERREDRAW = false;
+    REDRAWWINDOW(h);
+  }
+  if (REDRAWWINDOWS_SHOW) present(r);
+}
+
+void REDRAWWINDOWS() { REDRAWWINDOWS_PART(BACKX1, BACKY1, BACKX2, BACKY2); }
+
+void REDRAWWINDOW_SHADOWS(uint16_t h) {
+  if (DESKTOP_BUSY) return defer(Request::SHADOWS, h);
+  if (h != 0) {
+    if (h <= MAXWINDOWS && WIN[h].USED) shadow_of(WIN[h]);
+    return;
+  }
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
+    if (detail::window_visible(i)) shadow_of(WIN[i]);
+  gravlin::SHOWVIRTUAL();
+}
+
+// ------------------------------------------------- background procedures
+
+// A procedure may add or remove procedures: the walk goes over the list as it
+// stood at the call.
+void DESKTOPBACKPROC() {
+  if (BACKPROCS <= 0) return;
+  const std::vector<TWINPROC> procs(BACKPROC, BACKPROC + BACKPROCS);
+  for (const TWINPROC p : procs)
+    if (p) p();
+}
+
+void ADDBACKPROC(TWINPROC p) {
+  if (!p) return;
+  const int32_t size = static_cast<int32_t>(sizeof(TWINPROC));
+  os::HEAPREALLOC(BACKPROC, BACKPROCS * size, (BACKPROCS + 1) * size);
+  BACKPROC[BACKPROCS++] = p;
+}
+
+void REMOVEBACKPROC(TWINPROC p) {
+  if (!p) return;
+  int32_t at = BACKPROCS - 1;
+  while (at >= 0 && BACKPROC[at] != p) --at;
+  if (at < 0) return;
+  std::copy(BACKPROC + at + 1, BACKPROC + BACKPROCS, BACKPROC + at);
+  const int32_t size = static_cast<int32_t>(sizeof(TWINPROC));
+  --BACKPROCS;
+  os::HEAPREALLOC(BACKPROC, (BACKPROCS + 1) * size, BACKPROCS * size);  // freed at 0 entries
+}
+
+// ----------------------------------------------------- desktop scrolling
+
+void ANALYZEWINDOWS() {}
+
+namespace {
+
+// Draws the desktop scroll bar and, when its position moved, shifts every
+// visible movable window by the difference and repaints the desktop.
+void scroll_desktop(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t pos, int16_t& old, int16_t max,
+                    bool horizontal) {
+  gravlin::DRAWBAR(x1, y1, x2, y2, DESKCOLOR);
+  DRAWMOVEBAR(x1, y1, x2, y2, pos, 0, max);
+  if (horizontal)
+    present({x1, y1 - 1, x2, y2});
+  else
+    present({x1 - 1, y1, x2, y2});
+  if (pos == old) return;
+  const int32_t d = old - pos;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    TWINRECORD& w = WIN[h];
+    if (!detail::window_visible(h) || (w.FLAGS & WF_FIXED)) continue;
+    if (horizontal)
+      w.X1 += d, w.X2 += d;
+    else
+      w.Y1 += d, w.Y2 += d;
+  }
+  REDRAWWINDOWS();
+  old = pos;
+}
+
+}  // namespace
+
+void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  scroll_desktop(x1, y1, x2, y2, DESKTOP_SCROLLING_X, DESKTOP_SCROLLING_XOLD, DESKTOP_SCROLLING_XMAX, true);
+}
+
+void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  scroll_desktop(x1, y1, x2, y2, DESKTOP_SCROLLING_Y, DESKTOP_SCROLLING_YOLD, DESKTOP_SCROLLING_YMAX, false);
+}
+
+}  // namespace desktop

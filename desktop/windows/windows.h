@@ -5,4 +5,93 @@
 
 namespace desktop {
 
+// ------------------------------------------------ window table (windows/table.cpp)
+
+// Frame geometry shared by every routine that finds a window's client area:
+// the frame is WINFRAME pixels on every side plus the WINSIZE extras, and the
+// client starts WINCLIENTTOP + WINSIZETOP rows below Y1 (the title bar is the
+// strip Y1 .. Y1 + WINCLIENTTOP).
+inline constexpr int32_t WINFRAME = 3;
+inline constexpr int32_t WINCLIENTTOP = 19;
+
+extern uint16_t ACTIVEWINDOW;     // OPENWINDOW, SETACTIVEWINDOW, CLOSEWINDOW, minimizing
+extern int16_t LASTEMPTYWINDOW;   // FINDEMPTYWIN
+extern bool CENTERDISTORTION;     // the application; CENTERWINDOW clears it
+
+namespace detail {
+// Visible: open, neither minimized nor hidden, on every or the active workspace.
+bool window_visible(uint16_t h);
+// Window b lies above window a: a panel over a normal window, or the same
+// class and a greater gravity.
+bool window_above(uint16_t b, uint16_t a);
+}  // namespace detail
+
+// The next free slot in rotation; 0 when all slots are in use.
+uint16_t FINDEMPTYWIN();
+// Opens a window on top of the others around the client-sized rectangle; 0
+// (nothing changed) when the table is full. The new window is not drawn; the
+// window it takes the activation from is redrawn as inactive.
+uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, uint32_t flags);
+// Closes window h, repaints what it covered, activates the top window and
+// sets h to 0. A handle that is 0, out of range or not open changes nothing.
+void CLOSEWINDOW(uint16_t& h);
+void SETACTIVEWINDOW(uint16_t h);
+uint8_t FINDHIGHESTGRAVITY();
+uint16_t FINDTOPWINDOW();
+uint16_t FINDWINDOW(const SHORTSTRING& title);
+void FINDMINMAXWINDOW(uint16_t& min, uint16_t& max);
+uint16_t WINDOWINSIDE(int32_t x, int32_t y);
+// Turns an object coordinate pair written in the INSERT notation (negative:
+// from the right or bottom edge; 10000 + d, -(10000 + d), 30000 + d: from the
+// centre) into coordinates of the rectangle x1..x2, y1..y2.
+void CONVERTWINCOORDINATES(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& x, int32_t& y);
+
+// --------------------------------------------- placement (windows/placement.cpp)
+
+// Where a window of the given outer size goes: centred in the desktop area,
+// clear of panels where that is possible.
+void CENTERWINDOW(int32_t xsize, int32_t ysize, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+// Puts the corners in order and slides the rectangle back inside the desktop
+// area without changing its size.
+void CHECK_WIN_COORDS(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+// Docks panel h, proposed at the rectangle, against the other panels within
+// 5 pixels: edge to edge, then lined up with them.
+void CHECK_WIN_SHIFT(uint16_t h, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+
+// ----------------------------------------------- desktop redraw (windows/redraw.cpp)
+
+extern bool DESKTOP_BUSY;          // a window redraw is running
+extern bool REDRAWCLIENTONLY;      // the application / REDRAWWINDOWCLIENT: next redraw repaints the client only
+extern uint16_t REDRAWHIGHERHANDLE;  // the application, with REDRAWHIGHER
+extern TIMAGE WINDOWBITMAP;        // picture cache of one window; window moves
+extern uint16_t WINDOWBITMAPHANDLE;
+extern bool STOREWINDOWBITMAP;
+extern TWINPROC* BACKPROC;         // ADDBACKPROC, REMOVEBACKPROC
+extern int32_t BACKPROCS;
+extern int16_t DESKTOP_SCROLLING_X, DESKTOP_SCROLLING_Y, DESKTOP_SCROLLING_XOLD, DESKTOP_SCROLLING_YOLD,
+    DESKTOP_SCROLLING_XMAX, DESKTOP_SCROLLING_YMAX;
+
+// Repaints window h where it is visible (covered parts and parts outside the
+// desktop area are left alone) and presents it unless SHOWPARTAFTERREDRAW was
+// cleared. Asked for while another redraw runs, it is done when that ends.
+void REDRAWWINDOW(uint16_t h);
+// The same, with the opening animation when CFG_WINANIM is set.
+void REDRAWWINDOWEX(uint16_t h);
+void REDRAWWINDOWCLIENT(uint16_t h);
+void REDRAWBACKGROUND(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void REDRAWWINDOWS_PART(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void REDRAWWINDOWS();
+// Drop shadow of window h; h = 0: of every visible window, then the whole
+// screen is presented.
+void REDRAWWINDOW_SHADOWS(uint16_t h);
+void DESKTOPBACKPROC();
+void ADDBACKPROC(TWINPROC p);
+void REMOVEBACKPROC(TWINPROC p);
+// Called after a window move; changes nothing.
+void ANALYZEWINDOWS();
+// The desktop scroll bars in the rectangle: drawn at DESKTOP_SCROLLING_X (Y);
+// when that moved since the last call, the movable windows follow.
+void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 }  // namespace desktop

@@ -226,12 +226,12 @@ std::vector<BevelCase> bevel_cases() {
   };
 }
 
-class Bevels : public ::testing::TestWithParam<int> {};
+class ButtonBevels : public ::testing::TestWithParam<int> {};
 
 // At every depth the lightening and darkening goes through that depth's
 // unpacking and packing; the packing hooks are not installed, so the slots
 // serve.
-TEST_P(Bevels, EveryLookChangesExactlyItsLinesFaceAndShadow) {
+TEST_P(ButtonBevels, EveryLookChangesExactlyItsLinesFaceAndShadow) {
   ASSERT_EQ(desktop::XPACKRGB, nullptr);
   ASSERT_EQ(desktop::XPACKBUFRGB, nullptr);
   // Channels near both ends saturate, so the order of the lines shows too.
@@ -248,12 +248,12 @@ TEST_P(Bevels, EveryLookChangesExactlyItsLinesFaceAndShadow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Bevels, ::testing::ValuesIn(kDepths),
+INSTANTIATE_TEST_SUITE_P(Depths, ButtonBevels, ::testing::ValuesIn(kDepths),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // The model above, held against hand-worked pixels at 32 bits: background
 // (100, 110, 120), rings (130, 125, 120), face the rings' colour + 5.
-TEST(BevelPixels, MatchHandWorkedDeltas) {
+TEST(ButtonBevelPixels, MatchHandWorkedDeltas) {
   enum Base { BG, FACE, RING };
   struct Probe {
     Look look;
@@ -301,7 +301,7 @@ TEST(BevelPixels, MatchHandWorkedDeltas) {
 }
 
 // CLICKED repaints only the three outer rings and leaves the inside as it was.
-TEST(BevelPixels, SunkenFrameLeavesTheInsideOfTheFace) {
+TEST(ButtonBevelPixels, SunkenFrameLeavesTheInsideOfTheFace) {
   Scene scene(32);
   const uint32_t inside = gravlin::PACKRGB(7, 77, 177);
   gravlin::DRAWBAR(X1, Y1, WIDE, Y2, inside);
@@ -312,16 +312,16 @@ TEST(BevelPixels, SunkenFrameLeavesTheInsideOfTheFace) {
 
 // ------------------------------------------------------------ skins
 
-class Skins : public ::testing::Test {
+class ButtonSkins : public ::testing::Test {
  protected:
-  Skins() : scene_(32) {}
+  ButtonSkins() : scene_(32) {}
   Scene scene_;
   // Skins exactly as high as the button, each of its own colour.
   std::vector<uint8_t> wide_ = uniform_image(40, Y2 - Y1 + 1, gravlin::PACKRGB(200, 0, 0));
   std::vector<uint8_t> small_ = uniform_image(12, Y2 - Y1 + 1, gravlin::PACKRGB(0, 200, 0));
 };
 
-TEST_F(Skins, NarrowAndWideButtonsTakeTheirSkinOrThePlainLook) {
+TEST_F(ButtonSkins, NarrowAndWideButtonsTakeTheirSkinOrThePlainLook) {
   enum Set { NONE = 0, WIDESKIN = 1, SMALLSKIN = 2, BOTH = 3 };
   struct Case {
     const char* what;
@@ -366,7 +366,7 @@ TEST_F(Skins, NarrowAndWideButtonsTakeTheirSkinOrThePlainLook) {
   }
 }
 
-TEST_F(Skins, TextureReplacesTheFillUnderTheBevel) {
+TEST_F(ButtonSkins, TextureReplacesTheFillUnderTheBevel) {
   const std::vector<uint8_t> texture = uniform_image(8, 8, gravlin::PACKRGB(60, 90, 150));
   desktop::BUTTONTEXTURE = const_cast<uint8_t*>(texture.data());
   desktop::TEXTURESTYLE = 0;  // tiled
@@ -397,7 +397,7 @@ std::ostream& operator<<(std::ostream& o, const Box& b) {
   return o << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
 }
 
-class Captions : public ::testing::Test {
+class ButtonCaptions : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(desktop::CACHETRUETYPEFONT(static_cast<const void*>(font_.data())));
@@ -417,7 +417,7 @@ class Captions : public ::testing::Test {
   std::vector<uint8_t> font_ = caption_font();
 };
 
-TEST_F(Captions, PlacedCentredOrAtAnEdgeAndCutToTheFace) {
+TEST_F(ButtonCaptions, PlacedCentredOrAtAnEdgeAndCutToTheFace) {
   using namespace desktop;
   struct Case {
     const char* what;
@@ -449,7 +449,7 @@ TEST_F(Captions, PlacedCentredOrAtAnEdgeAndCutToTheFace) {
   }
 }
 
-TEST_F(Captions, DisabledCaptionIsEngravedInTheDeskColour) {
+TEST_F(ButtonCaptions, DisabledCaptionIsEngravedInTheDeskColour) {
   Scene scene(32);
   desktop::DESKCOLOR = gravlin::PACKRGB(0, 200, 20);
   const uint32_t ink = gravlin::PACKRGB(255, 0, 255);
@@ -462,7 +462,7 @@ TEST_F(Captions, DisabledCaptionIsEngravedInTheDeskColour) {
 
 // ------------------------------------------------------------ the style word
 
-TEST(StyleWord, ChoosesTheLook) {
+TEST(ButtonStyleWord, ChoosesTheLook) {
   using namespace desktop;
   struct Case {
     uint16_t style;
@@ -493,7 +493,7 @@ TEST(StyleWord, ChoosesTheLook) {
   }
 }
 
-TEST(StyleWord, FramedAddsABlackFrameOnePixelOutside) {
+TEST(ButtonStyleWord, FramedAddsABlackFrameOnePixelOutside) {
   Scene scene(32);
   Model expected = scene.model();
   apply_rule(expected, X1, Y1, WIDE, Y2, NORMAL, false);
@@ -517,7 +517,7 @@ struct EdgeCase {
   }
 };
 
-class Edges : public ::testing::TestWithParam<EdgeCase> {
+class ButtonEdges : public ::testing::TestWithParam<EdgeCase> {
  protected:
   static constexpr int TW = 48, TH = 30, PAD = 16, MARGIN = 120;
   struct Op {
@@ -588,7 +588,7 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {
   SavedSettings saved_;
 };
 
-TEST_P(Edges, NothingOutsideTheTargetIsReadOrWritten) {
+TEST_P(ButtonEdges, NothingOutsideTheTargetIsReadOrWritten) {
   const EdgeCase c = GetParam();
   const std::vector<uint8_t> font = caption_font();
   ASSERT_TRUE(desktop::CACHETRUETYPEFONT(static_cast<const void*>(font.data())));
@@ -639,7 +639,7 @@ std::vector<EdgeCase> edge_cases() {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, Edges, ::testing::ValuesIn(edge_cases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Targets, ButtonEdges, ::testing::ValuesIn(edge_cases()), [](const auto& info) {
   return std::to_string(info.param.depth) + (info.param.offscreen ? "_offscreen" : "_screen");
 });
 

@@ -187,11 +187,13 @@ TEST_P(Icons, HalfSizeCoversHalfTheSidesRoundedDown) {
   };
   for (const Case c : {Case{32, 28, 16, 14}, Case{5, 3, 2, 1}, Case{1, 4, 0, 2}}) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-    const Bytes icon = bmp_icon(c.w, c.h, 32, [](int col, int row) { return Rgba{uint8_t(col), uint8_t(row), 0, 255}; });
+    const Bytes icon =
+        bmp_icon(c.w, c.h, 32, [](int col, int row) { return Rgba{uint8_t(col), uint8_t(row), 0, 255}; });
     desktop::DRAWICONSMALL(2, 1, icon.data());
     Changes want;
     for (int y = 0; y < c.rows; ++y)
-      for (int x = 0; x < c.cols; ++x) want[{2 + x, 1 + y}] = told(2 + x, 1 + y, {uint8_t(2 * x), uint8_t(2 * y), 0, 255});
+      for (int x = 0; x < c.cols; ++x)
+        want[{2 + x, 1 + y}] = told(2 + x, 1 + y, {uint8_t(2 * x), uint8_t(2 * y), 0, 255});
     expect_only(want);
     surface_.scribble(11);
   }
@@ -230,7 +232,8 @@ TEST_P(Icons, NilAndImplausibleIconsDrawNothing) {
 }
 
 TEST_P(Icons, PartlyVisibleIconsReadAndWriteOnlyInsideTheClipWindow) {
-  const Bytes icon = bmp_icon(6, 6, 32, [](int col, int row) { return Rgba{uint8_t(col * 40), uint8_t(row * 40), 0, 255}; });
+  const Bytes icon =
+      bmp_icon(6, 6, 32, [](int col, int row) { return Rgba{uint8_t(col * 40), uint8_t(row * 40), 0, 255}; });
   gravlin::SETCLIPWINDOW(12, 7, 14, 8);
   desktop::DRAWICON(10, 5, icon.data());
   gravlin::UNSETCLIPWINDOW();
@@ -318,7 +321,9 @@ class IncludeIcons : public ::testing::TestWithParam<int> {
     const int bpp = gravlin::BYTESPERPIXEL;
     return read(static_cast<const uint8_t*>(block_) + gravlin::IMAGEHEADER + k * bpp, bpp);
   }
-  static uint32_t low_bytes(uint32_t v) { return gravlin::BYTESPERPIXEL == 4 ? v : v & ((1u << 8 * gravlin::BYTESPERPIXEL) - 1); }
+  static uint32_t low_bytes(uint32_t v) {
+    return gravlin::BYTESPERPIXEL == 4 ? v : v & ((1u << 8 * gravlin::BYTESPERPIXEL) - 1);
+  }
 
   GuardedSurface surface_;
   void* block_ = nullptr;

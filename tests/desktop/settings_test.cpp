@@ -56,4 +56,14 @@ TEST(Settings, StartValues) {
   }
 }
 
+// The help page strings are real strings from the start: assigning one (and
+// copying a whole record) must work before any window was opened.
+TEST(Settings, HelpPagesCanBeAssignedAtOnce) {
+  WIN[7].HELPPAGE = std::string(100, 'h');
+  TWINRECORD copy = WIN[7];
+  EXPECT_EQ(copy.HELPPAGE.size(), 100u);
+  WIN[7].HELPPAGE.clear();
+  EXPECT_NE(WIN[7].HELPPAGE.data(), nullptr);
+}
+
 }  // namespace

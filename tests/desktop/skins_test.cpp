@@ -55,17 +55,18 @@ struct Layer {
 };
 using Across = std::function<int64_t(int64_t)>;
 
-// What a stack of layers leaves at (p, q): the topmost layer that has an
-// opaque skin pixel there, else the background (0).
+// What a stack of layers leaves at (p, q) (p along the stretch, q across):
+// the topmost layer that has an opaque skin pixel there, else the background
+// (0). A vertical stretch runs along the skin's rows.
 uint32_t expected(const std::vector<Layer>& layers, const Across& across, int64_t length, int64_t breadth, int64_t p,
-                  int64_t q, bool transparent) {
+                  int64_t q, bool vertical, bool transparent) {
   const int64_t a = across(q);
   if (a < 0 || a >= breadth) return 0;
   for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
     if (p < l->from || p > l->to) continue;
     const int64_t s = l->along(p);
     if (s < 0 || s >= length) continue;
-    const uint32_t v = code(s, a);
+    const uint32_t v = vertical ? code(a, s) : code(s, a);
     if (transparent && v == code(0, 0)) continue;
     return v;
   }
@@ -108,8 +109,8 @@ class Skins : public ::testing::TestWithParam<int> {
     draw();
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint32_t want = vertical ? expected(layers, across, length, breadth, y, x, transparent)
-                                       : expected(layers, across, length, breadth, x, y, transparent);
+        const uint32_t want = vertical ? expected(layers, across, length, breadth, y, x, true, transparent)
+                                       : expected(layers, across, length, breadth, x, y, false, transparent);
         ASSERT_EQ(s.pixel(x, y), want) << what << ": first difference at (" << x << ", " << y << ")";
       }
   }
@@ -123,34 +124,35 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
   };
   GuardedSurface probe(GetParam(), 1, 1);  // the depth, for the generated blocks
   adopt(probe);
-  // Area rows 5..24 (20 high): skins as high, shorter (two-part or, below 6
-  // rows, one piece for buttons), taller, and too narrow for a middle slice.
+  // Areas 20 rows high: skins as high, shorter (two-part or, below 6 rows,
+  // one piece for buttons), taller, and too narrow for a middle slice; areas
+  // 3 rows high: the top part of a split ends with the area.
   for (const SkinSize sz : {SkinSize{60, 20}, SkinSize{36, 8}, SkinSize{37, 5}, SkinSize{50, 26}, SkinSize{20, 20},
-                            SkinSize{8, 20}, SkinSize{9, 12}}) {
-    for (const int width : kWidths) {
-      const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = 24;
-      adopt(probe);
-      const std::vector<uint8_t> skin = coded_block(sz.w, sz.h);
-      const std::string what =
-          "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", width " + std::to_string(width);
-      {  // button: 20-pixel caps, slice from column 10, period SW - 35 (at least 1)
-        const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
-        const bool room = r - l >= 2;
-        check(
-            330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
-            capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
-            fitted_rows(y1, y2, sz.h, sz.h != 20 && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
+                            SkinSize{8, 20}, SkinSize{9, 12}})
+    for (const int height : {20, 3})
+      for (const int width : kWidths) {
+        const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = y1 + height - 1;
+        adopt(probe);
+        const std::vector<uint8_t> skin = coded_block(sz.w, sz.h);
+        const std::string what = "skin " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", area " +
+                                 std::to_string(width) + "x" + std::to_string(height);
+        {  // button: 20-pixel caps, slice from column 10, period SW - 35 (at least 1)
+          const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
+          const bool room = r - l >= 2;
+          check(
+              330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
+              capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
+              fitted_rows(y1, y2, sz.h, sz.h != height && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
+        }
+        {  // small: 4-pixel caps, slice from column 4, period SW - 8 (at least 1), opaque
+          const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
+          const bool room = r - l >= 2;
+          check(
+              330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
+              capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
+              fitted_rows(y1, y2, sz.h, sz.h != height, 4), sz.w, sz.h, false, false, "small " + what);
+        }
       }
-      {  // small: 4-pixel caps, slice from column 4, period SW - 8 (at least 1), opaque
-        const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
-        const bool room = r - l >= 2;
-        check(
-            330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
-            capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
-            fitted_rows(y1, y2, sz.h, sz.h != 20, 4), sz.w, sz.h, false, false, "small " + what);
-      }
-    }
-  }
 }
 
 TEST_P(Skins, TitleSkinsCoverEveryLength) {
@@ -186,25 +188,9 @@ TEST_P(Skins, TitleSkinsCoverEveryLength) {
       {  // the same turned: the skin's rows run along the stretch
         adopt(probe);
         const std::vector<uint8_t> skin = coded_block(sz.breadth, sz.length);
-        auto columns = [across](int64_t q) { return q - across; };
-        GuardedSurface s(GetParam(), 30, 330);
-        adopt(s);
-        PUTSKIN_TITLEV(across, a1, a2, skin.data(), code(0, 0));
-        for (int y = 0; y < 330; ++y)
-          for (int x = 0; x < 30; ++x) {
-            // code() takes (column, row): along is the row here
-            const int64_t c = columns(x);
-            uint32_t want = 0;
-            if (c >= 0 && c < sz.breadth)
-              for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
-                if (y < l->from || y > l->to) continue;
-                const int64_t row = l->along(y);
-                if (row < 0 || row >= sz.length || code(c, row) == code(0, 0)) continue;
-                want = code(c, row);
-                break;
-              }
-            ASSERT_EQ(s.pixel(x, y), want) << "vertical knob " << what << " at (" << x << ", " << y << ")";
-          }
+        check(
+            30, 330, [&] { PUTSKIN_TITLEV(across, a1, a2, skin.data(), code(0, 0)); }, layers, rows, sz.length,
+            sz.breadth, true, true, "vertical knob " + what);
       }
     }
   }
@@ -222,14 +208,9 @@ TEST_P(Skins, RepeatedSkinsTileTheirWholeLength) {
         "H " + std::to_string(width));
     adopt(probe);
     const std::vector<uint8_t> column = coded_block(5, 7);
-    GuardedSurface s(GetParam(), 12, 330);
-    adopt(s);
-    PUTSKIN_V(3, a1, a2, column.data());
-    for (int y = 0; y < 330; ++y)
-      for (int x = 0; x < 12; ++x) {
-        const bool in = x >= 3 && x < 8 && y >= a1 && y <= a2;
-        ASSERT_EQ(s.pixel(x, y), in ? code(x - 3, (y - a1) % 7) : 0u) << "V " << width << " at " << x << ", " << y;
-      }
+    check(
+        12, 330, [&] { PUTSKIN_V(3, a1, a2, column.data()); }, tiles, [](int64_t x) { return x - 3; }, 7, 5, true,
+        false, "V " + std::to_string(width));
   }
 }
 

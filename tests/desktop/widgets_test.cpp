@@ -369,6 +369,14 @@ TEST_P(Widgets, OptionMarksWithoutImagesAreDrawnAndShowTheirState) {
   }
 }
 
+TEST_P(Widgets, DrawnOptionMarkPacksItsContrastThroughTheInstalledHook) {
+  settings_.set(desktop::XPACKRGB, +[](uint8_t, uint8_t, uint8_t) { return gravlin::PACKRGB(10, 200, 90); });
+  settings_.set(desktop::WINTEXT, 0);
+  settings_.set(desktop::EDITBACK, 0);
+  desktop::DRAWOPTION(20, 20, "", true, 0);
+  EXPECT_EQ(at(24, 24), gravlin::PACKRGB(10, 200, 90));
+}
+
 TEST_P(Widgets, OptionMarksAtTheEdgesAreCutToTheTarget) {
   Block on(12, 12, gravlin::PACKRGB(255, 0, 0));
   Block icon(10, 10, gravlin::PACKRGB(255, 255, 0));

@@ -1,0 +1,126 @@
+// The demo's start-up and event loop: options, the window, the theme, the
+// gallery, then events until Escape or the window is closed.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "desktop/desktop.h"
+#include "gravlin/gravlin.h"
+#include "os/os.h"
+#include "program/demo.h"
+#include "theme/theme.h"
+
+namespace demo {
+
+namespace {
+
+constexpr uint32_t KEY_ESCAPE = 27;
+constexpr int32_t LARGESTSIDE = 16384;
+
+constexpr const char* USAGE =
+    "usage: demo [--size WxH] [--screenshot FILE]\n"
+    "  --size WxH         window size in pixels (default 1024x768)\n"
+    "  --screenshot FILE  write the drawn gallery as a BMP file, then go on\n";
+
+// A whole decimal number 1..LARGESTSIDE, nothing else.
+bool read_side(const std::string& text, int32_t& side) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < 1 || value > LARGESTSIDE) return false;
+  side = static_cast<int32_t>(value);
+  return true;
+}
+
+// The font file lives next to the program, wherever it is started from.
+std::string font_file() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string folder = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+  const size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+  return folder + "/movra.fnt";
+}
+
+// One pass of the loop; false when the program should end. The pump waits
+// for the next event, so an idle demo costs nothing.
+bool event_pass() {
+  os::PROCESSMESSAGES();
+  if (os::APPPALETTECHANGED) {
+    os::APPPALETTECHANGED = 0;
+    gravlin::SETSCREENPALETTE();
+  }
+  if (os::APPQUIT) return false;
+  while (os::ISKEYPRESSED())
+    if (os::GETKEYCODE() == KEY_ESCAPE) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      error = USAGE;
+      return false;
+    }
+    if (arg != "--size" && arg != "--screenshot") {
+      error = "demo: unknown option " + arg + "\n" + USAGE;
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = "demo: " + arg + " needs a value\n" + USAGE;
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (arg == "--screenshot") {
+      if (value.empty()) {
+        error = "demo: --screenshot needs a file name\n";
+        return false;
+      }
+      options.SCREENSHOT = value;
+      continue;
+    }
+    const size_t x = value.find('x');
+    if (x == std::string::npos || !read_side(value.substr(0, x), options.WIDTH) ||
+        !read_side(value.substr(x + 1), options.HEIGHT)) {
+      error = "demo: --size wants WIDTHxHEIGHT, each 1.." + std::to_string(LARGESTSIDE) + ", not " + value + "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int RUN(int argc, const char* const* argv) {
+  TOPTIONS options;
+  std::string error;
+  if (!PARSEARGUMENTS(argc, argv, options, error)) {
+    const bool help = error == USAGE;
+    std::fputs(error.c_str(), help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  if (!gravlin::SETSCREENMODE(CAPTION, 0, 0, options.WIDTH, options.HEIGHT, 0, 0, false))
+    return 1;  // SETSCREENMODE has said why
+  theme::APPLY();
+  const std::string font = font_file();
+  if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
+    std::fprintf(stderr, "demo: cannot read the font file %s; the gallery shows no text\n", font.c_str());
+  DRAWGALLERY();
+  gravlin::SHOWVIRTUAL();
+  if (!options.SCREENSHOT.empty() && !gravlin::SAVESCREENBMP(options.SCREENSHOT.c_str()))
+    std::fprintf(stderr, "demo: cannot write %s\n", options.SCREENSHOT.c_str());
+  while (event_pass()) {
+  }
+  theme::RELEASE();
+  gravlin::EXITSCREENMODE();
+  return 0;
+}
+
+}  // namespace demo

@@ -1,0 +1,233 @@
+// The demo end to end on a private X server at depths 16 and 24: the window's
+// own pixels against the demo's BMP and against a reviewed reference picture
+// per depth, the window size option, and the ways out.
+//
+// The references live in tests/golden/. After a deliberate change of the
+// gallery's look, regenerate them with
+//   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_e2e_tests --gtest_filter='*Gallery*'
+// and look at every picture before committing it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/screen_reference.h"
+#include "tests/support/xserver.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaption = "Movrala Demo";
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
+
+std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std::string>& args) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  std::vector<std::string> argv{"demo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // Started from elsewhere: the demo finds its font next to itself.
+  options.folder = "/";
+  return std::make_unique<Process>(program_folder() + "/demo", argv, options);
+}
+
+// The window dump as packed pixels of the surface's depth.
+Picture picture_of(const XwdImage& shot, int depth) {
+  Picture pic(depth, shot.width, shot.height);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) pic.at(x, y) = shot.pixel(x, y);
+  return pic.colour_bits();
+}
+
+uint32_t cut(uint8_t level, uint32_t mask) {
+  const int bits = std::popcount(mask), shift = std::countr_zero(mask);
+  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
+}
+
+// A BMP as packed pixels of `depth`; nullopt until the file is whole.
+std::optional<Picture> picture_of_bmp(const std::string& path, int depth) {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> bmp(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+  if (!bmp) return std::nullopt;
+  const ChannelMasks m = masks_of(depth);
+  Picture pic(depth, bmp->w, bmp->h);
+  const int bpp = bmp->format->BytesPerPixel;
+  for (int y = 0; y < bmp->h; ++y)
+    for (int x = 0; x < bmp->w; ++x) {
+      uint32_t raw = 0;
+      std::memcpy(&raw, static_cast<const uint8_t*>(bmp->pixels) + y * bmp->pitch + x * bpp, static_cast<size_t>(bpp));
+      uint8_t r, g, b;
+      SDL_GetRGB(raw, bmp->format, &r, &g, &b);
+      pic.at(x, y) = cut(r, m.r) | cut(g, m.g) | cut(b, m.b);
+    }
+  return pic;
+}
+
+// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
+std::optional<Picture> picture_of_png(const std::string& path, int depth) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::optional<Picture> result;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
+      const ChannelMasks m = masks_of(depth);
+      Picture pic(depth, w, h);
+      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w; ++x)
+          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
+      }
+      result = std::move(pic);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
+
+bool regenerating() {
+  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
+struct Depth {
+  int server, surface;
+  friend void PrintTo(const Depth& d, std::ostream* out) { *out << d.server << "-bit server"; }
+};
+
+class DemoGallery : public ::testing::TestWithParam<Depth> {};
+
+TEST_P(DemoGallery, TheWindowShowsTheGalleryAsItsBmpAndItsReferenceDo) {
+  const Depth d = GetParam();
+  XServer server(d.server);
+  TempFolder folder;
+  const std::string bmp = folder.file("gallery.bmp");
+  const auto demo = start_demo(server, {"--screenshot", bmp});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+
+  // The BMP is written once the gallery is drawn and shown.
+  std::optional<Picture> saved;
+  for (const auto deadline = Clock::now() + kStart; !saved && Clock::now() < deadline;) {
+    std::this_thread::sleep_for(100ms);
+    if (file_exists(bmp)) saved = picture_of_bmp(bmp, d.surface);
+  }
+  ASSERT_TRUE(saved) << "no readable BMP at " << bmp << "; stderr: " << demo->errors();
+  std::this_thread::sleep_for(300ms);
+
+  const auto g = server.geometry(*window);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->width, 1024);
+  EXPECT_EQ(g->height, 768);
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  ASSERT_EQ(shot->bits_per_pixel, d.surface);
+  const Picture got = picture_of(*shot, d.surface);
+  ASSERT_EQ(got.w, 1024);
+  ASSERT_EQ(got.h, 768);
+  const std::string name = "demo-1024x768x" + std::to_string(d.server);
+  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
+
+  ASSERT_EQ(saved->w, got.w);
+  ASSERT_EQ(saved->h, got.h);
+  if (const auto miss = first_mismatch(*saved, got))
+    ADD_FAILURE() << "the BMP against the window dump: " << describe_failure(name + "-bmp", *miss, *saved, got);
+
+  const std::string reference = golden_file(name + ".png");
+  if (regenerating()) {
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+    ASSERT_TRUE(write_png(reference, got)) << reference;
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+  }
+  const auto want = picture_of_png(reference, d.surface);
+  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
+  ASSERT_EQ(want->w, got.w);
+  ASSERT_EQ(want->h, got.h);
+  if (const auto miss = first_mismatch(got, *want))
+    ADD_FAILURE() << "the gallery against its reference: " << describe_failure(name, *miss, got, *want);
+
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// A 24-bit server gives the program a 32-bit surface.
+INSTANTIATE_TEST_SUITE_P(Depths, DemoGallery, ::testing::Values(Depth{16, 16}, Depth{24, 32}),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param.server); });
+
+TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
+  XServer server;
+  const auto demo = start_demo(server, {"--size", "640x480"});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << demo->errors();
+  const auto g = server.geometry(*window);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->width, 640);
+  EXPECT_EQ(g->height, 480);
+  server.key("a");  // other keys do nothing
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(demo->running());
+  ASSERT_TRUE(server.close_window(*window));
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// Idle, the demo waits in the pump: it uses next to no processor time.
+TEST(Demo, WaitsForEventsWithoutSpinning) {
+  XServer server;
+  const auto demo = start_demo(server, {});
+  ASSERT_TRUE(server.wait_for_window(kCaption, kStart)) << demo->errors();
+  std::this_thread::sleep_for(1000ms);  // the gallery is drawn
+  auto cpu_ticks = [&] {
+    std::ifstream stat("/proc/" + std::to_string(demo->pid()) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::stol(f);
+      if (i == 15) stime = std::stol(f);
+    }
+    return utime + stime;
+  };
+  const long before = cpu_ticks();
+  std::this_thread::sleep_for(2000ms);
+  const long used = cpu_ticks() - before;
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 5) << "ticks used in two idle seconds";
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0);
+}
+
+TEST(Demo, BadOptionsEndWithStatus2BeforeAnyWindow) {
+  XServer server;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--size", "640"}, {"--size", "0x480"}, {"--size", "axb"}, {"--colour"},
+        {"--screenshot"}}) {
+    WindowWatch watch(server);
+    const auto demo = start_demo(server, args);
+    EXPECT_EQ(demo->wait_exit(kEnd), 2) << args[0];
+    EXPECT_NE(demo->errors().find("demo:"), std::string::npos) << demo->errors();
+    EXPECT_EQ(watch.created(), 0) << args[0];
+  }
+}
+
+}  // namespace
