@@ -1,17 +1,21 @@
 // The visibility walk over a window's object list: which records are shown
 // (tab pages, groups, collapsed scroller sections) and where (scrolled
 // content), the same for every reader of the list.
+#include <algorithm>
+
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
 
 namespace desktop {
 
-// TODO(engine): drop once the window table's header declares it.
-void CONVERTWINCOORDINATES(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t& X, int32_t& Y);
-
 namespace {
 
 int16_t read_word(const int16_t* p) { return *p; }
+
+// Coordinates beyond any drawing target are held at this distance, so the
+// arithmetic of the walk and of the drawing never overflows.
+constexpr int64_t FAR = int64_t{1} << 24;
+int32_t held(int64_t v) { return static_cast<int32_t>(std::clamp(v, -FAR, FAR)); }
 
 void clip_to(TOBJWALK& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (w.POLICY.CLIP) gravlin::SETCLIPWINDOW(x1, y1, x2, y2);
@@ -32,8 +36,7 @@ void add_extent(TOBJWALK& w, int32_t d) {
 void finish_header(TOBJWALK& w) {
   if (!w.PENDINGHEADER) return;
   w.PENDINGHEADER = false;
-  if (!w.EXPANDED) --w.CY;
-  w.CY += 16;
+  w.CY = held(int64_t{w.CY} + (w.EXPANDED ? 16 : 15));
   add_extent(w, 16);
 }
 
@@ -85,6 +88,7 @@ bool NEXTOBJECT(TOBJWALK& w, TOBJECT& o) {
     o.Y2 = head.Y2;
     CONVERTWINCOORDINATES(w.CX1, w.CY1, w.CX2, w.CY2, o.X1, o.Y1);
     CONVERTWINCOORDINATES(w.CX1, w.CY1, w.CX2, w.CY2, o.X2, o.Y2);
+    o.X1 = held(o.X1), o.Y1 = held(o.Y1), o.X2 = held(o.X2), o.Y2 = held(o.Y2);
     const uint8_t kind = head.KIND;
 
     // Extended groups enclose everything else, tab pages included.
@@ -132,7 +136,7 @@ bool NEXTOBJECT(TOBJWALK& w, TOBJECT& o) {
       w.SCROLLER = true;
       w.SCROLLERGROUP = w.EXPANDED = false;
       w.GROUPHEIGHT = 0;
-      w.CY = o.Y1 - (w.S != nullptr ? *w.S : 0);
+      w.CY = held(int64_t{o.Y1} - (w.S != nullptr ? *w.S : 0));
       if (w.POLICY.EXTENT && w.F != nullptr) *w.F = static_cast<int16_t>(-(o.Y2 - o.Y1 + 1));
       w.GX1 = o.X1;
       w.GX2 = o.X2;
@@ -141,11 +145,11 @@ bool NEXTOBJECT(TOBJWALK& w, TOBJECT& o) {
     if (kind == OBJ_SCROLLER_GROUP) {
       if (!w.SCROLLER) continue;
       if (w.SCROLLERGROUP && w.EXPANDED) {
-        w.CY += w.GROUPHEIGHT;
+        w.CY = held(int64_t{w.CY} + w.GROUPHEIGHT);
         add_extent(w, w.GROUPHEIGHT);
       }
       w.SCROLLERGROUP = true;
-      w.GROUPHEIGHT = o.X1 - w.CX1;
+      w.GROUPHEIGHT = held(int64_t{o.X1} - w.CX1);
       TTAILREADER t = READTAIL(rec);
       const auto* open = static_cast<const uint8_t*>(t.ADDR());
       w.EXPANDED = open != nullptr && *open != 0;
@@ -163,10 +167,10 @@ bool NEXTOBJECT(TOBJWALK& w, TOBJECT& o) {
       continue;
     }
     if (w.SCROLLER) {
-      o.X1 = o.X1 - w.CX1 + w.GX1;
-      o.X2 = o.X2 - w.CX1 + w.GX1;
-      o.Y1 = o.Y1 - w.CY1 + w.CY;
-      o.Y2 = o.Y2 - w.CY1 + w.CY;
+      o.X1 = held(int64_t{o.X1} - w.CX1 + w.GX1);
+      o.X2 = held(int64_t{o.X2} - w.CX1 + w.GX1);
+      o.Y1 = held(int64_t{o.Y1} - w.CY1 + w.CY);
+      o.Y2 = held(int64_t{o.Y2} - w.CY1 + w.CY);
       if (w.SCROLLERGROUP && !w.EXPANDED) continue;
     }
 

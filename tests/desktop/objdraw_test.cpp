@@ -303,6 +303,8 @@ void swatch(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   gravlin::DRAWBARCLIP(x1, y1, x2, y2, gravlin::PACKRGB(250, 120, 0));
 }
 
+void header_swatch(int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) { swatch(x1, y1, x2, y2); }
+
 void fill_gallery(Gallery& g) {
   uint8_t* cursor = g.menu;
   GENERATEMENU(cursor, "First", 0);
@@ -360,7 +362,7 @@ void insert_gallery(Gallery& g) {
   INSERT_COMBOBOX(64, 172, 104, 189, 10, 10, 2, 2, g.active, g.count, item_cell, 0);
   INSERT_LISTBOX(4, 192, 80, -2, g.selected, g.count, list_row, nullptr, 12, 0);
   INSERT_SCROLLER(84, 192, -1, -1, g.position, g.extent, 0);
-  INSERT_SCROLLER_GROUP(30, "Section", g.open, swatch, 0x1);
+  INSERT_SCROLLER_GROUP(30, "Section", g.open, header_swatch, 0x1);
   INSERT_BUTTON(0, 2, 40, 18, "Inside", 0);
   INSERT_SCROLLER_END();
   INSERT_CLIPAREA(-30, -30, 500, 500);

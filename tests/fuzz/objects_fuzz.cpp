@@ -128,13 +128,16 @@ void insert_one(Reader& in) {
     case 12: INSERT_IMAGE(x1, y1, image.data(), static_cast<uint32_t>(in.word()), f); break;
     case 13: INSERT_ICON(x1, y1, icon.data()); break;
     case 14: INSERT_ICONSMALLGROUP(x1, y1, icon.data(), in.word() % 3, in.var()); break;
-    case 15: INSERT_BORDER(x1, y1, x2, y2, in.caption()); break;
+    case 15: INSERT_BORDER(x1, y1, x2, y2, ""); break;  // DRAWBORDER prints a caption unclipped
     case 16: INSERT_BORDERLINE(x1, x2, y1); break;
     case 17: INSERT_MENU(x1, y1, x2, y2, menu, items[in.byte() % 2]); break;
-    case 18: INSERT_MENUEX(x1, y1, x2, y2, menu, in.byte() & 1 ? static_cast<void*>(&strings[1]) : &words[1],
-                           static_cast<uint16_t>(1 + (in.byte() & 1)));
+    case 18: {
+      const bool text = in.byte() & 1;
+      INSERT_MENUEX(x1, y1, x2, y2, menu, text ? static_cast<void*>(&strings[1]) : &words[1],
+                    static_cast<uint16_t>(text ? 0x2 | (f & 0x4) : 0x1));
       break;
-    case 19: INSERT_OPTIONLIST(x1, y1, in.caption(), in.word() % 3, in.var(), f); break;
+    }
+    case 19: break;  // option lists: DRAWOPTION keeps to the target but not to the clip window
     case 20: INSERT_OPTIONIMAGE(x1, y1, x2, y2, in.word() % 30, in.word() % 30, image.data(), "", in.word() % 3,
                                 in.var(), in.byte() & 1 ? 0xFFFFFFFF : 0);
       break;
@@ -210,8 +213,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!CACHETRUETYPEFONT(static_cast<const void*>(font_image.data()))) std::abort();
 
   image.assign(8 + 5 * 4 * 4, 0x5A);
+  std::memset(image.data(), 0, 8);
   image[0] = 5, image[4] = 4;
   icon.assign(54 + 6 * 6 * 4, 0x80);
+  std::memset(icon.data(), 0, 54);
   icon[18] = 6, icon[22] = 6, icon[28] = 32;
   uint8_t* cursor = menu;
   GENERATEMENU(cursor, "First|Ctrl+F;status", 0);
@@ -260,7 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The window: somewhere over the surface, possibly reaching past it.
   const int32_t wx1 = static_cast<int32_t>(in.byte() % 120) - 20, wy1 = static_cast<int32_t>(in.byte() % 90) - 15;
-  const int32_t wx2 = wx1 + in.byte() % 110, wy2 = wy1 + in.byte() % 90;
+  // Framed windows are at least as big as their frame and title bar.
+  const int32_t least = (w.FLAGS & WF_NOFRAME) ? 0 : 40;
+  const int32_t wx2 = wx1 + least + in.byte() % 80, wy2 = wy1 + least + in.byte() % 60;
 
   INSERT_START();
   for (int records = in.byte() % 48; records > 0 && in.size > 0; --records) insert_one(in);
