@@ -438,6 +438,43 @@ TEST_P(Menus, TheScrollBarArrowStepsWhileHeld) {
   }
 }
 
+TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
+  MenuList list;
+  list.add("Cut|Ctrl+X").add("Copy|Ctrl+C").add("Paste|Ctrl+V");
+  for (uint16_t mode : {MM_POPUP, uint16_t{0}}) {
+    SCOPED_TRACE(mode);
+    Bytes plain, shown;
+    int calls = 0;
+    on_wait = [&] { (calls++ == 0 ? plain : shown) = surface_.bytes(); };
+    MENU_MAIN_CALLBACK = main_hook;
+    run(list, 20, 20, {{tick()}, {key_down(SDLK_LALT, KMOD_LALT)}, {key(SDLK_ESCAPE)}}, mode);
+    ASSERT_EQ(calls, 2);
+    if (mode == 0) {
+      // No letters in the drop-down look: drawing it again changes nothing.
+      EXPECT_TRUE(plain == shown);
+      continue;
+    }
+    // C of the first, o of the second (its C is taken), P of the third.
+    const char* prefix[] = {"", "C", ""};
+    const char* letter[] = {"C", "o", "P"};
+    const int bpp = surface_.bytes_per_pixel();
+    for (int k = 1; k <= 3; ++k) {
+      const int32_t x0 = 28 + XFGETTEXTLENGTH(prefix[k - 1]), x1 = x0 + XFGETTEXTLENGTH(letter[k - 1]) - 1;
+      const int32_t r = 28 + 15 * (k - 1);
+      int changed = 0, stray = 0;
+      for (int y = r - 3; y <= r + 11; ++y)
+        for (int x = 0; x < SW; ++x) {
+          const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
+          if (std::memcmp(&plain[at], &shown[at], bpp) == 0) continue;
+          ++changed;
+          stray += x < x0 - 1 || x > x1 + 1;
+        }
+      EXPECT_GT(changed, 0) << "row " << k;
+      EXPECT_EQ(stray, 0) << "row " << k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Menus, ::testing::ValuesIn(kDepths),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param); });
 
