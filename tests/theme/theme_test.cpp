@@ -271,6 +271,10 @@ TEST(Theme, ApplyAgainAfterAModeChangeRebuildsForTheNewDepth) {
   EXPECT_EQ(SD_FILE, nullptr);
   EXPECT_EQ(ICON_ASK, nullptr);
   drop_mode();
+  // With no mode open there is nothing to pack for: APPLY makes nothing.
+  theme::APPLY();
+  EXPECT_TRUE(theme::IMAGES().empty());
+  EXPECT_EQ(BUTTONSKIN, nullptr);
 }
 
 // The question icon is a 32-bit BMP icon: it blends over the face through its
