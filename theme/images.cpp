@@ -28,7 +28,11 @@ struct Builder {
   }
   // For skins the toolkit draws with -1 as their transparent colour.
   void add_solid(const char* name, const Canvas& c, TRGB backdrop) {
-    registry.push_back({name, to_block(c, transparent, backdrop, true), block_bytes(c)});
+    registry.push_back({name, to_block(c, transparent, backdrop, SOLID), block_bytes(c)});
+  }
+  // Shadow maps: the red channel is read back as the shadow's transparency.
+  void add_map(const char* name, const Canvas& c) {
+    registry.push_back({name, to_block(c, transparent, {255, 255, 255}, UNDITHERED), block_bytes(c)});
   }
 };
 
@@ -407,6 +411,30 @@ Canvas ask_icon() {
   return c;
 }
 
+// -------------------------------------------------------------- shadows
+
+// A soft shadow SHADOWDEPTH pixels deep below and right of a window. Each map
+// pixel is grey: its level is the shadow colour's transparency there (255 =
+// none), for the opacity the function gives at that pixel.
+Canvas shadow_map(int w, int h, float (*opacity)(float x, float y)) {
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = static_cast<uint8_t>(std::lround(255.0f * (1.0f - opacity(x + 0.5f, y + 0.5f))));
+      c.set(x, y, {a, a, a, 255});
+    }
+  return c;
+}
+
+constexpr float SHADOWDARK = 0.45f;  // opacity next to the window
+float falloff(float d) { return d >= SHADOWDEPTH ? 0.0f : SHADOWDARK * std::pow(1.0f - d / SHADOWDEPTH, 1.5f); }
+float edge_bottom(float, float y) { return falloff(y); }
+float edge_right(float x, float) { return falloff(x); }
+// The far ends fade in over the depth, so the shadow starts softly.
+float corner_bottom_left(float x, float y) { return falloff(y) * std::min(1.0f, x / SHADOWDEPTH); }
+float corner_top_right(float x, float y) { return falloff(x) * std::min(1.0f, y / SHADOWDEPTH); }
+float corner_bottom_right(float x, float y) { return falloff(std::hypot(x, y)); }
+
 // --------------------------------------------------------------- textures
 
 uint32_t hash(uint32_t x, uint32_t y) {
@@ -436,7 +464,7 @@ Canvas corner_light() {
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
       const float fx = std::max(0.0f, 1.0f - x / 48.0f), fy = std::max(0.0f, 1.0f - y / 48.0f);
-      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(110.0f * std::max(fx * fx, fy * fy)))));
+      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(70.0f * std::max(fx * fx, fy * fy)))));
     }
   return c;
 }
@@ -498,6 +526,12 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("SCROLLBOTTOMEMPTY", track(false), WINDOWFACE);
   b.add_solid("SCROLLHKNOB", knob(true), WINDOWFACE);
   b.add_solid("SCROLLVKNOB", knob(false), WINDOWFACE);
+
+  b.add_map("SHADOWBL", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_left));
+  b.add_map("SHADOWB", shadow_map(SHADOWTILE, SHADOWDEPTH, edge_bottom));
+  b.add_map("SHADOWBR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_right));
+  b.add_map("SHADOWTR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_top_right));
+  b.add_map("SHADOWR", shadow_map(SHADOWDEPTH, SHADOWTILE, edge_right));
 
   b.add("WINTEXTURE", corner_light(), WINDOWFACE);
   b.add("LINENTEXTURE", linen(WINDOWFACE, 1), WINDOWFACE);

@@ -29,7 +29,8 @@ bool window_above(uint16_t b, uint16_t a);
 // The next free slot in rotation; 0 when all slots are in use.
 uint16_t FINDEMPTYWIN();
 // Opens a window on top of the others around the client-sized rectangle; 0
-// (nothing changed) when the table is full. Draws nothing.
+// (nothing changed) when the table is full. The new window is not drawn; the
+// window it takes the activation from is redrawn as inactive.
 uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, uint32_t flags);
 // Closes window h, repaints what it covered, activates the top window and
 // sets h to 0. A handle that is 0, out of range or not open changes nothing.
