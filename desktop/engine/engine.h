@@ -84,7 +84,6 @@ namespace desktop {
 // ------------------------------------------------------ run loop (runloop.cpp)
 
 extern uint16_t LASTOBJECTCLICKED;   // RUNWINDOW: object number of the button released on itself, 255 = closed, else 0
-extern uint16_t LASTRUNNINGWINDOW;   // RUNWINDOW: the window whose press is being handled
 extern uint16_t LASTEXITPROCHANDLE;  // RUNWINDOW: the window whose close button was released on itself
 // Shows a message for the application; nil until it installs one. A title
 // bar's help button hands it "?" followed by the window's help page.
