@@ -119,6 +119,39 @@ TEST_F(Visibility, TabPagesShowOnlyThePageOfTheirVariable) {
   EXPECT_TRUE(SHOWSHORTCUTS);
 }
 
+TEST_F(Visibility, TabHeadersAreNineWiderThanTheirCaptionsAndTouch) {
+  int16_t page = 2;
+  const uint32_t grey = gravlin::PACKRGB(128, 128, 128);
+  DESKCOLOR = WINTEXT = grey;  // captions in the background colour leave only the headers' light
+  draw_list([&] {
+    INSERT_SELECTOR("One", page);
+    INSERT_SELECTOR("Second", page);
+    INSERT_SELECTOR("3", page);
+  });
+  WINTEXT = 0;
+  ACTIVEFONT = 0;
+  // Row 4 of the strip: each header lightens its left column and darkens
+  // its right one; the shown header also lightens what lies between.
+  const int32_t y = WY1 + 4;
+  auto red = [&](int32_t x) {
+    uint8_t r, g, b;
+    gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), r, g, b);
+    return int(r);
+  };
+  int32_t l = WX1 + 2;
+  for (const char* caption : {"One", "Second", "3"}) {
+    SCOPED_TRACE(caption);
+    const int32_t r = l + XFGETTEXTLENGTH(caption) + 9;
+    EXPECT_GT(red(l), 128);
+    EXPECT_LT(red(r), red(r - 1));
+    const bool shown = std::string(caption) == "Second";
+    EXPECT_EQ(red(l + 3) > 128, shown) << "only the shown header is lightened inside";
+    l = r + 1;
+  }
+  EXPECT_EQ(red(l), 128) << "nothing after the last header";
+  EXPECT_EQ(red(WX1 + 1), 128);
+}
+
 TEST_F(Visibility, GroupsHideUpToTheirOwnEndMarker) {
   int16_t shown = 1;
   draw_list([&] {
