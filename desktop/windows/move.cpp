@@ -56,7 +56,7 @@ void present(const Rect& r) {
 
 // ------------------------------------------------------------ drag loop
 
-enum class Outcome : uint8_t { GOING, DONE, CANCELLED };
+enum class Outcome : uint8_t { DONE, CANCELLED };
 
 // How a drag ends: the left button released (a held drag), the next left
 // press (a drag started from the window menu), or a quit request, which
@@ -72,25 +72,20 @@ class Drag {
   // ending pass when always_at_end; returns how the drag ended.
   template <class Follow>
   Outcome run(Follow follow, bool always_at_end) {
-    Outcome outcome = ended();  // a button already up ends a held drag without waiting
-    while (outcome == Outcome::GOING) {
-      os::PROCESSMESSAGES();
-      outcome = ended();
+    if (os::APPQUIT) return Outcome::CANCELLED;
+    if (whileheld_ && !os::MOUSELEFT) return Outcome::DONE;  // already up: no wait
+    const bool finished = detail::modal_loop([&] {
+      const bool done = whileheld_ ? !os::MOUSELEFT : mouse::BUTTONNEWPRESS(1);
+      if (os::APPQUIT) return false;
       const bool moved = os::MOUSEX != x_ || os::MOUSEY != y_;
       x_ = os::MOUSEX, y_ = os::MOUSEY;
-      if (outcome == Outcome::CANCELLED) break;
-      if (moved || (always_at_end && outcome == Outcome::DONE)) follow(x_, y_);
-    }
-    return outcome;
+      if (moved || (always_at_end && done)) follow(x_, y_);
+      return !done;
+    });
+    return finished && !os::APPQUIT ? Outcome::DONE : Outcome::CANCELLED;
   }
 
  private:
-  Outcome ended() const {
-    if (os::APPQUIT) return Outcome::CANCELLED;
-    if (whileheld_ ? !os::MOUSELEFT : mouse::BUTTONNEWPRESS(1)) return Outcome::DONE;
-    return Outcome::GOING;
-  }
-
   bool whileheld_;
   int32_t x_, y_;
 };
