@@ -163,13 +163,9 @@ namespace desktop {
 // objects. whileheld: the operation ends when the left button is released,
 // else at the next press. The keep flags name the edges that stay put.
 
-void MOVEWINDOW(uint16_t h, bool whileheld);
-void RESIZEWINDOW(uint16_t h, bool whileheld, bool keepleft, bool keeptop, bool keepright, bool keepbottom,
-                  bool relative);
-// Minimises a window, or collapses or expands a panel.
-void MINIMIZEWINDOW(uint16_t h);
-// The window menu of h (fromwindow), or a task bar press when h is 0.
-void MINIWINMENU(bool fromwindow, uint16_t h);
+// MOVEWINDOW, RESIZEWINDOW, MINIMIZEWINDOW and MINIWINMENU: in "move, resize,
+// minimise" above.
+
 // The colour picker at (x, y): palette entries are red, green, blue bytes;
 // r, g, b receive the chosen colour and stay as they are when none is chosen.
 void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,
