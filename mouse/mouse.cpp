@@ -1,5 +1,6 @@
 // Button queries for polling loops: an immediate answer when the pointer or
-// the button asked about changed, otherwise at most one "held" per 30 ms.
+// the button asked about changed, otherwise at most one "held" per 30 ms;
+// and the press edge, read from the pump's press counts.
 #include "mouse/mouse.h"
 
 #include "os/os.h"
@@ -9,6 +10,7 @@ namespace mouse {
 int32_t OLDMOUSEX, OLDMOUSEY;
 int32_t OLDBUTTON;
 uint32_t OLDTIMER;
+uint32_t PRESSESSEEN[4];
 
 void GETCOORDS(int32_t& x, int32_t& y) {
   x = os::MOUSEX;
@@ -39,6 +41,14 @@ bool BUTTONPRESSED(int32_t button) {
     OLDTIMER = now;
   }
   return result;
+}
+
+bool BUTTONNEWPRESS(int32_t button) {
+  os::PROCESSMESSAGESNOWAIT();
+  if (button < 1 || button > 3) return false;
+  if (os::MOUSEPRESSES[button] == PRESSESSEEN[button]) return false;
+  PRESSESSEEN[button] = os::MOUSEPRESSES[button];
+  return true;
 }
 
 bool POINTERINSIDE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

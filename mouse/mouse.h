@@ -9,12 +9,18 @@ namespace mouse {
 extern int32_t OLDMOUSEX, OLDMOUSEY;  // BUTTONPRESSED, immediate path
 extern int32_t OLDBUTTON;
 extern uint32_t OLDTIMER;             // BUTTONPRESSED, timed path
+extern uint32_t PRESSESSEEN[4];       // BUTTONNEWPRESS: the pump's press count per button when last asked
 
 inline constexpr uint32_t BUTTONREPEAT_MS = 30;
 
 void GETCOORDS(int32_t& x, int32_t& y);
 bool BUTTONHOLDING(int32_t button);
 bool BUTTONPRESSED(int32_t button);
+// The press edge: pumps without waiting, then true when the button was
+// pressed since the last call that asked about it (taps included), else
+// false; several presses in between count once. Loops that act on a new
+// press use this; BUTTONPRESSED answers "held" again and again.
+bool BUTTONNEWPRESS(int32_t button);
 bool POINTERINSIDE(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void GETMOUSESTATUS_CACHE(int32_t& x, int32_t& y, int32_t& left, int32_t& right);
 void RESET_MOUSE_CACHE();

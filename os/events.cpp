@@ -15,6 +15,7 @@ namespace os {
 int32_t MOUSEX, MOUSEY;
 int32_t MOUSELEFT, MOUSEMIDDLE, MOUSERIGHT;
 int32_t MOUSEWHEEL;
+uint32_t MOUSEPRESSES[4];
 TKEYENTRY* KEYBUFFER;
 int32_t KEYBUFFERSIZE;
 uint32_t KEYCURRENTMODIFIER;
@@ -90,6 +91,7 @@ void press_button(uint8_t button) {
   int32_t* flag = button_flag(button);
   if (!flag) return;
   *flag = 1;
+  ++MOUSEPRESSES[button];
   detail::TAPS.pressed_in_call |= 1u << button;
   detail::TAPS.release_due &= ~(1u << button);  // held again
 }

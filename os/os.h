@@ -40,6 +40,10 @@ inline constexpr uint32_t HEARTBEAT_MS = 250;
 extern int32_t MOUSEX, MOUSEY;
 extern int32_t MOUSELEFT, MOUSEMIDDLE, MOUSERIGHT;
 extern int32_t MOUSEWHEEL;                 // reset to 0 at every PROCESSMESSAGES
+// Presses of buttons 1..3 handled so far, per button (index = button number;
+// 0 unused); they only grow, wrapping at 32 bits. The mouse module's press
+// edge compares them with what it saw last.
+extern uint32_t MOUSEPRESSES[4];
 extern TKEYENTRY* KEYBUFFER;               // nil when empty; GETKEYCODEEXT removes
 extern int32_t KEYBUFFERSIZE;
 extern uint32_t KEYCURRENTMODIFIER;        // pump and key fetches

@@ -12,6 +12,10 @@ namespace theme::detail {
 
 namespace {
 
+// Long skins: the skin routines repeat the middle part cell by cell, so a wide
+// middle means few cells per window or button.
+constexpr int SKINW = 320;
+
 constexpr Rgba OUTLINE{104, 112, 122, 255};     // edges of controls
 constexpr Rgba FRAMELINE{86, 94, 104, 255};     // outer edge of a skinned window
 constexpr Rgba TRACK{200, 205, 211, 255};       // empty scroll bar track
@@ -28,7 +32,11 @@ struct Builder {
   }
   // For skins the toolkit draws with -1 as their transparent colour.
   void add_solid(const char* name, const Canvas& c, TRGB backdrop) {
-    registry.push_back({name, to_block(c, transparent, backdrop, true), block_bytes(c)});
+    registry.push_back({name, to_block(c, transparent, backdrop, SOLID), block_bytes(c)});
+  }
+  // Shadow maps: the red channel is read back as the shadow's transparency.
+  void add_map(const char* name, const Canvas& c) {
+    registry.push_back({name, to_block(c, transparent, {255, 255, 255}, UNDITHERED), block_bytes(c)});
   }
 };
 
@@ -43,7 +51,7 @@ constexpr TitleColours TOOLTITLE{{120, 170, 206, 255}, {70, 126, 168, 255}, {30,
 constexpr TitleColours TOOLDIMTITLE{{184, 189, 196, 255}, {136, 143, 152, 255}, {90, 96, 104, 255}};
 
 Canvas title_skin(const TitleColours& t) {
-  Canvas c(160, TITLEH);
+  Canvas c(SKINW, TITLEH);
   c.vgradient(0, 0, c.w - 1, c.h - 1, t.top, t.bottom);
   c.hline(1, c.w - 2, 1, shade(t.top, 70));  // a soft light along the top
   c.frame(0, 0, c.w - 1, c.h + 4, t.edge);    // open at the bottom: the frame goes on below
@@ -69,7 +77,7 @@ Canvas side_skin(bool left) {
 }
 
 Canvas top_skin() {
-  Canvas c(160, TOPH, rgba(WINDOWFACE));
+  Canvas c(SKINW, TOPH, rgba(WINDOWFACE));
   c.hline(1, c.w - 2, 0, shade(rgba(WINDOWFACE), 150));
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < SIDEW; ++x) c.set(x, y, left_column(x));
@@ -79,7 +87,7 @@ Canvas top_skin() {
 }
 
 Canvas bottom_skin() {
-  Canvas c(160, BOTTOMH, rgba(WINDOWFACE));
+  Canvas c(SKINW, BOTTOMH, rgba(WINDOWFACE));
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < SIDEW; ++x) c.set(x, y, left_column(x));
     for (int x = 0; x < SIDEW; ++x) c.set(c.w - SIDEW + x, y, right_column(x));
@@ -153,7 +161,7 @@ Canvas button_skin(int w, int h, Press p, float radius) {
 // bottom-aligned, so a box taller than the skin would show a gap; list boxes
 // and file lists are tall.
 Canvas edit_skin() {
-  Canvas c(48, 480, rgba(WINDOWFACE));
+  Canvas c(96, 480, rgba(WINDOWFACE));
   c.rounded(0, 0, c.w - 1, c.h - 1, 2.5f, OUTLINE);
   c.rounded(1, 1, c.w - 2, c.h - 2, 1.5f, rgba(FIELD));
   c.hline(2, c.w - 3, 1, {214, 218, 224, 255});  // the field sits a little below the face
@@ -407,6 +415,30 @@ Canvas ask_icon() {
   return c;
 }
 
+// -------------------------------------------------------------- shadows
+
+// A soft shadow SHADOWDEPTH pixels deep below and right of a window. Each map
+// pixel is grey: its level is the shadow colour's transparency there (255 =
+// none), for the opacity the function gives at that pixel.
+Canvas shadow_map(int w, int h, float (*opacity)(float x, float y)) {
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = static_cast<uint8_t>(std::lround(255.0f * (1.0f - opacity(x + 0.5f, y + 0.5f))));
+      c.set(x, y, {a, a, a, 255});
+    }
+  return c;
+}
+
+constexpr float SHADOWDARK = 0.45f;  // opacity next to the window
+float falloff(float d) { return d >= SHADOWDEPTH ? 0.0f : SHADOWDARK * std::pow(1.0f - d / SHADOWDEPTH, 1.5f); }
+float edge_bottom(float, float y) { return falloff(y); }
+float edge_right(float x, float) { return falloff(x); }
+// The far ends fade in over the depth, so the shadow starts softly.
+float corner_bottom_left(float x, float y) { return falloff(y) * std::min(1.0f, x / SHADOWDEPTH); }
+float corner_top_right(float x, float y) { return falloff(x) * std::min(1.0f, y / SHADOWDEPTH); }
+float corner_bottom_right(float x, float y) { return falloff(std::hypot(x, y)); }
+
 // --------------------------------------------------------------- textures
 
 uint32_t hash(uint32_t x, uint32_t y) {
@@ -436,7 +468,7 @@ Canvas corner_light() {
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
       const float fx = std::max(0.0f, 1.0f - x / 48.0f), fy = std::max(0.0f, 1.0f - y / 48.0f);
-      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(110.0f * std::max(fx * fx, fy * fy)))));
+      c.set(x, y, shade(rgba(WINDOWFACE), static_cast<int>(std::lround(70.0f * std::max(fx * fx, fy * fy)))));
     }
   return c;
 }
@@ -472,9 +504,9 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("MINSKIN", title_button(active, Glyph::Minimize, false), ACCENT);
   b.add("MINSKIN2", title_button(active, Glyph::Minimize, true), ACCENT);
 
-  b.add("BUTTONSKIN", button_skin(48, 64, Press::Normal, 3.5f), WINDOWFACE);
-  b.add("BUTTONOVERSKIN", button_skin(48, 64, Press::Over, 3.5f), WINDOWFACE);
-  b.add("BUTTONCLICKEDSKIN", button_skin(48, 64, Press::Clicked, 3.5f), WINDOWFACE);
+  b.add("BUTTONSKIN", button_skin(96, 64, Press::Normal, 3.5f), WINDOWFACE);
+  b.add("BUTTONOVERSKIN", button_skin(96, 64, Press::Over, 3.5f), WINDOWFACE);
+  b.add("BUTTONCLICKEDSKIN", button_skin(96, 64, Press::Clicked, 3.5f), WINDOWFACE);
   // Small skins are drawn opaque: their corners carry the window face.
   auto small = [](Press p) {
     Canvas c(12, 32, rgba(WINDOWFACE));
@@ -498,6 +530,12 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("SCROLLBOTTOMEMPTY", track(false), WINDOWFACE);
   b.add_solid("SCROLLHKNOB", knob(true), WINDOWFACE);
   b.add_solid("SCROLLVKNOB", knob(false), WINDOWFACE);
+
+  b.add_map("SHADOWBL", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_left));
+  b.add_map("SHADOWB", shadow_map(SHADOWTILE, SHADOWDEPTH, edge_bottom));
+  b.add_map("SHADOWBR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_bottom_right));
+  b.add_map("SHADOWTR", shadow_map(SHADOWDEPTH, SHADOWDEPTH, corner_top_right));
+  b.add_map("SHADOWR", shadow_map(SHADOWDEPTH, SHADOWTILE, edge_right));
 
   b.add("WINTEXTURE", corner_light(), WINDOWFACE);
   b.add("LINENTEXTURE", linen(WINDOWFACE, 1), WINDOWFACE);

@@ -122,14 +122,15 @@ void Canvas::polygon(const float* xy, int points, Rgba c) {
 
 int32_t block_bytes(const Canvas& c) { return gravlin::IMAGEHEADER + c.w * c.h * gravlin::BYTESPERPIXEL; }
 
-desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, bool solid) {
+desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, uint32_t flags) {
   void* block = nullptr;
   os::HEAPALLOC(block, block_bytes(c));
   auto* bytes = static_cast<uint8_t*>(block);
   const int32_t w = c.w, h = c.h;
   std::memcpy(bytes, &w, 4);
   std::memcpy(bytes + 4, &h, 4);
-  const bool dither = gravlin::BITSPERPIXEL == 8 || gravlin::BITSPERPIXEL == 15;
+  const bool dither = (gravlin::BITSPERPIXEL == 8 || gravlin::BITSPERPIXEL == 15) && !(flags & UNDITHERED);
+  const bool solid = flags & SOLID;
   const int bpp = gravlin::BYTESPERPIXEL;
   const uint32_t allset = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
   // The nearest colour to white below it: the finest step of one channel

@@ -48,11 +48,15 @@ struct Canvas {
 // An image block of the current mode. Pixels with alpha 0 become `transparent`
 // (a packed colour, usually PACKRGB(TRANSPARENT)); partly covered ones are laid
 // over `backdrop`. At 8 and 15 bits the pixels are dithered. An opaque pixel
-// that would pack to the transparent colour is moved one step off it. With
-// `solid`, no pixel may store all bits set either: the skin routines take the
-// transparent colour -1 for "none", and an 8-, 16- or 24-bit pixel compares
-// equal to it when all its bits are set (white).
-desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, bool solid = false);
+// that would pack to the transparent colour is moved one step off it.
+enum BlockFlags : uint32_t {
+  // No pixel may store all bits set: the skin routines take the transparent
+  // colour -1 for "none", and an 8-, 16- or 24-bit white has all bits set.
+  SOLID = 1,
+  // Packed without dithering: the values are read back as numbers (maps).
+  UNDITHERED = 2,
+};
+desktop::TIMAGE to_block(const Canvas& c, uint32_t transparent, TRGB backdrop, uint32_t flags = 0);
 int32_t block_bytes(const Canvas& c);
 // A 32-bit BMP icon (bottom-up rows, blue green red alpha) on the heap.
 void* to_bmp(const Canvas& c, int32_t& bytes);

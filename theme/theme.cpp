@@ -129,6 +129,23 @@ void set_zones() {
   EDITROUNDED = true;
 }
 
+// Window shadows: the maps and their sizes.
+void set_shadows() {
+  struct Map {
+    TIMAGE* image;
+    int32_t *x, *y;
+    const char* name;
+  };
+  const Map maps[] = {{&SHADOWTR, &SHADOWTRX, &SHADOWTRY, "SHADOWTR"}, {&SHADOWR, &SHADOWRX, &SHADOWRY, "SHADOWR"},
+                      {&SHADOWBR, &SHADOWBRX, &SHADOWBRY, "SHADOWBR"}, {&SHADOWB, &SHADOWBX, &SHADOWBY, "SHADOWB"},
+                      {&SHADOWBL, &SHADOWBLX, &SHADOWBLY, "SHADOWBL"}};
+  for (const Map& m : maps) {
+    *m.image = IMAGE(m.name);
+    *m.x = *m.image ? gravlin::IMAGEXSIZE(*m.image) : 0;
+    *m.y = *m.image ? gravlin::IMAGEYSIZE(*m.image) : 0;
+  }
+}
+
 // Images that serve both looks.
 void set_common_images() {
   CHECKBOX_ICON1 = IMAGE("CHECKBOX_ICON1");
@@ -158,6 +175,7 @@ void set_common_images() {
   SD_NET = IMAGE("SD_NET");
   SD_WEB = IMAGE("SD_WEB");
   ICONTRANSPCOLOR = pack(TRANSPARENT);
+  set_shadows();
 }
 
 // Settings that point at images, as one table so a look sets or clears all.
@@ -206,7 +224,7 @@ TIMAGE* const COMMONIMAGES[] = {
     &WINDOWICON1,    &WINDOWICON2,    &ICON_ASK,       &SD_FILE,        &SD_BITMAP,      &SD_JPEG,
     &SD_TIFF,        &SD_NATIVE,      &SD_OPENFOLDER,  &SD_CLOSEDFOLDER, &SD_HDD,        &SD_DESKTOP,
     &SD_DOCS,        &SD_PICS,        &SD_MYCOMP,      &SD_CD,          &SD_FLOPPY,      &SD_NET,
-    &SD_WEB,
+    &SD_WEB,         &SHADOWTR,       &SHADOWR,        &SHADOWBR,       &SHADOWB,        &SHADOWBL,
 };
 
 void set_transparent_colours() {
@@ -250,6 +268,7 @@ void RELEASE() {
 
 void APPLY(TLOOK wanted) {
   RELEASE();
+  if (!gravlin::RUNNINGVESAMODE) return;  // nothing to pack colours for yet
   set_hooks();
   set_colours();
   set_light();
@@ -272,12 +291,16 @@ TIMAGE IMAGE(const char* name) {
 
 int32_t ASKICONBYTES() { return askbytes; }
 
-// colour 1 + (colour 2 - colour 1) * (255 - a) / 255, rounded: a = 0 gives
-// colour 2 exactly and a = 255 colour 1 exactly.
+// (colour 1 * a + colour 2 * (255 - a)) / 255, rounded: a = 0 gives colour 2
+// exactly and a = 255 colour 1 exactly. Text and icons call it for every
+// partly covered pixel, so the division is the shift form, exact for these sums.
 void COMPUTEALPHA(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
                   uint8_t& g, uint8_t& b) {
-  const int32_t t = 255 - a;
-  auto mix = [t](int32_t c1, int32_t c2) { return static_cast<uint8_t>((c1 * (255 - t) + c2 * t + 127) / 255); };
+  const uint32_t t = 255u - a;
+  auto mix = [a, t](uint32_t c1, uint32_t c2) {
+    const uint32_t x = c1 * a + c2 * t + 128u;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  };
   r = mix(r1, r2);
   g = mix(g1, g2);
   b = mix(b1, b2);

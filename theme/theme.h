@@ -17,7 +17,7 @@ namespace theme {
 enum class TLOOK { PLAIN, SKINNED };
 
 // Sets everything for the mode now open; images of an earlier call are freed
-// first. Needs a display mode (SETSCREENMODE or USESURFACE).
+// first. Without a display mode (SETSCREENMODE or USESURFACE) it only frees.
 void APPLY(TLOOK look = TLOOK::SKINNED);
 // Switches the look without rebuilding anything; APPLY must have run.
 void USELOOK(TLOOK look);

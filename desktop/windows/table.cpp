@@ -28,12 +28,6 @@ void redraw_unshown(uint16_t h) {
   SHOWPARTAFTERREDRAW = true;
 }
 
-// A slot never used holds its constant-initialised empty string, which has no
-// storage to write a terminator into: only a string with text is cleared.
-void clear_help_page(TWINRECORD& w) {
-  if (!w.HELPPAGE.empty()) w.HELPPAGE.clear();
-}
-
 bool contains(const TWINRECORD& w, int32_t x, int32_t y) { return w.X1 <= x && x <= w.X2 && w.Y1 <= y && y <= w.Y2; }
 
 // Of the visible windows of one class under the point, the highest gravity,
@@ -117,7 +111,7 @@ uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTS
   w.TITLEIMAGE = nullptr;
   w.TITLEPROC = nullptr;
   w.WINSHORTCUTS = false;
-  clear_help_page(w);
+  w.HELPPAGE.clear();
   w.WORKSPACE = ACTIVEWORKSPACE;
 
   if (!(flags & WF_PANEL)) {
@@ -139,7 +133,7 @@ void CLOSEWINDOW(uint16_t& handle) {
   handle = 0;
   TWINRECORD& w = WIN[h];
   if (w.OBJECTS) os::HEAPFREE(w.OBJECTS);
-  clear_help_page(w);
+  w.HELPPAGE.clear();
   w.USED = false;
 
   for (uint16_t i = 1; i <= MAXWINDOWS; ++i)

@@ -29,7 +29,8 @@ bool window_above(uint16_t b, uint16_t a);
 // The next free slot in rotation; 0 when all slots are in use.
 uint16_t FINDEMPTYWIN();
 // Opens a window on top of the others around the client-sized rectangle; 0
-// (nothing changed) when the table is full. Draws nothing.
+// (nothing changed) when the table is full. The new window is not drawn; the
+// window it takes the activation from is redrawn as inactive.
 uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, uint32_t flags);
 // Closes window h, repaints what it covered, activates the top window and
 // sets h to 0. A handle that is 0, out of range or not open changes nothing.
@@ -92,5 +93,31 @@ void ANALYZEWINDOWS();
 // when that moved since the last call, the movable windows follow.
 void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+}  // namespace desktop
+
+namespace desktop {
+
+// ------------------------------- window operations and pickers (windows/desktopops.cpp)
+// The entries the run loop starts from title bars, borders and picker
+// objects. whileheld: the operation ends when the left button is released,
+// else at the next press. The keep flags name the edges that stay put.
+
+void MOVEWINDOW(uint16_t h, bool whileheld);
+void RESIZEWINDOW(uint16_t h, bool whileheld, bool keepleft, bool keeptop, bool keepright, bool keepbottom,
+                  bool relative);
+// Minimises a window, or collapses or expands a panel.
+void MINIMIZEWINDOW(uint16_t h);
+// The window menu of h (fromwindow), or a task bar press when h is 0.
+void MINIWINMENU(bool fromwindow, uint16_t h);
+// The colour picker at (x, y): palette entries are red, green, blue bytes;
+// r, g, b receive the chosen colour and stay as they are when none is chosen.
+void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,
+                 uint16_t flags);
+// The item picker at (x, y): cx x cy cells of xs x ys pixels drawn by
+// showitem(number, x1, y1, x2, y2); active receives the chosen item.
+void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int32_t cy, int16_t& active,
+                  int16_t& count, void (*showitem)(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2),
+                  uint16_t flags);
 
 }  // namespace desktop

@@ -2,25 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "desktop/windows/windows.h"
 
 namespace testsupport {
 
-// A slot as a fresh record. Rebuilt in place rather than assigned: a slot
-// never used holds a constant-initialised string without storage.
-inline void fresh_record(desktop::TWINRECORD& w) {
-  std::destroy_at(&w);
-  std::construct_at(&w);
-}
-
 // Every slot free and the window manager's settings at values the tests
 // expect (no frame extras, desktop area unset, switches at their start values).
 inline void reset_windows() {
   using namespace desktop;
-  for (TWINRECORD& w : WIN) fresh_record(w);
+  for (TWINRECORD& w : WIN) w = TWINRECORD{};
   ACTIVEWINDOW = 0;
   LASTEMPTYWINDOW = 0;
   ACTIVEWORKSPACE = 1;
@@ -44,7 +36,7 @@ inline void reset_windows() {
 inline void put_window(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t gravity,
                        uint32_t flags = 0) {
   desktop::TWINRECORD& w = desktop::WIN[h];
-  fresh_record(w);
+  w = desktop::TWINRECORD{};
   w.USED = true;
   w.X1 = x1, w.Y1 = y1, w.X2 = x2, w.Y2 = y2;
   w.GRAVITY = gravity;

@@ -173,13 +173,12 @@ TEST_F(WindowTable, ClosingTheActiveWindowByItsOwnVariable) {
 TEST_F(WindowTable, OpeningAndActivatingPresentTheTitleStripAndTheWindow) {
   const uint16_t a = OPENWINDOW(10, 10, 109, 89, "a", 0);
   PresentRecorder shown;
-  const uint16_t b = OPENWINDOW(150, 100, 299, 219, "b", 0);
+  EXPECT_EQ(OPENWINDOW(150, 100, 299, 219, "b", 0), 2);
   EXPECT_EQ(shown.shown(), (std::vector<Presented>{{10, 10, 100, 20}})) << "only the old window's title strip";
   shown.clear();
   SETACTIVEWINDOW(a);
   EXPECT_EQ(shown.shown(), (std::vector<Presented>{{150, 100, 150, 20}, {10, 10, 100, 80}}));
   EXPECT_TRUE(SHOWPARTAFTERREDRAW);
-  (void)b;
 }
 
 // A fixed stack: 1 normal g5 at (0,0)-(99,99); 2 panel g1 at (50,50)-(149,149);

@@ -1,6 +1,7 @@
 // The mouse module over scripted input and a controllable clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "mouse/mouse.h"
@@ -24,6 +25,7 @@ class Mouse : public ::testing::Test {
   Mouse() {
     mouse::OLDMOUSEX = mouse::OLDMOUSEY = mouse::OLDBUTTON = 0;
     mouse::OLDTIMER = 0;
+    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];  // presses of earlier tests are old
   }
   EventScript script;
   TestClock clock{1000};
@@ -86,6 +88,54 @@ TEST_F(Mouse, AlternatingButtonsAnswerTheirHeldStateEveryTime) {
   arrive({button_up(1)});
   EXPECT_FALSE(mouse::BUTTONPRESSED(1));
   EXPECT_TRUE(mouse::BUTTONPRESSED(3));
+}
+
+// Each case is a run of pump calls (one script step each) with the edge asked
+// for button 1 after every call; the answers are compared as a string.
+TEST_F(Mouse, NewPressIsTrueOncePerPressHoweverLongItLasts) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<SDL_Event>> calls;
+    const char* answers;  // 'y' / 'n' per call
+  };
+  const Case cases[] = {
+      {"long press with motion", {{motion(5, 5), button_down(1)}, {motion(6, 5)}, {motion(9, 7)}, {motion(9, 8)},
+                                  {button_up(1)}}, "ynnnn"},
+      {"tap in one call", {{button_down(1), button_up(1)}, {motion(1, 1)}}, "yn"},
+      {"two taps in one call count once", {{button_down(1), button_up(1), button_down(1), button_up(1)},
+                                           {motion(1, 1)}}, "yn"},
+      {"press, release, press again", {{button_down(1)}, {button_up(1)}, {button_down(1)}, {motion(2, 2)}}, "ynyn"},
+      {"other buttons are not button 1", {{button_down(3)}, {button_down(2), button_up(2)}, {button_up(3)}}, "nnn"},
+      {"release of a press made before", {{button_up(1)}, {motion(3, 3)}}, "nn"},
+  };
+  for (const Case& c : cases) {
+    EventScript local;
+    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
+    std::string answers;
+    for (const auto& call : c.calls) {
+      local.step(call);
+      os::PROCESSMESSAGES();
+      answers += mouse::BUTTONNEWPRESS(1) ? 'y' : 'n';
+      clock.advance(100);
+    }
+    EXPECT_EQ(answers, c.answers) << c.name;
+  }
+}
+
+TEST_F(Mouse, NewPressKeepsEachButtonApartAndLeavesTheHeldQueryAlone) {
+  arrive({motion(4, 4), button_down(1), button_down(3)});
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "the held query does not take the press";
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(3));
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(1));
+  EXPECT_FALSE(mouse::BUTTONNEWPRESS(1));
+  EXPECT_FALSE(mouse::BUTTONNEWPRESS(3));
+  EXPECT_FALSE(mouse::BUTTONNEWPRESS(2));
+  EXPECT_FALSE(mouse::BUTTONNEWPRESS(0));
+  EXPECT_FALSE(mouse::BUTTONNEWPRESS(4));
+  clock.advance(30);
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "still held, still answered every 30 ms";
+  arrive({button_down(2)});
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(2)) << "the query pumps first";
 }
 
 TEST_F(Mouse, PointerInsideIncludesTheEdgesAndDoesNotPump) {

@@ -87,7 +87,7 @@ TEST_P(ThemeAtDepth, PacksEveryColourForTheModeAndTakesTheDesktopFromTheSurface)
 // Every block holds exactly its pixels at this depth; drawing each one reads
 // all of it (an undersized block is read past its end under ASan).
 TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
-  GuardedSurface s(GetParam(), 200, 500);
+  GuardedSurface s(GetParam(), 400, 500);
   adopt(s);
   theme::APPLY();
   ASSERT_FALSE(theme::IMAGES().empty());
@@ -100,7 +100,7 @@ TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
     const int32_t w = gravlin::IMAGEXSIZE(e.IMAGE), h = gravlin::IMAGEYSIZE(e.IMAGE);
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
-    ASSERT_LE(w, 200);
+    ASSERT_LE(w, 400);
     ASSERT_LE(h, 500);
     EXPECT_EQ(e.BYTES, gravlin::IMAGEHEADER + w * h * gravlin::BYTESPERPIXEL);
     gravlin::PUTIMAGE(0, 0, e.IMAGE);
@@ -206,6 +206,38 @@ TEST_P(ThemeAtDepth, SkinsDrawnWithoutTransparencyCoverTheirWholeArea) {
   EXPECT_EQ(holes, 0);
 }
 
+// Window shadows: each map's sizes are in its settings, and the shadow is
+// darkest next to the window and fades outward (the map's red channel is
+// the shadow colour's transparency).
+TEST_P(ThemeAtDepth, ShadowMapsFadeAwayFromTheWindow) {
+  GuardedSurface s(GetParam(), 40, 40);
+  adopt(s);
+  theme::APPLY();
+  const struct {
+    TIMAGE map;
+    int32_t x, y;
+  } maps[] = {{SHADOWTR, SHADOWTRX, SHADOWTRY}, {SHADOWR, SHADOWRX, SHADOWRY}, {SHADOWBR, SHADOWBRX, SHADOWBRY},
+              {SHADOWB, SHADOWBX, SHADOWBY}, {SHADOWBL, SHADOWBLX, SHADOWBLY}};
+  for (const auto& m : maps) {
+    ASSERT_NE(m.map, nullptr);
+    EXPECT_EQ(gravlin::IMAGEXSIZE(m.map), m.x);
+    EXPECT_EQ(gravlin::IMAGEYSIZE(m.map), m.y);
+  }
+  auto transparency = [](TIMAGE map, int x, int y) {
+    gravlin::DRAWBAR(0, 0, 39, 39, 0);
+    gravlin::PUTIMAGE(0, 0, map);
+    uint8_t r, g, b;
+    gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), r, g, b);
+    return int{r};
+  };
+  EXPECT_LT(transparency(SHADOWB, 0, 0), transparency(SHADOWB, 0, SHADOWBY - 1));
+  EXPECT_LT(transparency(SHADOWR, 0, 0), transparency(SHADOWR, SHADOWRX - 1, 0));
+  EXPECT_LT(transparency(SHADOWBR, 0, 0), transparency(SHADOWBR, SHADOWBRX - 1, SHADOWBRY - 1));
+  EXPECT_LT(transparency(SHADOWB, 0, 0), 220) << "a visible shadow next to the window";
+  // Along the edge the shadow does not change, so the tiles join without seams.
+  EXPECT_EQ(transparency(SHADOWB, 0, 2), transparency(SHADOWB, SHADOWBX - 1, 2));
+}
+
 // A mode change: everything is rebuilt for the new depth, nothing of the old
 // mode is left in the settings (an old block drawn now would be read wrongly
 // or after it was freed).
@@ -239,6 +271,10 @@ TEST(Theme, ApplyAgainAfterAModeChangeRebuildsForTheNewDepth) {
   EXPECT_EQ(SD_FILE, nullptr);
   EXPECT_EQ(ICON_ASK, nullptr);
   drop_mode();
+  // With no mode open there is nothing to pack for: APPLY makes nothing.
+  theme::APPLY();
+  EXPECT_TRUE(theme::IMAGES().empty());
+  EXPECT_EQ(BUTTONSKIN, nullptr);
 }
 
 // The question icon is a 32-bit BMP icon: it blends over the face through its
