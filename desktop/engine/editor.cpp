@@ -22,9 +22,6 @@ int32_t TABPRESSED;
 
 namespace {
 
-// The edit box flags the editor reads.
-constexpr uint16_t PASSWORDFLAG = 0x0800, MULTILINEFLAG = 0x1000;
-
 constexpr int32_t MAXTEXT = SHORTSTRING::CAPACITY;  // a keystroke is refused at this length
 constexpr int32_t PASTELIMIT = 254;                 // a paste stops at this total
 constexpr int32_t BANDROWS = 14;                    // the edit band, the caret and one wrapped line
@@ -63,7 +60,7 @@ int32_t char_width(uint8_t code) {
   return code < FIRSTCHAR ? 0 : FONT[0].GLYPHS[code - FIRSTCHAR].ADVANCE;
 }
 
-uint8_t shown_char(const TEDIT& e, int32_t i) { return (e.FLAGS & PASSWORDFLAG) ? '*' : e.WORK.byte(i - 1); }
+uint8_t shown_char(const TEDIT& e, int32_t i) { return (e.FLAGS & EF_PASSWORD) ? '*' : e.WORK.byte(i - 1); }
 
 // Removes characters from..to (inclusive, clamped to the text).
 void erase(SHORTSTRING& s, int32_t from, int32_t to) {
@@ -160,7 +157,7 @@ struct TLAYOUT {
 };
 
 void layout(const TEDIT& e, TLAYOUT& l) {
-  const bool multiline = e.FLAGS & MULTILINEFLAG;
+  const bool multiline = e.FLAGS & EF_MULTILINE;
   const int32_t n = length(e);
   int32_t x = e.X1 + e.DX;
   int32_t y = (multiline ? e.Y1 + 3 : e.Y1 + (e.Y2 - e.Y1 + 1) / 2 - 5) + e.DY;
@@ -185,7 +182,7 @@ void layout(const TEDIT& e, TLAYOUT& l) {
 void keep_visible(TEDIT& e, TLAYOUT& l) {
   layout(e, l);
   const int32_t dx0 = e.DX, dy0 = e.DY;
-  if (e.FLAGS & MULTILINEFLAG) {
+  if (e.FLAGS & EF_MULTILINE) {
     int32_t cy = l.CY;
     if (cy + CARETROWS > e.Y2) e.DY -= cy + CARETROWS - e.Y2, cy = e.Y2 - CARETROWS;
     if (cy < e.Y1) e.DY += e.Y1 - cy;
@@ -451,7 +448,7 @@ void handle_key(TEDIT& e) {
   type_character(e, unicode);
 }
 
-// ------------------------------------------------------------ the loop
+// ------------------------------------------------------- wheel and caret
 
 // One step per wheel notch on a text that reads as a number; the end of the
 // range holds instead of wrapping.
@@ -478,30 +475,80 @@ void blink(TEDIT& e) {
   e.CARETSHOWN = !e.CARETSHOWN;
 }
 
-// Waits in the pump until something acts on the edit, and acts. Keys already
-// queued are taken without waiting; the wheel is read only after a pump call
-// made here, since the pump alone resets it. A quit request abandons the edit
-// even before any input arrives.
-void wait_and_act(TEDIT& e) {
-  for (;;) {
-    if (os::APPQUIT) {
-      e.ENDING = TENDING::ABANDONED;
-      return;
-    }
-    const bool typed_ahead = os::ISKEYPRESSED();
-    if (!typed_ahead) os::PROCESSMESSAGES();
-    if (os::APPQUIT) continue;
-    if (os::APPTIMER) blink(e);
-    if (!typed_ahead && os::MOUSEWHEEL != 0) return wheel_step(e, os::MOUSEWHEEL);
-    int32_t mx, my;
-    mouse::GETCOORDS(mx, my);
-    if (mouse::BUTTONPRESSED(1)) {
-      if (in_band(e, mx, my)) return place_caret(e);
-      e.ENDING = TENDING::COMMITTED;
-      return;
-    }
-    if (os::ISKEYPRESSED()) return handle_key(e);
+// ------------------------------------------------------- context menu
+
+constexpr int32_t MENUBYTES = 256;
+constexpr uint16_t MENU_UNDO = 1, MENU_COPY = 3, MENU_CUT = 4, MENU_PASTE = 5, MENU_DELETE = 6, MENU_SELECTALL = 8;
+
+void context_menu(TEDIT& e) {
+  std::array<uint8_t, MENUBYTES> list{};
+  uint8_t* cursor = list.data();
+  const uint16_t with_selection = e.SELECTED ? 0 : MI_DISABLED;
+  GENERATEMENU(cursor, "Undo", e.WORK == e.UNDO ? MI_DISABLED : 0);
+  GENERATEMENU(cursor, "", MI_SEPARATOR);
+  GENERATEMENU(cursor, "Copy|Ctrl+C", with_selection);
+  GENERATEMENU(cursor, "Cut|Ctrl+X", with_selection);
+  GENERATEMENU(cursor, "Paste|Ctrl+V", 0);
+  GENERATEMENU(cursor, "Delete|Del", with_selection);
+  GENERATEMENU(cursor, "", MI_SEPARATOR);
+  GENERATEMENU(cursor, "Select all|Ctrl+A", 0);
+  int32_t mx, my;
+  mouse::GETCOORDS(mx, my);
+  uint16_t result = 0;
+  EXECUTEMENU(static_cast<int16_t>(mx), static_cast<int16_t>(my), list.data(), result, MM_POPUP);
+  switch (result) {
+    case MENU_COPY: return static_cast<void>(copy(e));
+    case MENU_CUT: return cut(e);
+    case MENU_PASTE: return paste(e);
+    case MENU_UNDO: e.WORK = e.UNDO; break;
+    case MENU_DELETE:
+      if (e.SELECTED) delete_selection(e);
+      break;
+    case MENU_SELECTALL: select_all(e); break;
+    default: break;
   }
+  settle(e);
+  place_caret(e);
+}
+
+// ------------------------------------------------------------ the loop
+
+// The editor's pump: keys already queued are taken without waiting for
+// further input. The wheel belongs to a pass only when that pass pumped,
+// since the pump alone resets it.
+bool WHEELFRESH = false;
+void editor_pump() {
+  WHEELFRESH = !os::ISKEYPRESSED();
+  if (WHEELFRESH) os::PROCESSMESSAGES();
+}
+
+// One pass after a pump; true when something acted on the edit.
+bool act(TEDIT& e) {
+  if (os::APPTIMER) blink(e);
+  if (WHEELFRESH && os::MOUSEWHEEL != 0) {
+    wheel_step(e, os::MOUSEWHEEL);
+    return true;
+  }
+  int32_t mx, my;
+  mouse::GETCOORDS(mx, my);
+  if (mouse::BUTTONNEWPRESS(1)) {
+    if (in_band(e, mx, my)) place_caret(e);
+    else e.ENDING = TENDING::COMMITTED;
+    return true;
+  }
+  if (mouse::BUTTONNEWPRESS(3) && in_band(e, mx, my)) {
+    context_menu(e);
+    return true;
+  }
+  if (!os::ISKEYPRESSED()) return false;
+  handle_key(e);
+  return true;
+}
+
+// Waits in the pump until something acts on the edit; a quit request
+// abandons it, even before any input arrives.
+void wait_and_act(TEDIT& e) {
+  if (!detail::modal_loop([&] { return !act(e); }, editor_pump)) e.ENDING = TENDING::ABANDONED;
 }
 
 TENDING edit(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value, uint32_t colour, uint32_t back,
@@ -512,6 +559,9 @@ TENDING edit(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value,
   e.COLOUR = colour, e.BACK = back, e.FLAGS = flags;
   e.WORK = e.UNDO = value;
   ACTIVEFONT = 0;
+  // Presses made before the edit began are the caller's.
+  mouse::BUTTONNEWPRESS(1);
+  mouse::BUTTONNEWPRESS(3);
   select_all(e);
   place_caret(e);
   while (e.ENDING == TENDING::EDITING) {

@@ -26,7 +26,8 @@ namespace {
 using namespace testsupport;
 using os::SHORTSTRING;
 
-constexpr uint16_t kPassword = 0x0800, kMultiline = 0x1000;  // the edit box flags the editor reads
+using desktop::EF_MULTILINE;
+using desktop::EF_PASSWORD;
 
 // ------------------------------------------------------------- input
 
@@ -121,7 +122,7 @@ std::vector<uint8_t> editor_font() {
   return fontimage::build(fonts);
 }
 
-constexpr int W = 240, H = 64;
+constexpr int W = 320, H = 240;
 constexpr int16_t X1 = 10, X2 = 200, Y1 = 10, Y2 = 23;  // a 14-row field: pen y 12, caret rows 10..23
 constexpr int kCell = 6;
 constexpr int kProbeRow = Y1 + 1;  // above the glyphs: background, selection or caret only
@@ -345,7 +346,7 @@ TEST_F(Editor, APressOutsideTheBandCommits) {
     script.step(text("new")).step({motion(char_x(2), y), button_down(1)});
     point(char_x(1));
     SHORTSTRING value = "old";
-    desktop::EDITSTRING(X1, X2, Y1, Y1 + 40, value, blue_, white_, kMultiline);
+    desktop::EDITSTRING(X1, X2, Y1, Y1 + 40, value, blue_, white_, EF_MULTILINE);
     EXPECT_EQ(value, "new");
     EXPECT_EQ(desktop::TABPRESSED, 0);
   }
@@ -468,6 +469,110 @@ TEST_F(Editor, RealsWithChosenDecimalsDropTrailingZeros) {
   EXPECT_EQ(v, 1.51f) << "1.500 is shown as 1.5";
 }
 
+// ----------------------------------------------------------- context menu
+
+// The menu opens at the pointer; its first row's label starts 8 pixels in
+// and 8 down.
+constexpr int kMenuX = X1 + 5, kMenuY = Y1 + 5;
+
+class EditorMenu : public Editor {
+ protected:
+  void SetUp() override {
+    Editor::SetUp();
+    saved_anim_ = desktop::CFG_MENUANIM;
+    desktop::CFG_MENUANIM = false;
+    desktop::MENUCOLOR = grey_;
+    desktop::MENUTEXT = gravlin::PACKRGB(0, 0, 0);
+    desktop::MENUTEXTDSB = gravlin::PACKRGB(255, 0, 0);
+  }
+  void TearDown() override {
+    desktop::CFG_MENUANIM = saved_anim_;
+    desktop::MENUCOLOR = desktop::MENUTEXT = desktop::MENUTEXTDSB = 0;
+    Editor::TearDown();
+  }
+  // How the menu's first row (Undo) is drawn: "enabled", "disabled" or "?".
+  std::string undo_row() const {
+    int enabled = 0, disabled = 0;
+    for (int y = kMenuY + 8; y <= kMenuY + 15; ++y)
+      for (int x = kMenuX + 8; x <= kMenuX + 40; ++x) {
+        enabled += at(x, y) == desktop::MENUTEXT;
+        disabled += at(x, y) == desktop::MENUTEXTDSB;
+      }
+    if (enabled && !disabled) return "enabled";
+    if (disabled && !enabled) return "disabled";
+    return "?";
+  }
+  static SDL_Event right_press() { return button_down(3, kMenuX, kMenuY); }
+
+  TestClock clock_;  // the menu's pause after opening takes no time
+  bool saved_anim_ = true;
+};
+
+TEST_F(EditorMenu, UndoIsOfferedOnlyWhileTheTextDiffersFromItsCopy) {
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(undo_row()); };
+  Script script;
+  script.step({motion(kMenuX, kMenuY), right_press()})
+      .step({key(SDLK_ESCAPE)}, look)
+      .step(Keys{button_up(3)} + text("x"))
+      .step({right_press()})
+      .step({key(SDLK_DOWN), key(SDLK_RETURN)}, look)  // the first item that can be chosen
+      .step({button_up(3), right_press()})
+      .step({key(SDLK_ESCAPE)}, look)
+      .step({button_up(3), key(SDLK_RETURN)});
+  SHORTSTRING value = "abc";
+  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"disabled", "enabled", "disabled"}));
+  EXPECT_EQ(value, "abc") << "undone";
+}
+
+TEST_F(EditorMenu, MenuChoicesActOnTheText) {
+  struct Case {
+    const char* name;
+    Keys before;                   // keys before the menus
+    std::vector<Keys> menus;       // keys given to each menu in turn
+    std::string text;
+    int caret;
+    std::string selected;
+  } const cases[] = {
+      // The pointer rests in the first character, nearer its right edge.
+      {"undo takes back the last change", text("xy"), {Keys{key(SDLK_DOWN), key(SDLK_RETURN)}}, "x", 2, ""},
+      {"select all, then delete", Keys{key(SDLK_END)},
+       {Keys{key(SDLK_UP), key(SDLK_RETURN)}, Keys{key(SDLK_UP), key(SDLK_UP), key(SDLK_RETURN)}}, "", 1, ""},
+      {"delete is not offered without a selection", Keys{key(SDLK_END)},
+       {Keys{key(SDLK_UP), key(SDLK_UP), key(SDLK_RETURN)}}, "abcd", 5, ""},  // paste: the caret stays
+      {"closing with nothing places the caret", Keys{key(SDLK_END)}, {Keys{key(SDLK_ESCAPE)}}, "abcd", 2, ""},
+      {"copy keeps the selection and the caret", Keys{key(SDLK_END), shift(SDLK_LEFT)},
+       {Keys{key(SDLK_DOWN), key(SDLK_RETURN)}}, "abcd", 4, "4-4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int seen_caret = -1;
+    std::string seen_selection = "not probed";
+    Script script;
+    script.step(c.before);
+    for (const Keys& k : c.menus) script.step({motion(kMenuX, kMenuY), right_press()}).step(k).step({button_up(3)});
+    script.step({tick()}).step({key(SDLK_RETURN)}, [&] {
+      seen_caret = caret();
+      seen_selection = selection();
+    });
+    point(char_x(4));
+    SHORTSTRING value = "abcd";
+    desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, 0);
+    EXPECT_EQ(value.str(), c.text);
+    EXPECT_EQ(seen_caret, c.caret);
+    EXPECT_EQ(seen_selection, c.selected);
+  }
+}
+
+TEST_F(EditorMenu, ARightPressOutsideTheBandOpensNoMenu) {
+  Script script;
+  script.step({motion(kMenuX, Y1 + 14), button_down(3, kMenuX, Y1 + 14)}).step({key(SDLK_DELETE), key(SDLK_RETURN)});
+  SHORTSTRING value = "abcd";
+  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, 0);
+  EXPECT_EQ(value, "") << "the keys went to the edit, not to a menu";
+}
+
 // ---------------------------------------------------------------- drawing
 
 TEST_F(Editor, PasswordsShowAsterisksAndPlaceTheCaretByThem) {
@@ -483,7 +588,7 @@ TEST_F(Editor, PasswordsShowAsterisksAndPlaceTheCaretByThem) {
   });
   point(X1 + 1 + 9 * 2 + 4);  // inside the third asterisk, nearer its left edge
   SHORTSTRING value = "abcdef";
-  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, kPassword);
+  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, EF_PASSWORD);
   EXPECT_EQ(seen, 3);
   EXPECT_EQ(runs, 6);
   EXPECT_EQ(value, "abcdef");
@@ -525,7 +630,7 @@ TEST_F(Editor, AMultiLineFieldScrollsTheCaretLineIntoView) {
       if (!black_rows(x).empty()) rows = black_rows(x);
   });
   SHORTSTRING value = "abcdefghijklmnopqrst";  // four lines
-  desktop::EDITSTRING(X1, x2, Y1, y2, value, blue_, white_, kMultiline);
+  desktop::EDITSTRING(X1, x2, Y1, y2, value, blue_, white_, EF_MULTILINE);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), y2 - 13);
   EXPECT_EQ(rows.back(), y2);
@@ -540,10 +645,10 @@ TEST_F(Editor, DrawsAndPresentsOnlyInsideItsFieldAndTheDesktop) {
   } const cases[] = {
       {"scrolled single line", 30, 70, 20, 33, W - 1, 0},
       {"cut by the desktop", 30, 70, 20, 33, 50, 0},
-      {"multi-line", 30, 70, 20, 50, W - 1, kMultiline},
+      {"multi-line", 30, 70, 20, 50, W - 1, EF_MULTILINE},
       {"one pixel wide", 30, 30, 20, 33, W - 1, 0},
       {"reversed", 70, 30, 20, 33, W - 1, 0},
-      {"lower than a line", 30, 70, 20, 25, W - 1, kMultiline},
+      {"lower than a line", 30, 70, 20, 25, W - 1, EF_MULTILINE},
       {"off the desktop", 30, 70, 20, 33, 20, 0},
   };
   for (const Case& c : cases) {
