@@ -129,20 +129,46 @@ void cairo_tile(cairo_t* cr, cairo_surface_t* texture, int x1, int y1, int x2, i
   cairo_pattern_destroy(p);
 }
 
+// An icon-like image with alpha: a disc on a clear ground.
+cairo_surface_t* translucent_disc(int size) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgba(cr, 0.2, 0.4, 0.6, 0.9);
+  cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 0.5, 0, 6.2832);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
 // The gallery's shapes in cairo: cards with their title strips and bevels,
 // the buttons with captions, fields, scroll bars, marks, list rows, text lines,
 // ramps, textured swatches and icons, in the demo's places and numbers.
-void cairo_gallery(cairo_t* cr, cairo_surface_t* texture, cairo_surface_t* icon) {
+void cairo_gallery(cairo_t* cr, cairo_surface_t* texture, cairo_surface_t* icon, cairo_surface_t* button,
+                   cairo_surface_t* ask) {
   rgb(cr, theme::DESKTOP);
   box(cr, 0, 0, GALLERYW - 1, GALLERYH - 1);
   for (const demo::TCARD& c : demo::GALLERYCARDS()) {
+    // The window face with light in its top-left corner, the title strip and
+    // its three buttons, the frame's edges.
     rgb(cr, theme::WINDOWFACE);
     box(cr, c.X1, c.Y1, c.X2, c.Y2);
+    cairo_gradient(cr, c.X1, c.Y1, c.X1 + 47, c.Y2, theme::FIELD, theme::WINDOWFACE);
     cairo_gradient(cr, c.X1, c.Y1, c.X2, c.Y1 + 21, theme::ACCENT, theme::ACCENTLIGHT);
     text(cr, c.X1 + 8, c.Y1 + 6, c.TITLE, theme::TITLETEXT);
-    light(cr, c.X1, c.Y1, c.X1, c.Y2, 60);
-    light(cr, c.X2, c.Y1, c.X2, c.Y2, -60);
-    light(cr, c.X1, c.Y2, c.X2, c.Y2, -60);
+    for (int b = 0; b < 3; ++b) {
+      cairo_set_source_surface(cr, button, c.X2 - 55 + 18 * b, c.Y1 + 3);
+      cairo_paint(cr);
+    }
+    for (int i = 0; i < 2; ++i) {
+      light(cr, c.X1 + i, c.Y1, c.X1 + i, c.Y2, 60);
+      light(cr, c.X2 - i, c.Y1, c.X2 - i, c.Y2, -60);
+      light(cr, c.X1, c.Y2 - i, c.X2, c.Y2 - i, -60);
+    }
+  }
+  // The question icon five times, blended by its alpha.
+  for (int i = 0; i < 5; ++i) {
+    cairo_set_source_surface(cr, ask, 692 + 40 * i, 264);
+    cairo_paint(cr);
   }
   // Buttons: two columns of twelve, and the narrow ones.
   for (int col = 0; col < 2; ++col)
@@ -212,8 +238,12 @@ void register_depth(int depth) {
     Ours ours(depth, 64, 64);  // the theme's texture, in the format
     Cairo c(depth, GALLERYW, GALLERYH);
     cairo_surface_t* texture = cairo_texture(depth, theme::IMAGE("LINENTEXTURE"));
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
-    for (auto _ : state) cairo_gallery(c.cr, texture, icon);
+    cairo_surface_t* icon = translucent_disc(16);
+    cairo_surface_t* button = translucent_disc(16);
+    cairo_surface_t* ask = translucent_disc(32);
+    for (auto _ : state) cairo_gallery(c.cr, texture, icon, button, ask);
+    cairo_surface_destroy(ask);
+    cairo_surface_destroy(button);
     cairo_surface_destroy(icon);
     cairo_surface_destroy(texture);
   });

@@ -103,6 +103,15 @@ int32_t XFGETTEXTLENGTH(const SHORTSTRING& s);
 // s, ending in "..." when wider than width.
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width);
 
+// ------------------------------------------- the font file (text/fontpath.cpp)
+
+// Full path of the font file `name` for CACHETRUETYPEFONT, whatever the
+// working folder: beside the running program, else in the data folder of an
+// installed layout beside the program's folder (bin/../share/movrala), else
+// in the data folder the framework was installed to. Empty when none holds a
+// readable file (a path too long for a short string does not count).
+SHORTSTRING FINDFONTFILE(const SHORTSTRING& name = "movra.fnt");
+
 // ------------------------------------------ toolkit settings (desktop.cpp)
 // The toolkit's whole configuration. Started by the module initialiser where
 // a start value is given, otherwise 0 / false / nil / empty; afterwards the

@@ -7,6 +7,8 @@
 
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
+#include "mouse/mouse.h"
+#include "os/os.h"
 
 namespace desktop::detail {
 
@@ -64,5 +66,35 @@ struct TRGBENTRY {
 };
 // Entries a row buffer holds; longer runs are served in strips of this many.
 inline constexpr int32_t ROWBUFFERENTRIES = 1602;
+
+// ----------------------------------------------------------- modal loops
+
+// Every modal loop of the toolkit (tracking, drags, menus, the line editor)
+// has one shape: wait in the pump, leave as a cancel once the program is asked
+// to quit, else run the loop's own pass (act on a new press or key, redraw
+// what changed), which returns false when the loop is done. pump is
+// PROCESSMESSAGES, or PROCESSMESSAGESNOWAIT for a loop that repeats by itself
+// and paces itself. False when the loop ended as a cancel.
+template <class Pass>
+bool modal_loop(Pass&& pass, void (*pump)() = os::PROCESSMESSAGES) {
+  for (;;) {
+    if (os::APPQUIT) return false;
+    pump();
+    if (os::APPQUIT) return false;
+    if (!pass()) return true;
+  }
+}
+
+// The tracking form: while the left button is held, pump and pass. False
+// when it ended as a cancel rather than by the release.
+template <class Pass>
+bool while_held(Pass&& pass) {
+  if (os::APPQUIT) return false;
+  if (!mouse::BUTTONHOLDING(1)) return true;
+  return modal_loop([&] {
+    pass();
+    return mouse::BUTTONHOLDING(1);
+  });
+}
 
 }  // namespace desktop::detail

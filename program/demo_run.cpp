@@ -82,7 +82,7 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
     const std::string value = argv[++i];
     if (arg == "--screenshot") {
       if (value.empty()) {
-        error = "demo: --screenshot needs a file name\n";
+        error = std::string("demo: --screenshot needs a file name\n") + USAGE;
         return false;
       }
       options.SCREENSHOT = value;
@@ -91,7 +91,7 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
     const size_t x = value.find('x');
     if (x == std::string::npos || !read_side(value.substr(0, x), options.WIDTH) ||
         !read_side(value.substr(x + 1), options.HEIGHT)) {
-      error = "demo: --size wants WIDTHxHEIGHT, each 1.." + std::to_string(LARGESTSIDE) + ", not " + value + "\n";
+      error = "demo: --size wants WIDTHxHEIGHT, each 1.." + std::to_string(LARGESTSIDE) + ", not " + value + "\n" + USAGE;
       return false;
     }
   }

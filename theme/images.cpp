@@ -12,6 +12,10 @@ namespace theme::detail {
 
 namespace {
 
+// Long skins: the skin routines repeat the middle part cell by cell, so a wide
+// middle means few cells per window or button.
+constexpr int SKINW = 320;
+
 constexpr Rgba OUTLINE{104, 112, 122, 255};     // edges of controls
 constexpr Rgba FRAMELINE{86, 94, 104, 255};     // outer edge of a skinned window
 constexpr Rgba TRACK{200, 205, 211, 255};       // empty scroll bar track
@@ -47,7 +51,7 @@ constexpr TitleColours TOOLTITLE{{120, 170, 206, 255}, {70, 126, 168, 255}, {30,
 constexpr TitleColours TOOLDIMTITLE{{184, 189, 196, 255}, {136, 143, 152, 255}, {90, 96, 104, 255}};
 
 Canvas title_skin(const TitleColours& t) {
-  Canvas c(160, TITLEH);
+  Canvas c(SKINW, TITLEH);
   c.vgradient(0, 0, c.w - 1, c.h - 1, t.top, t.bottom);
   c.hline(1, c.w - 2, 1, shade(t.top, 70));  // a soft light along the top
   c.frame(0, 0, c.w - 1, c.h + 4, t.edge);    // open at the bottom: the frame goes on below
@@ -73,7 +77,7 @@ Canvas side_skin(bool left) {
 }
 
 Canvas top_skin() {
-  Canvas c(160, TOPH, rgba(WINDOWFACE));
+  Canvas c(SKINW, TOPH, rgba(WINDOWFACE));
   c.hline(1, c.w - 2, 0, shade(rgba(WINDOWFACE), 150));
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < SIDEW; ++x) c.set(x, y, left_column(x));
@@ -83,7 +87,7 @@ Canvas top_skin() {
 }
 
 Canvas bottom_skin() {
-  Canvas c(160, BOTTOMH, rgba(WINDOWFACE));
+  Canvas c(SKINW, BOTTOMH, rgba(WINDOWFACE));
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < SIDEW; ++x) c.set(x, y, left_column(x));
     for (int x = 0; x < SIDEW; ++x) c.set(c.w - SIDEW + x, y, right_column(x));
@@ -157,7 +161,7 @@ Canvas button_skin(int w, int h, Press p, float radius) {
 // bottom-aligned, so a box taller than the skin would show a gap; list boxes
 // and file lists are tall.
 Canvas edit_skin() {
-  Canvas c(48, 480, rgba(WINDOWFACE));
+  Canvas c(96, 480, rgba(WINDOWFACE));
   c.rounded(0, 0, c.w - 1, c.h - 1, 2.5f, OUTLINE);
   c.rounded(1, 1, c.w - 2, c.h - 2, 1.5f, rgba(FIELD));
   c.hline(2, c.w - 3, 1, {214, 218, 224, 255});  // the field sits a little below the face
@@ -500,9 +504,9 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
   b.add("MINSKIN", title_button(active, Glyph::Minimize, false), ACCENT);
   b.add("MINSKIN2", title_button(active, Glyph::Minimize, true), ACCENT);
 
-  b.add("BUTTONSKIN", button_skin(48, 64, Press::Normal, 3.5f), WINDOWFACE);
-  b.add("BUTTONOVERSKIN", button_skin(48, 64, Press::Over, 3.5f), WINDOWFACE);
-  b.add("BUTTONCLICKEDSKIN", button_skin(48, 64, Press::Clicked, 3.5f), WINDOWFACE);
+  b.add("BUTTONSKIN", button_skin(96, 64, Press::Normal, 3.5f), WINDOWFACE);
+  b.add("BUTTONOVERSKIN", button_skin(96, 64, Press::Over, 3.5f), WINDOWFACE);
+  b.add("BUTTONCLICKEDSKIN", button_skin(96, 64, Press::Clicked, 3.5f), WINDOWFACE);
   // Small skins are drawn opaque: their corners carry the window face.
   auto small = [](Press p) {
     Canvas c(12, 32, rgba(WINDOWFACE));

@@ -268,6 +268,7 @@ void RELEASE() {
 
 void APPLY(TLOOK wanted) {
   RELEASE();
+  if (!gravlin::RUNNINGVESAMODE) return;  // nothing to pack colours for yet
   set_hooks();
   set_colours();
   set_light();

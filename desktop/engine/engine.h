@@ -368,3 +368,26 @@ void EDITREAL2(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int16_t decimals,
                uint32_t back, uint16_t flags);
 
 }  // namespace desktop
+
+namespace desktop {
+
+// ------------------------------------------------------ run loop (runloop.cpp)
+
+extern uint16_t LASTOBJECTCLICKED;   // RUNWINDOW: object number of the button released on itself, 255 = closed, else 0
+extern uint16_t LASTEXITPROCHANDLE;  // RUNWINDOW: the window whose close button was released on itself
+// Shows a message for the application; nil until it installs one. A title
+// bar's help button hands it "?" followed by the window's help page.
+using TAPPMESSAGEBOX = void (*)(const std::string& text);
+extern TAPPMESSAGEBOX APPMESSAGEBOX;
+
+// Handles one new press of the left button over window h: the title-bar
+// controls, the border, then the objects in list order. Inner interactions
+// run until the button is released or the edit ends; the outcome is in the
+// application's variables and LASTOBJECTCLICKED. Does nothing while another
+// window is active and modal.
+void RUNWINDOW(uint16_t h);
+// Presses the centre of a rectangle of window h without the mouse: the
+// values are client positions (negative ones from the right or bottom).
+void WINDOWFOCUS(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+}  // namespace desktop

@@ -169,4 +169,40 @@ void DRAWLISTBOX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, 
 void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, bool active,
                      uint32_t flags, uint16_t h, uint8_t icon);
 
+// ------------------------------------------------------ tracking (tracking.cpp)
+
+// The window whose press is being handled; the button tracking judges which
+// windows lie above the button against it. Written by the window run loop.
+extern uint16_t LASTRUNNINGWINDOW;
+
+// Button tracking: each keeps control until the left button is released (or
+// the program is asked to quit, which counts as a release off the button) and
+// presents only what it changed. Rectangles are inclusive screen pixels; parts
+// outside the screen are neither saved nor drawn.
+// A button drawn by the caller: shows the pressed look (skin drawn with
+// CLOSESKINTRANSP when given) until release, then restores what was there.
+// True when released over the button.
+bool CLICKBUTTON(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TIMAGE skin);
+// A skinned title-bar control of window h; the zone is measured from the
+// window's edges (negative values from the right or bottom one). 1 when
+// released over it, else 0.
+int32_t CLICKBUTTONSKIN(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TIMAGE& skin);
+// Button object n of window h, drawn pressed by the window's redraw while the
+// pointer is over it. True when the pointer was over it at its last movement
+// before the release. Leaves PRESSEDOBJ at 0.
+bool CLICKBUTTONEX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t h, int32_t n);
+
+// Redraws a scroll bar for the application instead of window h's redraw.
+using TMOVEBARPROC = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A press on a scroll bar: an arrow steps pos while held, faster and faster;
+// the track beside the knob pages by 15; the knob is dragged. pos stays in
+// min .. max; nothing happens when pos > max or max <= min. Every change is
+// shown through proc, or window h's redraw (its client only with clientonly).
+void CLICKEDMOVEBAR(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t& pos, int16_t min, int16_t& max,
+                    uint16_t h, TMOVEBARPROC proc, bool clientonly);
+// A press at (mx, my) on a list box drawn by DRAWLISTBOX: its scroll bar is
+// tracked, a press on an item selects it (items from 1); elsewhere sel stays.
+void CLICKEDLISTBOX(int32_t mx, int32_t my, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t& sel,
+                    int32_t count, int32_t itemh, int16_t& scroll, int16_t& maxscroll, uint16_t flags, uint16_t h);
+
 }  // namespace desktop

@@ -181,3 +181,47 @@ TEST(Gallery, ASmallWindowShowsTheCardsThatFitWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoOptions, ReadsSizeAndScreenshotAndRefusesTheRest) {
+  const struct {
+    std::vector<const char*> args;
+    bool ok;
+    int w, h;
+    const char* screenshot;
+  } cases[] = {
+      {{}, true, 1024, 768, ""},
+      {{"--size", "800x600"}, true, 800, 600, ""},
+      {{"--screenshot", "a.bmp", "--size", "1x16384"}, true, 1, 16384, "a.bmp"},
+      {{"--size", "800"}, false, 0, 0, ""},
+      {{"--size", "800x"}, false, 0, 0, ""},
+      {{"--size", "0x600"}, false, 0, 0, ""},
+      {{"--size", "16385x600"}, false, 0, 0, ""},
+      {{"--size", "-8x600"}, false, 0, 0, ""},
+      {{"--size", "8x6x4"}, false, 0, 0, ""},
+      {{"--size"}, false, 0, 0, ""},
+      {{"--screenshot"}, false, 0, 0, ""},
+      {{"--screenshot", ""}, false, 0, 0, ""},
+      {{"--colour", "blue"}, false, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"demo"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    demo::TOPTIONS o;
+    std::string error;
+    const bool ok = demo::PARSEARGUMENTS(static_cast<int>(argv.size()), argv.data(), o, error);
+    std::string shown;
+    for (const char* a : c.args) shown += std::string(a) + " ";
+    EXPECT_EQ(ok, c.ok) << shown;
+    if (ok && c.ok) {
+      EXPECT_EQ(o.WIDTH, c.w) << shown;
+      EXPECT_EQ(o.HEIGHT, c.h) << shown;
+      EXPECT_EQ(o.SCREENSHOT, c.screenshot) << shown;
+    } else if (!ok) {
+      EXPECT_NE(error.find("usage"), std::string::npos) << "the reason comes with the usage: " << shown << error;
+    }
+  }
+}
+
+}  // namespace

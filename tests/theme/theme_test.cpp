@@ -87,7 +87,7 @@ TEST_P(ThemeAtDepth, PacksEveryColourForTheModeAndTakesTheDesktopFromTheSurface)
 // Every block holds exactly its pixels at this depth; drawing each one reads
 // all of it (an undersized block is read past its end under ASan).
 TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
-  GuardedSurface s(GetParam(), 200, 500);
+  GuardedSurface s(GetParam(), 400, 500);
   adopt(s);
   theme::APPLY();
   ASSERT_FALSE(theme::IMAGES().empty());
@@ -100,7 +100,7 @@ TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
     const int32_t w = gravlin::IMAGEXSIZE(e.IMAGE), h = gravlin::IMAGEYSIZE(e.IMAGE);
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
-    ASSERT_LE(w, 200);
+    ASSERT_LE(w, 400);
     ASSERT_LE(h, 500);
     EXPECT_EQ(e.BYTES, gravlin::IMAGEHEADER + w * h * gravlin::BYTESPERPIXEL);
     gravlin::PUTIMAGE(0, 0, e.IMAGE);
@@ -271,6 +271,10 @@ TEST(Theme, ApplyAgainAfterAModeChangeRebuildsForTheNewDepth) {
   EXPECT_EQ(SD_FILE, nullptr);
   EXPECT_EQ(ICON_ASK, nullptr);
   drop_mode();
+  // With no mode open there is nothing to pack for: APPLY makes nothing.
+  theme::APPLY();
+  EXPECT_TRUE(theme::IMAGES().empty());
+  EXPECT_EQ(BUTTONSKIN, nullptr);
 }
 
 // The question icon is a 32-bit BMP icon: it blends over the face through its
