@@ -43,12 +43,14 @@ bool BUTTONPRESSED(int32_t button) {
   return result;
 }
 
+// A press that ended before anyone asked is old news: it is taken without
+// being reported, so it cannot act later wherever the pointer is by then.
 bool BUTTONNEWPRESS(int32_t button) {
   os::PROCESSMESSAGESNOWAIT();
   if (button < 1 || button > 3) return false;
   if (os::MOUSEPRESSES[button] == PRESSESSEEN[button]) return false;
   PRESSESSEEN[button] = os::MOUSEPRESSES[button];
-  return true;
+  return BUTTONHOLDING(button);
 }
 
 bool POINTERINSIDE(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -17,9 +17,11 @@ void GETCOORDS(int32_t& x, int32_t& y);
 bool BUTTONHOLDING(int32_t button);
 bool BUTTONPRESSED(int32_t button);
 // The press edge: pumps without waiting, then true when the button was
-// pressed since the last call that asked about it (taps included), else
-// false; several presses in between count once. Loops that act on a new
-// press use this; BUTTONPRESSED answers "held" again and again.
+// pressed since the last call that asked about it and still reads as held
+// (a tap reads so until the next pump call), else false. Several presses in
+// between count once; a press already over when asked is dropped. Loops that
+// act on a new press ask after every pump call; BUTTONPRESSED answers "held"
+// again and again.
 bool BUTTONNEWPRESS(int32_t button);
 bool POINTERINSIDE(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void GETMOUSESTATUS_CACHE(int32_t& x, int32_t& y, int32_t& left, int32_t& right);

@@ -31,10 +31,10 @@ struct TRGB {
   uint8_t R, G, B;
 };
 
-inline constexpr TRGB INK{28, 32, 38};           // text on every face
+inline constexpr TRGB INK{16, 18, 24};           // text on every face (black at 8 bits, not olive)
 inline constexpr TRGB WINDOWFACE{216, 219, 223};
 inline constexpr TRGB BUTTONFACE{226, 229, 233};
-inline constexpr TRGB PANELGREY{158, 164, 172};  // raised panels, field rings, disabled captions
+inline constexpr TRGB PANELGREY{160, 160, 172};  // raised panels, field rings, disabled captions
 inline constexpr TRGB FIELD{255, 255, 255};
 inline constexpr TRGB ACCENT{44, 104, 148};      // focus, selection
 inline constexpr TRGB ACCENTLIGHT{104, 160, 200};

@@ -52,8 +52,7 @@ void dropdown_look(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 // Spin buttons of the number fields, with their arrows.
-void spin_buttons(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  (void)x1;
+void spin_buttons(int32_t y1, int32_t x2, int32_t y2) {
   BUTTONNOSHADOW(x2 - 8, y1 + 2, x2 - 2, y1 + 8);
   gravlin::PUTPIXELCLIP(x2 - 5, y1 + 4, 0);
   gravlin::DRAWHLINECLIP(x2 - 6, x2 - 4, y1 + 5, 0);
@@ -222,7 +221,7 @@ void draw_editinteger(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   auto* v = static_cast<int16_t*>(t.ADDR());
   const int16_t lo = t.WORD(), hi = t.WORD();
   EDITBOX(o.X1, o.Y1, o.X2, o.Y2);
-  spin_buttons(o.X1, o.Y1, o.X2, o.Y2);
+  spin_buttons(o.Y1, o.X2, o.Y2);
   if (v == nullptr) return;
   *v = clamp16(*v, lo, hi);
   number_field(o, os::NUM2STR(*v));
@@ -233,7 +232,7 @@ void draw_editreal(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   const float lo = t.REAL(), hi = t.REAL();
   const int32_t decimals = t.LONGINT();
   EDITBOX(o.X1, o.Y1, o.X2, o.Y2);
-  spin_buttons(o.X1, o.Y1, o.X2, o.Y2);
+  spin_buttons(o.Y1, o.X2, o.Y2);
   if (v == nullptr) return;
   if (*v < lo) *v = lo;
   if (*v > hi) *v = hi;

@@ -708,7 +708,10 @@ uint16_t run_menu(TMENURUN& m) {
       mouse::BUTTONNEWPRESS(3);
     }
     uint16_t result = 0;
-    if (chosen && choose(m, false, result) == TCHOICE::CLOSE) return result;
+    if (chosen) {
+      if (choose(m, false, result) == TCHOICE::CLOSE) return result;
+      t1 = t2 = os::TIMER();  // a sub-menu that came back reopens only after a new rest
+    }
 
     if (m.RELEASEBUTTON == 0 && mouse::BUTTONNEWPRESS(3)) return 0;
     if (os::ISALTPRESSED() && !m.SHOWN) {
@@ -721,6 +724,7 @@ uint16_t run_menu(TMENURUN& m) {
       const uint32_t key = os::GETKEYCODE();
       if (key == 13) {
         if (choose(m, true, result) == TCHOICE::CLOSE) return result;
+        t1 = t2 = os::TIMER();
       } else if (key == 27) {
         return 0;
       } else if (key == 274 || key == 273) {

@@ -27,7 +27,7 @@ using detail::TRGBENTRY;
 
 // Row of LIGHTEN for an amount already clamped: entry v * LIGHTENROW is v
 // changed by the amount, saturated.
-inline const uint8_t* lighten_row(int32_t amount) { return LIGHTEN + amount + 256; }
+inline const uint8_t* lighten_row(int32_t amount) { return LIGHTEN + (amount + 256); }
 
 // Jobs of at least this many pixels are worth the translation tables below.
 inline constexpr int64_t TABLEJOB = 256;

@@ -196,10 +196,9 @@ int32_t CLICKBUTTONSKIN(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t 
   if (!valid_window(h)) return 0;
   const TWINRECORD& w = WIN[h];
   const int32_t zx1 = zone_x(w, x1), zy1 = zone_y(w, y1), zx2 = zone_x(w, x2), zy2 = zone_y(w, y2);
-  const TIMAGE look = skin;
   return track_pressed_look(zx1, zy1, zx2, zy2, [&] {
     const ZoneClip zone(zx1, zy1, zx2, zy2);
-    if (!zone.empty && look) gravlin::PUTIMAGECLIP(zx1, zy1, look);
+    if (!zone.empty && skin) gravlin::PUTIMAGECLIP(zx1, zy1, skin);
   }) ? 1 : 0;
 }
 

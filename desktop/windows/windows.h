@@ -94,6 +94,66 @@ void ANALYZEWINDOWS();
 void ANALYZEWINDOWS_UPDATEH(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void ANALYZEWINDOWS_UPDATEV(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+// ---------------------- move, resize, minimise (windows/move.cpp, windows/taskbar.cpp)
+
+inline constexpr int32_t COLLAPSEDWIDTH = 22;          // a collapsed panel's strip
+inline constexpr uint32_t DOUBLECLICKLIMIT_MS = 500;   // a later second title press starts anew
+
+extern bool MOVEDOUBLECLICK;                  // a still title press waits for its second press
+extern int32_t MOVEDOUBLECLICKX, MOVEDOUBLECLICKY;  // ... where it was
+extern uint32_t MOVEDOUBLECLICKTIME;          // ... and when (TIMER)
+
+// Drags window h with the pointer: as an outline, or live with SMOOTHMOVE.
+// whileheld: until the left button is released; otherwise until the next
+// left press. A quit request cancels the drag: the window goes back. A
+// still press counts towards a title double click (maximise / restore, or
+// collapse a panel). Windows with WF_FIXED do not move.
+void MOVEWINDOW(uint16_t h, bool whileheld);
+// The live drag: per step only the union of the old and the new rectangle
+// is repainted, from a snapshot of the desktop and a picture of the window.
+// Falls back to the outline when either block cannot be had.
+void MOVEWINDOW_SMOOTH(uint16_t h, bool whileheld);
+// Resizes window h with the pointer; the keep flags name the edges that
+// stay, relative moves the free edges by the pointer's movement instead of
+// putting them at the pointer. The window keeps MINXSIZE x MINYSIZE; a
+// dimension whose minimum equals its maximum does not change.
+void RESIZEWINDOW(uint16_t h, bool whileheld, bool keepleft, bool keeptop, bool keepright, bool keepbottom,
+                  bool relative);
+void RESIZEWINDOW_SMOOTH(uint16_t h, bool whileheld, bool keepleft, bool keeptop, bool keepright, bool keepbottom,
+                         bool relative);
+// A normal window goes to the task bar; a panel collapses to a strip or
+// expands back.
+void MINIMIZEWINDOW(uint16_t h);
+void RESTOREMINIMIZED(uint16_t h);
+
+extern SHORTSTRING STATUS2TEXT;        // the task bar's left section
+extern TWINPROC SHOWMINIWINDOWS_OTHER; // called after the task bar is drawn, to draw into it
+
+// Draws and presents the task bar along the bottom 19 rows of the screen.
+void SHOWMINIWINDOWS();
+// The window menu of h (only windows of a non-zero kind have one); h = 0: a
+// press on the task bar, which restores or activates the window of the
+// button under the pointer, or with fromwindow opens that window's menu.
+void MINIWINMENU(bool fromwindow, uint16_t h);
+
+namespace detail {
+// The task bar's button width for n buttons on a screen GETMAXX wide; 0 when
+// no button fits.
+int32_t taskbar_button_width(int32_t n);
+// Window h takes the maximise rectangle; its rectangle before is kept for
+// restoring.
+void maximize_window(uint16_t h);
+// Window h back from the maximise rectangle: to the size RESTORESIZEPROC
+// gives, centred; without one to the rectangle kept when it was maximised,
+// or its current size centred where none was kept.
+void restore_window_size(uint16_t h);
+bool is_maximized(uint16_t h);
+// Where the live drags get their blocks; nil when one cannot be had (tests
+// set it to see the fallback).
+using TBLOCKALLOC = void* (*)(size_t bytes);
+extern TBLOCKALLOC MOVEBLOCKALLOC;
+}  // namespace detail
+
 }  // namespace desktop
 
 namespace desktop {
@@ -103,13 +163,9 @@ namespace desktop {
 // objects. whileheld: the operation ends when the left button is released,
 // else at the next press. The keep flags name the edges that stay put.
 
-void MOVEWINDOW(uint16_t h, bool whileheld);
-void RESIZEWINDOW(uint16_t h, bool whileheld, bool keepleft, bool keeptop, bool keepright, bool keepbottom,
-                  bool relative);
-// Minimises a window, or collapses or expands a panel.
-void MINIMIZEWINDOW(uint16_t h);
-// The window menu of h (fromwindow), or a task bar press when h is 0.
-void MINIWINMENU(bool fromwindow, uint16_t h);
+// MOVEWINDOW, RESIZEWINDOW, MINIMIZEWINDOW and MINIWINMENU: in "move, resize,
+// minimise" above.
+
 // The colour picker at (x, y): palette entries are red, green, blue bytes;
 // r, g, b receive the chosen colour and stay as they are when none is chosen.
 void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,

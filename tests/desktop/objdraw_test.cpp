@@ -119,6 +119,39 @@ TEST_F(Visibility, TabPagesShowOnlyThePageOfTheirVariable) {
   EXPECT_TRUE(SHOWSHORTCUTS);
 }
 
+TEST_F(Visibility, TabHeadersAreNineWiderThanTheirCaptionsAndTouch) {
+  int16_t page = 2;
+  const uint32_t grey = gravlin::PACKRGB(128, 128, 128);
+  DESKCOLOR = WINTEXT = grey;  // captions in the background colour leave only the headers' light
+  draw_list([&] {
+    INSERT_SELECTOR("One", page);
+    INSERT_SELECTOR("Second", page);
+    INSERT_SELECTOR("3", page);
+  });
+  WINTEXT = 0;
+  ACTIVEFONT = 0;
+  // Row 4 of the strip: each header lightens its left column and darkens
+  // its right one; the shown header also lightens what lies between.
+  const int32_t y = WY1 + 4;
+  auto red = [&](int32_t x) {
+    uint8_t r, g, b;
+    gravlin::UNPACKRGB(gravlin::GETPIXEL(x, y), r, g, b);
+    return int(r);
+  };
+  int32_t l = WX1 + 2;
+  for (const char* caption : {"One", "Second", "3"}) {
+    SCOPED_TRACE(caption);
+    const int32_t r = l + XFGETTEXTLENGTH(caption) + 9;
+    EXPECT_GT(red(l), 128);
+    EXPECT_LT(red(r), red(r - 1));
+    const bool shown = std::string(caption) == "Second";
+    EXPECT_EQ(red(l + 3) > 128, shown) << "only the shown header is lightened inside";
+    l = r + 1;
+  }
+  EXPECT_EQ(red(l), 128) << "nothing after the last header";
+  EXPECT_EQ(red(WX1 + 1), 128);
+}
+
 TEST_F(Visibility, GroupsHideUpToTheirOwnEndMarker) {
   int16_t shown = 1;
   draw_list([&] {
@@ -236,6 +269,17 @@ TEST_F(Visibility, NumberFieldsWriteTheirClampedValueBack) {
   EXPECT_EQ(real, 2.5f);
 }
 
+TEST_F(Visibility, ListBoxesKeepTheirScrollWordsInTheRecord) {
+  int16_t selected = 1, count = 12;
+  draw_list([&] { INSERT_LISTBOX(0, 0, 80, 60, selected, count, nullptr, nullptr, 12, 0); });
+  // The scroll offset and its largest value follow the four addresses and
+  // the item height.
+  const uint8_t* words = WIN[kHandle].OBJECTS + OBJHEADER + 4 * ADDRBYTES + 4;
+  const auto word = [&](int i) { return static_cast<int16_t>(words[2 * i] | words[2 * i + 1] << 8); };
+  EXPECT_EQ(word(0), 0);
+  EXPECT_EQ(word(1), 12 * 12 - (60 - 0 - 3));
+}
+
 // ---------------------------------------------------------- pictures
 
 class Pictures : public ::testing::TestWithParam<int> {
@@ -303,6 +347,7 @@ void swatch(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   gravlin::DRAWBARCLIP(x1, y1, x2, y2, gravlin::PACKRGB(250, 120, 0));
 }
 
+void pressed_state(uint16_t& flags) { flags |= BF_PRESSED; }
 void header_swatch(int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) { swatch(x1, y1, x2, y2); }
 
 void fill_gallery(Gallery& g) {
@@ -355,6 +400,11 @@ void insert_gallery(Gallery& g) {
   INSERT_SELECTOR("Page three", g.page);
   INSERT_GROUP(-5, 10005, 10, 100, "Group", 1, g.group, 0);
   INSERT_GROUP_END();
+  INSERT_GROUPEX(4, 20, 100, 80, "Extended", 1, g.group, 0);
+  INSERT_BUTTONACTIONEX(8, 40, 60, 56, "State", nullptr, pressed_state);
+  INSERT_BUTTONACTIONPARAM(8, 60, 60, 76, "Param", nullptr, nullptr, nullptr, BF_FRAMED);
+  INSERT_GROUPEX_END();
+  INSERT_MOVEBAREX(-20, 84, -1, 160, g.position, 0, g.maximum, nullptr);
   INSERT_MOVEBAR(-20, 2, -1, 80, g.position, 0, g.maximum);
   INSERT_MOVEBAR(110, 100, 190, 113, g.position, 0, g.maximum);
   INSERT_TEXTFILE(110, 116, -2, 170, g.block.data(), g.first, g.last, 0);

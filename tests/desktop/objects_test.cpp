@@ -358,6 +358,9 @@ TEST_F(WindowFixture, HotkeysKeepTheFirstSixteen) {
   EXPECT_EQ(WIN[h].HOTKEYCOUNT, 16);
   EXPECT_EQ(WIN[h].HOTKEYS[0], 1u);
   EXPECT_EQ(WIN[h].HOTKEYS[15], 16u);
+  INSERT_HELPPAGE(h, "intro");
+  EXPECT_EQ(WIN[h].HELPPAGE, "intro");
+  WIN[h].HELPPAGE.clear();
 }
 
 // Fills the pending list with border lines (20 bytes) and one text record

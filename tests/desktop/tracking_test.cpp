@@ -56,6 +56,7 @@ class Tracking : public ::testing::TestWithParam<int> {
   static constexpr int W = 200, H = 120;
   Tracking() : surface_(GetParam(), W, H) {}
   static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
+  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
     adopt(surface_);
     for (int y = 0; y < H; ++y)

@@ -91,12 +91,13 @@ TEST_F(Mouse, AlternatingButtonsAnswerTheirHeldStateEveryTime) {
 }
 
 // Each case is a run of pump calls (one script step each) with the edge asked
-// for button 1 after every call; the answers are compared as a string.
+// for button 1 after each call; the answers are compared as a string ('-':
+// not asked after that call).
 TEST_F(Mouse, NewPressIsTrueOncePerPressHoweverLongItLasts) {
   struct Case {
     const char* name;
     std::vector<std::vector<SDL_Event>> calls;
-    const char* answers;  // 'y' / 'n' per call
+    const char* answers;  // 'y' / 'n' / '-' per call
   };
   const Case cases[] = {
       {"long press with motion", {{motion(5, 5), button_down(1)}, {motion(6, 5)}, {motion(9, 7)}, {motion(9, 8)},
@@ -107,15 +108,18 @@ TEST_F(Mouse, NewPressIsTrueOncePerPressHoweverLongItLasts) {
       {"press, release, press again", {{button_down(1)}, {button_up(1)}, {button_down(1)}, {motion(2, 2)}}, "ynyn"},
       {"other buttons are not button 1", {{button_down(3)}, {button_down(2), button_up(2)}, {button_up(3)}}, "nnn"},
       {"release of a press made before", {{button_up(1)}, {motion(3, 3)}}, "nn"},
+      {"a press over before anyone asked", {{button_down(1)}, {button_up(1)}, {motion(4, 4)}}, "-nn"},
+      {"a tap not asked about until the next call", {{button_down(1), button_up(1)}, {motion(4, 4)}}, "-n"},
+      {"asked late while still held", {{button_down(1)}, {motion(4, 4)}, {button_up(1)}}, "-yn"},
   };
   for (const Case& c : cases) {
     EventScript local;
     for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
     std::string answers;
-    for (const auto& call : c.calls) {
-      local.step(call);
+    for (size_t i = 0; i < c.calls.size(); ++i) {
+      local.step(c.calls[i]);
       os::PROCESSMESSAGES();
-      answers += mouse::BUTTONNEWPRESS(1) ? 'y' : 'n';
+      answers += c.answers[i] == '-' ? '-' : mouse::BUTTONNEWPRESS(1) ? 'y' : 'n';
       clock.advance(100);
     }
     EXPECT_EQ(answers, c.answers) << c.name;
