@@ -170,7 +170,6 @@ class Editor : public ::testing::Test {
   }
   // The selected characters as "first-last", "" for none.
   std::string selection() const {
-    std::string out;
     int first = 0, last = 0;
     for (int i = 1; char_x(i) <= X2; ++i) {
       if (at(char_x(i), kProbeRow) != desktop::EDITSELECTED) continue;
