@@ -649,6 +649,7 @@ TEST_F(Editor, DrawsAndPresentsOnlyInsideItsFieldAndTheDesktop) {
       {"reversed", 70, 30, 20, 33, W - 1, 0},
       {"lower than a line", 30, 70, 20, 25, W - 1, EF_MULTILINE},
       {"off the desktop", 30, 70, 20, 33, 20, 0},
+      {"past the screen's edge", W - 20, W + 80, 20, 33, W + 200, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
