@@ -564,6 +564,15 @@ TEST_F(EditorMenu, MenuChoicesActOnTheText) {
   }
 }
 
+TEST_F(EditorMenu, AQuitRequestInTheMenuEndsTheMenuAndTheEdit) {
+  Script script;
+  script.step(text("typed")).step({motion(kMenuX, kMenuY), right_press()}).step({quit_event()});
+  SHORTSTRING value = "kept";
+  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, 0);
+  EXPECT_EQ(value, "kept");
+  EXPECT_EQ(script.steps_left(), 0u);
+}
+
 TEST_F(EditorMenu, ARightPressOutsideTheBandOpensNoMenu) {
   Script script;
   script.step({motion(kMenuX, Y1 + 14), button_down(3, kMenuX, Y1 + 14)}).step({key(SDLK_DELETE), key(SDLK_RETURN)});
