@@ -310,6 +310,55 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
   }
 }
 
+TEST_P(Menus, NothingIsDrawnOutsideTheSavedBlock) {
+  MenuList three, ten;
+  three.add("Undo").add("Copy|Ctrl+C").add("Paste|^");
+  for (int i = 1; i <= 10; ++i) ten.add("Item with a longer text|Ctrl+Q");
+  struct Case {
+    const MenuList* list;
+    uint16_t mode;
+    int16_t ysize;  // a height that is no whole number of rows leaves a row half outside
+  };
+  for (const Case& c : {Case{&three, MM_POPUP, 0}, Case{&three, 0, 0}, Case{&ten, MM_POPUP, 101},
+                        Case{&ten, 0, 101}, Case{&ten, MM_POPUP, 47}}) {
+    SCOPED_TRACE(std::to_string(c.ysize) + " mode " + std::to_string(c.mode));
+    const Bytes before = surface_.bytes();
+    int outside = -1;
+    on_wait = [&] {
+      const Rect r = open_menu_rect();
+      const Bytes now = surface_.bytes();
+      const int bpp = surface_.bytes_per_pixel();
+      outside = 0;
+      for (int y = 0; y < SH; ++y)
+        for (int x = 0; x < SW; ++x) {
+          const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
+          const bool in = r.x1 <= x && x <= r.x2 + 5 && r.y1 <= y && y <= r.y2 + 5;
+          outside += !in && std::memcmp(&now[at], &before[at], bpp) != 0;
+        }
+    };
+    MENU_MAIN_CALLBACK = main_hook;
+    MENUYSIZE = c.ysize;
+    run(*c.list, 20, 20, {{motion(30, row_y(2))}, {tick()}, {key(SDLK_ESCAPE)}}, c.mode);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(surface_.bytes() == before);
+  }
+}
+
+TEST_P(Menus, TheBubbleHookHearsOfTheRowThePointerRestsOn) {
+  MenuList list;
+  list.add("Undo").add("", MI_SEPARATOR).add("Copy");
+  static std::vector<int32_t> told;
+  static const void* told_list = nullptr;
+  told.clear();
+  MENU_BUBBLEHELP_CALLBACK = [](int32_t n, const void* l) { told.push_back(n), told_list = l; };
+  on_wait = [&] { clock_.advance(100); };
+  MENU_MAIN_CALLBACK = main_hook;
+  run(list, 20, 20, {{motion(30, row_y(3))}, {tick()}, {tick()}, {motion(200, 150)}, {tick()}, {key(SDLK_ESCAPE)}});
+  // Rests on row 3 are told until the pointer leaves the menu.
+  EXPECT_EQ(told, (std::vector<int32_t>{3}));
+  EXPECT_EQ(told_list, list.data());
+}
+
 TEST_P(Menus, AMenuThatWaitsForInputAsksThePumpAndStillRestoresOnAnException) {
   MenuList list;
   list.add("Undo").add("Copy");
