@@ -423,6 +423,112 @@ TEST_F(RunLoop, SpinButtonsStepTheEditIntegerWithinItsRange) {
   }
 }
 
+// ---------------------------------------------------------------- editing
+
+// One step per key; Shift+Tab is written "^", Return "\r".
+std::vector<Step> keys(std::string_view text) {
+  std::vector<Step> steps;
+  for (char c : text) {
+    if (c == '^')
+      steps.push_back({key_down(SDLK_TAB, KMOD_LSHIFT, '\t')});
+    else
+      steps.push_back({key_down(static_cast<SDLKey>(c), KMOD_NONE, static_cast<Uint16>(c))});
+  }
+  return steps;
+}
+
+// Three string fields one under another, at client y 10, 40 and 70.
+struct ThreeFields {
+  SHORTSTRING text[3] = {"one", "two", "three"};
+  std::vector<std::string> values() const { return {text[0].str(), text[1].str(), text[2].str()}; }
+};
+void insert_three_fields(ThreeFields& f) {
+  for (int i = 0; i < 3; ++i) INSERT_EDITBOX(10, 10 + 30 * i, 109, 27 + 30 * i, &f.text[i], EF_STRING);
+}
+
+TEST_F(RunLoop, TabAndShiftTabMoveTheEditAcrossThreeFields) {
+  struct Case {
+    const char* name;
+    int field;             // pressed
+    std::string typed;     // after the release
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"Tab, Tab, Shift+Tab, Return", 0, "a\tb\tc^d\r", {"a", "d", "c"}},
+      {"Shift+Tab in the first field ends editing", 0, "x^y\r", {"x", "two", "three"}},
+      {"Tab in the last field ends editing", 2, "z\ty\r", {"one", "two", "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreeFields f;
+    const uint16_t h = open(20, 20, 219, 159);
+    insert_three_fields(f);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (const Step& k : keys(c.typed)) then.push_back(k);
+    press({o.x + 30, o.y + 15 + 30 * c.field}, then);
+    RUNWINDOW(h);
+    EXPECT_EQ(f.values(), c.after);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+    TABPRESSED = 0;
+  }
+}
+
+TEST_F(RunLoop, ATabToTheNextFieldPressesNothingThePointerRestsOn) {
+  ThreeFields f;
+  const uint16_t h = open(20, 20, 219, 159, WF_CLOSE);
+  INSERT_USERACTION(0, 0, -1, -1, record_action);  // under everything, first in the list
+  insert_three_fields(f);
+  finish(h);
+  const Point o = client(h);
+  // While the first field is edited the pointer goes to rest on the close
+  // button (x 203..214, y 25..36).
+  std::vector<Step> then{{button_up(1)}, {motion(208, 30)}};
+  for (const Step& k : keys("a\tb\r")) then.push_back(k);
+  press({o.x + 30, o.y + 15}, then);
+  RUNWINDOW(h);
+  EXPECT_TRUE(WIN[h].USED) << "the close button was not pressed";
+  EXPECT_EQ(g_actions.size(), 1u) << "only the real press reached the user action";
+  EXPECT_EQ(f.values(), std::vector<std::string>({"a", "b", "three"}));
+}
+
+TEST_F(RunLoop, NumberFieldsKeepTheirValueInTheVariablesRange) {
+  struct Case {
+    uint16_t type;
+    std::string typed;
+    int32_t after;
+  };
+  const Case cases[] = {{EF_SMALLINT, "40000", 32767}, {EF_SMALLINT, "-40000", -32768}, {EF_SMALLINT, "-123", -123},
+                        {EF_BYTE, "300", 255},         {EF_BYTE, "-5", 0},           {EF_LONGINT, "40000", 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    int32_t storage = 0x55555555;  // bytes beyond the variable's width must stay as they are
+    const uint16_t h = open(20, 20, 219, 159);
+    INSERT_EDITBOX(10, 10, 109, 27, &storage, c.type);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (const Step& k : keys(c.typed + "\r")) then.push_back(k);
+    press({o.x + 30, o.y + 15}, then);
+    RUNWINDOW(h);
+    if (c.type == EF_SMALLINT) {
+      int16_t v;
+      std::memcpy(&v, &storage, 2);
+      EXPECT_EQ(v, c.after);
+      EXPECT_EQ(static_cast<uint32_t>(storage) >> 16, 0x5555u);
+    } else if (c.type == EF_BYTE) {
+      EXPECT_EQ(static_cast<int32_t>(storage & 0xFF), c.after);
+      EXPECT_EQ(static_cast<uint32_t>(storage) >> 8, 0x555555u);
+    } else {
+      EXPECT_EQ(storage, c.after);
+    }
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+}
+
 // ------------------------------------------------------------------- slider
 
 TEST_F(RunLoop, SliderDrags) {
