@@ -414,12 +414,15 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     const MenuList* list;
     int16_t x, y;
     uint16_t mode;
-    int16_t xsize;
+    int16_t xsize, ysize = 0;
   };
   const Case cases[] = {
       {&three, 200, 160, MM_POPUP, 0}, {&three, -40, -30, MM_POPUP, 0}, {&three, 200, 160, 0, 0},
       {&many, 10, 10, MM_POPUP, 0},    {&many, 10, 150, 0, 0},          {&three, 10, 10, MM_POPUP, 400},
       {&many, 30, 120, MM_POPUP, 0},
+      // Sizes too small for the frame, the rows or the scroll bar.
+      {&many, 10, 10, MM_POPUP, 1, 1}, {&many, 10, 10, 0, 3, 3},   {&three, 10, 10, MM_POPUP, 12, 20},
+      {&many, 10, 10, 0, 20, 40},      {&three, 10, 10, 0, 0, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " mode " + std::to_string(c.mode));
@@ -427,6 +430,7 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     on_wait = [&] { r = open_menu_rect(); };
     MENU_MAIN_CALLBACK = main_hook;
     MENUXSIZE = c.xsize;
+    MENUYSIZE = c.ysize;
     const Bytes before = screen();
     run(*c.list, c.x, c.y, {{tick()}, {key(SDLK_ESCAPE)}}, c.mode);
     EXPECT_GE(r.x1, 0);
