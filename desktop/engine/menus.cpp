@@ -211,7 +211,7 @@ void draw_separator(const TMENURUN& m, int32_t k, int32_t r) {
       return;
     }
     DRAWBORDERLINE(m.X, m.X + 9, r + 4);
-    DRAWBORDERLINE(m.X + 20 + cw, right, r + 4);
+    if (m.X + 20 + cw <= right) DRAWBORDERLINE(m.X + 20 + cw, right, r + 4);
     XFPRINTCLIP(m.X + 16, r + 1, caption, gravlin::GETMAXCOLOR);
     XFPRINTCLIP(m.X + 15, r, caption, gravlin::PACKRGB(128, 128, 128));
     return;

@@ -184,11 +184,18 @@ TEST_P(Menus, SubMenuResultsAreTheBasePlusTheirNumber) {
             102);
   // A plain item whose text starts with "#" is an item like any other.
   EXPECT_EQ(run(outer, 20, 20, {{key(SDLK_DOWN), key(SDLK_RETURN)}}), 1);
-  // Escape closes the sub-menu alone while the pointer is over the parent.
+  // Escape closes the sub-menu alone while the pointer is over the parent,
+  // which still owns the screen.
+  std::vector<bool> changed;
+  on_wait = [&] { changed.push_back(THREAD_SCREENCHANGED); };
+  MENU_MAIN_CALLBACK = main_hook;
   const uint16_t stays = run(outer, 20, 20,
                              {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {key(SDLK_ESCAPE)},
                               {key(SDLK_DOWN), key(SDLK_RETURN)}});
   EXPECT_EQ(stays, 3);
+  EXPECT_EQ(changed, std::vector<bool>(changed.size(), true));
+  EXPECT_GE(changed.size(), 2u);
+  MENU_MAIN_CALLBACK = nullptr;
   // Leaving the sub-menu for another row of the parent closes it; the parent follows the pointer.
   EXPECT_EQ(run(outer, 20, 20, {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {motion(30, row_y(1))}, {key(SDLK_RETURN)}}),
             1);
