@@ -555,7 +555,7 @@ TFLOW act_meter(TRUN& r, const TOBJECT& o) {
   os::PROCESSMESSAGESNOWAIT();
   const std::optional<int32_t> k = knob_offset(*value, w, a, b);
   if (!k) return TFLOW::GOON;  // an empty range has nothing to move
-  const bool on_knob = inside(r.MX, 0, o.X1 + *k - 3, 0, o.X1 + *k + 3, 0);
+  const bool on_knob = o.X1 + *k - 3 <= r.MX && r.MX <= o.X1 + *k + 3;
   if (!on_knob) {
     // The value jumps to the pointer and the knob is taken there, however
     // coarse the steps are.
