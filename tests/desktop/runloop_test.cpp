@@ -5,6 +5,7 @@
 // and a window closed or given a new list by the routines it calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -854,6 +855,33 @@ TEST_F(RunLoop, AMenuObjectRunsItsMenuAsWideAsItselfAndKeepsTheItemWhenNothingIs
   EXPECT_EQ(g_menu_width, 99);
   EXPECT_EQ(MENUXSIZE, 0);
   EXPECT_EQ(item, 2);
+}
+
+TEST_F(RunLoop, AMenuInADependentSectionRedrawsTheDependentWindowToo) {
+  std::vector<uint8_t> menu(64);
+  uint8_t* cursor = menu.data();
+  GENERATEMENU(cursor, "Only", 0);
+  for (const bool dependent : {true, false}) {
+    SCOPED_TRACE(dependent ? "inside the section" : "no section");
+    uint16_t item = 1;
+    uint16_t other = open(230, 20, 310, 100);
+    finish(other);
+    const uint16_t h = open(20, 20, 219, 159);
+    if (dependent) INSERT_DEPENDENTWINDOW(0, 0, -1, -1, other);
+    INSERT_MENU(10, 10, 109, 29, menu.data(), item);
+    finish(h);
+    MENU_MAIN_CALLBACK = close_menu_seeing_width;
+    const Point o = client(h);
+    press({o.x + 30, o.y + 15}, {{motion(o.x + 31, o.y + 15)}, {motion(o.x + 32, o.y + 15)}});
+    PresentRecorder presents;
+    RUNWINDOW(h);
+    MENU_MAIN_CALLBACK = nullptr;
+    const Presented whole{230, 20, 81, 81};
+    EXPECT_EQ(std::count(presents.shown().begin(), presents.shown().end(), whole) > 0, dependent);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+    CLOSEWINDOW(other);
+  }
 }
 
 TEST_F(RunLoop, MenuArrowsRunTheMenuAndStoreTheChoiceByTheObjectsKind) {
