@@ -99,14 +99,15 @@ TEST_F(Hello, EveryOtherWayOutPrintsNothingAndEndsWithStatusOne) {
   }
 }
 
-// Installed as bin/hello with the font in share/movrala and started from
-// elsewhere: OK at once prints the preset text.
+// Installed as bin/hello with the font in the data folder (share/movrala)
+// and started from elsewhere: OK at once prints the preset text.
 TEST_F(Hello, FindsTheFontInTheInstalledDataFolder) {
   TempFolder prefix;
+  const std::string data = prefix.file("bin/" MOVRALA_RELATIVE_DATADIR);
   fs::create_directories(prefix.file("bin"));
-  fs::create_directories(prefix.file("share/movrala"));
+  fs::create_directories(data);
   fs::copy_file(program_folder() + "/hello", prefix.file("bin/hello"));
-  fs::copy_file(program_folder() + "/movra.fnt", prefix.file("share/movrala/movra.fnt"));
+  fs::copy_file(program_folder() + "/movra.fnt", data + "/movra.fnt");
   ASSERT_NO_FATAL_FAILURE(start(prefix.file("bin/hello")));
   press(kOk);
   EXPECT_EQ(hello->wait_exit(kEnd), 0) << hello->errors();
