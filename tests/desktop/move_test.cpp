@@ -343,10 +343,17 @@ TEST_P(Resize, EdgesFollowThePointerWithinTheMinimum) {
   press_at(script, 200, 150);
   held_drag(script, 200, 150, {{(200 + c.mx) / 2, (150 + c.my) / 2}, {c.mx, c.my}});
   PresentRecorder shown;
-  RESIZEWINDOW(1, true, c.keepleft, c.keeptop, c.keepright, c.keepbottom, c.relative);
+  std::vector<Box> at;
+  {
+    const FeedWatch watch([&] { at.push_back(box_of(1)); });
+    RESIZEWINDOW(1, true, c.keepleft, c.keeptop, c.keepright, c.keepbottom, c.relative);
+  }
   EXPECT_EQ(box_of(1), c.expected);
-  if (smooth) {
-    EXPECT_EQ(shown.shown().back(), presented(c.expected)) << "the resized window redrawn last";
+  if (smooth) {  // each step the union of the rectangles before and after, then the window
+    ASSERT_EQ(at.size(), 3u);
+    const std::vector<Presented> expected = {presented(bounding(at[0], at[1])), presented(bounding(at[1], at[2])),
+                                             presented(c.expected)};
+    EXPECT_EQ(shown.shown(), expected);
   }
   const Bytes after = screen();
   EXPECT_TRUE(repainted() == after);
