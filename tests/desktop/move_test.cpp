@@ -430,6 +430,25 @@ const DoubleClickCase kDoubleClicks[] = {
 INSTANTIATE_TEST_SUITE_P(Presses, DoubleClick, ::testing::ValuesIn(kDoubleClicks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Quick clicks: each press's release comes with it, so the pump holds the
+// release back and the drag waits for the next event, which may be the
+// second press. That press ends the first drag and is left for the next.
+TEST_F(Desk, TwoQuickClicksMaximize) {
+  TestClock clock;
+  put_window(1, 100, 60, 219, 139, 1, WF_MAXIMIZE);
+  EventScript script;
+  script.step({motion(110, 65), button_down(1, 110, 65), button_up(1, 110, 65)});
+  os::PROCESSMESSAGES();
+  mouse::BUTTONNEWPRESS(1);  // the program's loop took the first press
+  script.step({button_down(1, 110, 65), button_up(1, 110, 65)}).step({motion(110, 65)});
+  MOVEWINDOW(1, true);
+  EXPECT_EQ(script.steps_left(), 1u) << "the first drag ended at the second press";
+  EXPECT_TRUE(MOVEDOUBLECLICK);
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(1)) << "the second press is still there for the program's loop";
+  MOVEWINDOW(1, true);
+  EXPECT_TRUE(detail::is_maximized(1));
+}
+
 // Restoring: the size RESTORESIZEPROC gives, centred; without one, the
 // rectangle the window had before it was maximised, or its own size
 // centred when it was never maximised here; a new window in the slot does
