@@ -282,10 +282,16 @@ void draw_menu(const TMENURUN& m, bool present) {
   if (present) gravlin::SHOWVIRTUALPART(m.X, m.Y, m.X + m.W + SHADOWSIZE, m.Y + m.H + SHADOWSIZE);
 }
 
+// The task bar shows the highlighted item's help, or the resting text.
 void show_status(const TMENUITEM& it) {
   const std::string_view help = status_part(it.TEXT);
-  if (!help.empty()) STATUSTEXT = help;
-  else if (!(STATUSTEXT == DEFAULTSTATUSTEXT)) STATUSTEXT = DEFAULTSTATUSTEXT;
+  if (!help.empty()) {
+    STATUSTEXT = help;
+    SHOWMINIWINDOWS();
+  } else if (!(STATUSTEXT == DEFAULTSTATUSTEXT)) {
+    STATUSTEXT = DEFAULTSTATUSTEXT;
+    SHOWMINIWINDOWS();
+  }
 }
 
 void remove_highlight(TMENURUN& m) {
@@ -598,7 +604,10 @@ void close_menu(TMENURUN& m, uint16_t result) {
     THREAD_SCREENCHANGED = false;
     if (REDRAWCHANGEDIMAGE != 0 && REDRAWCHANGEDIMAGE_PROC) REDRAWCHANGEDIMAGE_PROC();
   }
-  if (!(STATUSTEXT == DEFAULTSTATUSTEXT)) STATUSTEXT = DEFAULTSTATUSTEXT;
+  if (!(STATUSTEXT == DEFAULTSTATUSTEXT)) {
+    STATUSTEXT = DEFAULTSTATUSTEXT;
+    SHOWMINIWINDOWS();
+  }
 }
 
 // Closes the menu on any way out, an exception from a hook included.

@@ -59,13 +59,14 @@ struct Rect {
 class Menus : public ::testing::TestWithParam<int> {
  protected:
   static constexpr int SW = 220, SH = 170;
+  static constexpr int BARTOP = SH - 19;  // the task bar, where status help shows
   static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
 
   Menus() : surface_(GetParam(), SW, SH, 3) {}
   void SetUp() override {
     adopt(surface_);
     reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = SH - 1;
+    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = BARTOP - 1;
     MENUCOLOR = gravlin::PACKRGB(200, 200, 190);
     MENUTEXT = gravlin::PACKRGB(0, 0, 0);
     MENUTEXTDSB = gravlin::PACKRGB(120, 120, 120);
@@ -102,6 +103,16 @@ class Menus : public ::testing::TestWithParam<int> {
     EXECUTEMENU(x, y, list.data(), result, mode);
     EXPECT_EQ(script.steps_left(), 0u) << "the menu closed before the script ended";
     return result;
+  }
+
+  // The pixels above the task bar.
+  Bytes screen() const {
+    const Bytes all = surface_.bytes();
+    return Bytes(all.begin(), all.begin() + static_cast<ptrdiff_t>(BARTOP) * surface_.pitch());
+  }
+  Bytes bar() const {
+    const Bytes all = surface_.bytes();
+    return Bytes(all.begin() + static_cast<ptrdiff_t>(BARTOP) * surface_.pitch(), all.end());
   }
 
   // The menu's rectangle, read from its window slot while it is open.
@@ -194,10 +205,10 @@ TEST_P(Menus, QuitEndsEveryOpenMenuAndRestoresTheScreen) {
   MenuList inner, outer;
   inner.add("Left").add("Right");
   outer.add("Plain").sub("Align", inner, 100);
-  const Bytes before = surface_.bytes();
+  const Bytes before = screen();
   EXPECT_EQ(run(outer, 20, 20, {{key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, {key(SDLK_DOWN)}, {quit_event()}}),
             0);
-  EXPECT_TRUE(surface_.bytes() == before);
+  EXPECT_TRUE(screen() == before);
   EXPECT_FALSE(THREAD_SCREENCHANGED);
 }
 
@@ -250,11 +261,11 @@ TEST_P(Menus, EveryExitRestoresThePixelsAndFreesTheSlot) {
       MENU_USEBUTTON = look.button;
       put_window(5, 0, 0, 100, 100, 1);  // an open window the menu must leave alone
       const TWINRECORD window = WIN[5];
-      const Bytes before = surface_.bytes();
+      const Bytes before = screen();
       REDRAWCHANGEDIMAGE_PROC = [] { REDRAWCHANGEDIMAGE = 0; };
       if (e.arm) e.arm();
       EXPECT_EQ(run(list, 20, 20, e.steps, look.mode), e.result);
-      EXPECT_TRUE(surface_.bytes() == before);
+      EXPECT_TRUE(screen() == before);
       for (int h = 1; h <= MAXWINDOWS; ++h)
         EXPECT_EQ(WIN[h].USED, h == 5) << "slot " << h;
       EXPECT_TRUE(WIN[5].USED && WIN[5].X2 == window.X2 && WIN[5].GRAVITY == window.GRAVITY);
@@ -272,9 +283,9 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
   for (int open : {0, 127, 128}) {
     SCOPED_TRACE(open);
     reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = SH - 1;
+    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = BARTOP - 1;
     for (int h = 1; h <= open; ++h) put_window(static_cast<uint16_t>(h), 150, 0, 160, 10, static_cast<uint8_t>(h));
-    const Bytes before = surface_.bytes();
+    const Bytes before = screen();
     Rect seen{-1, -1, -1, -1};
     bool outside_changed = false, inside_changed = false;
     int held = 0;
@@ -282,9 +293,9 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
       held = 0;
       for (int h = 1; h <= MAXWINDOWS; ++h) held += WIN[h].USED;
       seen = open == 128 ? last : open_menu_rect();
-      const Bytes now = surface_.bytes();
+      const Bytes now = screen();
       const int bpp = surface_.bytes_per_pixel();
-      for (int y = 0; y < SH; ++y)
+      for (int y = 0; y < BARTOP; ++y)
         for (int x = 0; x < SW; ++x) {
           const bool in = seen.x1 <= x && x <= seen.x2 + 5 && seen.y1 <= y && y <= seen.y2 + 5;
           const bool same = std::memcmp(&now[y * surface_.pitch() + x * bpp], &before[y * surface_.pitch() + x * bpp],
@@ -303,7 +314,7 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
     last = seen;
     EXPECT_TRUE(inside_changed);
     EXPECT_FALSE(outside_changed);
-    EXPECT_TRUE(surface_.bytes() == before);
+    EXPECT_TRUE(screen() == before);
     int used = 0;
     for (int h = 1; h <= MAXWINDOWS; ++h) used += WIN[h].USED;
     EXPECT_EQ(used, open);
@@ -322,14 +333,14 @@ TEST_P(Menus, NothingIsDrawnOutsideTheSavedBlock) {
   for (const Case& c : {Case{&three, MM_POPUP, 0}, Case{&three, 0, 0}, Case{&ten, MM_POPUP, 101},
                         Case{&ten, 0, 101}, Case{&ten, MM_POPUP, 47}}) {
     SCOPED_TRACE(std::to_string(c.ysize) + " mode " + std::to_string(c.mode));
-    const Bytes before = surface_.bytes();
+    const Bytes before = screen();
     int outside = -1;
     on_wait = [&] {
       const Rect r = open_menu_rect();
-      const Bytes now = surface_.bytes();
+      const Bytes now = screen();
       const int bpp = surface_.bytes_per_pixel();
       outside = 0;
-      for (int y = 0; y < SH; ++y)
+      for (int y = 0; y < BARTOP; ++y)
         for (int x = 0; x < SW; ++x) {
           const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
           const bool in = r.x1 <= x && x <= r.x2 + 5 && r.y1 <= y && y <= r.y2 + 5;
@@ -340,7 +351,7 @@ TEST_P(Menus, NothingIsDrawnOutsideTheSavedBlock) {
     MENUYSIZE = c.ysize;
     run(*c.list, 20, 20, {{motion(30, row_y(2))}, {tick()}, {key(SDLK_ESCAPE)}}, c.mode);
     EXPECT_EQ(outside, 0);
-    EXPECT_TRUE(surface_.bytes() == before);
+    EXPECT_TRUE(screen() == before);
   }
 }
 
@@ -362,14 +373,14 @@ TEST_P(Menus, TheBubbleHookHearsOfTheRowThePointerRestsOn) {
 TEST_P(Menus, AMenuThatWaitsForInputAsksThePumpAndStillRestoresOnAnException) {
   MenuList list;
   list.add("Undo").add("Copy");
-  const Bytes before = surface_.bytes();
+  const Bytes before = screen();
   {
     EventScript script;
     script.step({motion(30, row_y(1))});
     uint16_t result = 0;
     EXPECT_THROW(EXECUTEMENU(20, 20, list.data(), result, MM_POPUP), PumpStalled);
   }
-  EXPECT_TRUE(surface_.bytes() == before);
+  EXPECT_TRUE(screen() == before);
   for (int h = 1; h <= MAXWINDOWS; ++h) EXPECT_FALSE(WIN[h].USED);
   EXPECT_FALSE(THREAD_SCREENCHANGED);
 }
@@ -378,7 +389,11 @@ TEST_P(Menus, StatusHelpFollowsTheHighlight) {
   MenuList list;
   list.add("Undo;Takes back|ignored").add("Copy|Ctrl+C");
   std::vector<std::string> seen;
-  on_wait = [&] { seen.push_back(STATUSTEXT.str()); };
+  std::vector<Bytes> bars;  // the task bar is drawn when the text changes
+  on_wait = [&] {
+    seen.push_back(STATUSTEXT.str());
+    bars.push_back(bar());
+  };
   MENU_MAIN_CALLBACK = main_hook;
   STATUSTEXT = "Elsewhere";
   // The hook runs before the pointer's move is followed: each tick shows the last move.
@@ -387,6 +402,7 @@ TEST_P(Menus, StatusHelpFollowsTheHighlight) {
   EXPECT_EQ(seen[0], "Elsewhere");
   EXPECT_EQ(seen[1], "Takes back");
   EXPECT_EQ(seen[3], DEFAULTSTATUSTEXT.str());
+  EXPECT_TRUE(bars[0] != bars[1]) << "the task bar was not drawn for the new text";
   EXPECT_EQ(STATUSTEXT, DEFAULTSTATUSTEXT);
 }
 
@@ -411,13 +427,13 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     on_wait = [&] { r = open_menu_rect(); };
     MENU_MAIN_CALLBACK = main_hook;
     MENUXSIZE = c.xsize;
-    const Bytes before = surface_.bytes();
+    const Bytes before = screen();
     run(*c.list, c.x, c.y, {{tick()}, {key(SDLK_ESCAPE)}}, c.mode);
     EXPECT_GE(r.x1, 0);
     EXPECT_GE(r.y1, 0);
     EXPECT_LE(r.x2 + 5, SW - 1);
     EXPECT_LE(r.y2 + 5, SH - 1);
-    EXPECT_TRUE(surface_.bytes() == before);
+    EXPECT_TRUE(screen() == before);
   }
 }
 
@@ -494,7 +510,7 @@ TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
     SCOPED_TRACE(mode);
     Bytes plain, shown;
     int calls = 0;
-    on_wait = [&] { (calls++ == 0 ? plain : shown) = surface_.bytes(); };
+    on_wait = [&] { (calls++ == 0 ? plain : shown) = screen(); };
     MENU_MAIN_CALLBACK = main_hook;
     run(list, 20, 20, {{tick()}, {key_down(SDLK_LALT, KMOD_LALT)}, {key(SDLK_ESCAPE)}}, mode);
     ASSERT_EQ(calls, 2);

@@ -232,6 +232,103 @@ TEST_F(RunLoop, RestoreAsksTheSizeRoutineWhenThereIsOne) {
   EXPECT_NE(WIN[h].X2, WMAXX2) << "no longer maximised";
 }
 
+// Where a press on the plain border goes: the edges not kept follow the
+// pointer, the kept ones stay.
+TEST_F(RunLoop, BorderPressesResizeTheEdgeOrCornerUnderThePointer) {
+  struct Case {
+    const char* name;
+    Point at;
+    bool left, top, right, bottom;  // the edges that move
+  };
+  // The window spans 50..249 x 40..189.
+  const Case cases[] = {
+      {"top-left", {51, 41}, true, true, false, false},     {"top-right", {248, 42}, false, true, true, false},
+      {"top", {150, 40}, false, true, false, false},        {"bottom-left", {50, 188}, true, false, false, true},
+      {"bottom-right", {249, 189}, false, false, true, true}, {"bottom", {150, 187}, false, false, false, true},
+      {"left", {52, 120}, true, false, false, false},       {"right", {247, 120}, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint16_t h = open(50, 40, 249, 189, WF_RESIZE);
+    finish(h);
+    const Point to{c.at.x + 7, c.at.y + 5};
+    press(c.at, {{motion(to.x, to.y)}, {button_up(1)}, {motion(to.x, to.y)}});
+    RUNWINDOW(h);
+    const TWINRECORD& w = WIN[h];
+    EXPECT_EQ(w.X1, c.left ? to.x : 50);
+    EXPECT_EQ(w.Y1, c.top ? to.y : 40);
+    EXPECT_EQ(w.X2, c.right ? to.x : 249);
+    EXPECT_EQ(w.Y2, c.bottom ? to.y : 189);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+}
+
+TEST_F(RunLoop, TheSizeGripFollowsThePointerByItsMovement) {
+  const uint16_t h = open(50, 40, 249, 189, WF_RESIZE | WF_SIZEGRIP);
+  finish(h);
+  press({243, 183}, {{motion(253, 186)}, {button_up(1)}, {motion(253, 186)}});
+  RUNWINDOW(h);
+  EXPECT_EQ(std::vector<int32_t>({WIN[h].X1, WIN[h].Y1, WIN[h].X2, WIN[h].Y2}),
+            std::vector<int32_t>({50, 40, 259, 192}));
+}
+
+// An image block of the current depth, for skins whose pixels do not matter.
+std::vector<uint8_t> plain_block(int32_t w, int32_t h) {
+  std::vector<uint8_t> b(gravlin::IMAGEHEADER + static_cast<size_t>(w) * h * gravlin::BYTESPERPIXEL);
+  std::memcpy(b.data(), &w, 4);
+  std::memcpy(b.data() + 4, &h, 4);
+  return b;
+}
+
+TEST_F(RunLoop, SkinnedTitleBarControlsAreHotZonesFromTheWindowsEdges) {
+  std::vector<uint8_t> skin = plain_block(8, 20);
+  WINTITLESKIN = skin.data();
+  WINCLOSEBUTTON = WINMINBUTTON = true;
+  WINCLOSE_X1 = -30, WINCLOSE_Y1 = 4, WINCLOSE_X2 = -19, WINCLOSE_Y2 = 15;
+  WINMIN_X1 = -45, WINMIN_Y1 = 4, WINMIN_X2 = -34, WINMIN_Y2 = 15;
+  MOVE_X1 = 4, MOVE_Y1 = 0, MOVE_X2 = -50, MOVE_Y2 = 17;
+  struct Case {
+    int32_t style, x;
+    int calls;  // 1 close, 10 minimise, 100 move
+  };
+  // The window spans x 100..299; in dialog style 2 its title tab ends at 100 + 150.
+  const Case cases[] = {{1, 270, 1},  {1, 281, 1},   {1, 282, 0},  {1, 269, 0}, {1, 260, 10},
+                        {1, 200, 100}, {2, 225, 1}, {2, 270, 0}, {2, 150, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " at " + std::to_string(c.x));
+    g_calls = 0;
+    const uint16_t h = open(100, 20, 299, 150, WF_CLOSE | WF_MINIMIZE);
+    finish(h);
+    DIALOGSTYLE = c.style;
+    WIN[h].TITLEWIDTH = 150;
+    WIN[h].CLOSEPROC = count_call;
+    WIN[h].MINIMIZEPROC = [] { g_calls += 10; };
+    WIN[h].MOVEPROC = count_move;
+    click(h, {c.x, 30});
+    EXPECT_EQ(g_calls, c.calls);
+    DIALOGSTYLE = 1;
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+  WINTITLESKIN = nullptr;
+  WINCLOSEBUTTON = WINMINBUTTON = false;
+  WINCLOSE_X1 = WINCLOSE_Y1 = WINCLOSE_X2 = WINCLOSE_Y2 = WINMIN_X1 = WINMIN_Y1 = WINMIN_X2 = WINMIN_Y2 = 0;
+  MOVE_X1 = MOVE_Y1 = MOVE_X2 = MOVE_Y2 = 0;
+}
+
+TEST_F(RunLoop, AFramelessWindowHasNoTitleBarToPress) {
+  const uint16_t h = open(20, 20, 219, 159, WF_NOFRAME | WF_CLOSE);
+  INSERT_USERACTION(0, 0, -1, -1, record_action);
+  finish(h);
+  WIN[h].MOVEPROC = count_move;
+  click(h, {40, 25});   // where a framed window's drag area would be
+  click(h, {208, 30});  // ... and its close button
+  EXPECT_EQ(g_calls, 0);
+  EXPECT_TRUE(WIN[h].USED);
+  EXPECT_EQ(g_actions, std::vector<Point>({{20, 5}, {188, 10}}));
+}
+
 // ----------------------------------------------------- modal gate, raising
 
 TEST_F(RunLoop, AModalActiveWindowBlocksEveryOtherWindowEntirely) {
@@ -423,6 +520,126 @@ TEST_F(RunLoop, SpinButtonsStepTheEditIntegerWithinItsRange) {
   }
 }
 
+// ---------------------------------------------------------------- editing
+
+// One step per key; Shift+Tab is written "^", Return "\r".
+std::vector<Step> keys(std::string_view text) {
+  std::vector<Step> steps;
+  for (char c : text) {
+    if (c == '^')
+      steps.push_back({key_down(SDLK_TAB, KMOD_LSHIFT, '\t')});
+    else
+      steps.push_back({key_down(static_cast<SDLKey>(c), KMOD_NONE, static_cast<Uint16>(c))});
+  }
+  return steps;
+}
+
+// Three string fields one under another, at client y 10, 40 and 70.
+struct ThreeFields {
+  SHORTSTRING text[3] = {"one", "two", "three"};
+  std::vector<std::string> values() const { return {text[0].str(), text[1].str(), text[2].str()}; }
+};
+void insert_three_fields(ThreeFields& f) {
+  for (int i = 0; i < 3; ++i) INSERT_EDITBOX(10, 10 + 30 * i, 109, 27 + 30 * i, &f.text[i], EF_STRING);
+}
+
+TEST_F(RunLoop, TabAndShiftTabMoveTheEditAcrossThreeFields) {
+  struct Case {
+    const char* name;
+    int field;             // pressed
+    std::string typed;     // after the release
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"Tab, Tab, Shift+Tab, Return", 0, "a\tb\tc^d\r", {"a", "d", "c"}},
+      {"Shift+Tab in the first field ends editing", 0, "x^y\r", {"x", "two", "three"}},
+      {"Tab in the last field ends editing", 2, "z\ty\r", {"one", "two", "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreeFields f;
+    const uint16_t h = open(20, 20, 219, 159);
+    insert_three_fields(f);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (const Step& k : keys(c.typed)) then.push_back(k);
+    press({o.x + 30, o.y + 15 + 30 * c.field}, then);
+    RUNWINDOW(h);
+    EXPECT_EQ(f.values(), c.after);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+    TABPRESSED = 0;
+  }
+}
+
+TEST_F(RunLoop, ATabToTheNextFieldPressesNothingThePointerRestsOn) {
+  ThreeFields f;
+  const uint16_t h = open(20, 20, 219, 159, WF_CLOSE);
+  INSERT_USERACTION(0, 0, -1, -1, record_action);  // under everything, first in the list
+  insert_three_fields(f);
+  finish(h);
+  const Point o = client(h);
+  // While the first field is edited the pointer goes to rest on the close
+  // button (x 203..214, y 25..36).
+  std::vector<Step> then{{button_up(1)}, {motion(208, 30)}};
+  for (const Step& k : keys("a\tb\r")) then.push_back(k);
+  press({o.x + 30, o.y + 15}, then);
+  RUNWINDOW(h);
+  EXPECT_TRUE(WIN[h].USED) << "the close button was not pressed";
+  EXPECT_EQ(g_actions.size(), 1u) << "only the real press reached the user action";
+  EXPECT_EQ(f.values(), std::vector<std::string>({"a", "b", "three"}));
+}
+
+TEST_F(RunLoop, NumberFieldsKeepTheirValueInTheVariablesRange) {
+  struct Case {
+    uint16_t type;
+    std::string typed;
+    int32_t after;
+  };
+  const Case cases[] = {{EF_SMALLINT, "40000", 32767}, {EF_SMALLINT, "-40000", -32768}, {EF_SMALLINT, "-123", -123},
+                        {EF_BYTE, "300", 255},         {EF_BYTE, "-5", 0},           {EF_LONGINT, "40000", 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    int32_t storage = 0x55555555;  // bytes beyond the variable's width must stay as they are
+    const uint16_t h = open(20, 20, 219, 159);
+    INSERT_EDITBOX(10, 10, 109, 27, &storage, c.type);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (const Step& k : keys(c.typed + "\r")) then.push_back(k);
+    press({o.x + 30, o.y + 15}, then);
+    RUNWINDOW(h);
+    if (c.type == EF_SMALLINT) {
+      int16_t v;
+      std::memcpy(&v, &storage, 2);
+      EXPECT_EQ(v, c.after);
+      EXPECT_EQ(static_cast<uint32_t>(storage) >> 16, 0x5555u);
+    } else if (c.type == EF_BYTE) {
+      EXPECT_EQ(static_cast<int32_t>(storage & 0xFF), c.after);
+      EXPECT_EQ(static_cast<uint32_t>(storage) >> 8, 0x555555u);
+    } else {
+      EXPECT_EQ(storage, c.after);
+    }
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+}
+
+TEST_F(RunLoop, AReadOnlyFieldHeldDownWaitsForTheReleaseThenTheWalkGoesOn) {
+  SHORTSTRING text = "fixed";
+  const uint16_t h = open(20, 20, 219, 159);
+  INSERT_EDITBOX(10, 10, 109, 27, &text, EF_STRING | EF_READONLY);
+  INSERT_USERACTION(0, 0, -1, -1, record_action);
+  finish(h);
+  const Point o = client(h);
+  press({o.x + 30, o.y + 15}, {{motion(o.x + 31, o.y + 15)}, {motion(o.x + 32, o.y + 15)}, {button_up(1)},
+                               {motion(o.x + 32, o.y + 15)}});
+  RUNWINDOW(h);
+  EXPECT_EQ(text, "fixed");
+  EXPECT_EQ(g_actions.size(), 1u) << "the press reached what lies under the field once, after the release";
+}
+
 // ------------------------------------------------------------------- slider
 
 TEST_F(RunLoop, SliderDrags) {
@@ -477,6 +694,39 @@ TEST_F(RunLoop, AQuitDuringASliderDragPutsTheValueBackAndEndsTheCall) {
   EXPECT_TRUE(g_actions.empty()) << "the walk ended with the cancel";
   EXPECT_NE(os::APPQUIT, 0) << "left for the application to see";
   os::APPQUIT = 0;
+}
+
+// ---------------------------------------------------------- scroller groups
+
+int g_header_mode = 0;
+void header_routine(int32_t mode, int32_t, int32_t, int32_t, int32_t) { g_header_mode = mode; }
+
+TEST_F(RunLoop, ScrollerGroupHeadersCollapseAndExpandTheirGroup) {
+  // A section 91 rows high from client y 10; groups of 40 and 60 rows: the
+  // largest scroll position is 16 + 40 + 16 + 60 - 91 = 41.
+  int16_t position = 41, extent = 0;
+  bool first = true, second = true;
+  const uint16_t h = open(20, 20, 219, 159);
+  INSERT_SCROLLER(10, 10, 160, 100, position, extent, 0);
+  INSERT_SCROLLER_GROUP(40, "First", first, nullptr, 0);
+  INSERT_SCROLLER_GROUP(60, "Second", second, header_routine, 0x1);
+  INSERT_SCROLLER_END();
+  finish(h);
+  ASSERT_EQ(extent, 41);
+  const Point o = client(h);
+  const int32_t gx1 = o.x + 10, gx2 = o.x + 146;
+  const auto second_header = [&] { return o.y + 10 - position + 16 + (first ? 40 : -1); };
+
+  click(h, {gx2 - 5, second_header() + 5});  // the grip dots
+  EXPECT_EQ(g_header_mode, 2);
+  EXPECT_TRUE(second);
+
+  click(h, {gx1 + 20, second_header() + 6});
+  EXPECT_FALSE(second);
+  EXPECT_EQ(position, 0) << "41 is beyond what is left once the group folds: 41 - 60 < 0";
+
+  click(h, {gx1 + 20, second_header() + 6});
+  EXPECT_TRUE(second);
 }
 
 // ---------------------------------------------------------------- list boxes
