@@ -210,19 +210,34 @@ std::optional<TAREA> field_area(const TEDIT& e) {
   return a;
 }
 
-// The whole field: background, selection, characters; presented once.
+bool selected_at(const TEDIT& e, int32_t i) { return e.SELECTED && e.A <= i && i <= e.B; }
+
+// The whole field: background, selection, characters; presented once. The
+// characters go out in runs that sit side by side on one line with one
+// selection state, each run in one text call: the pen advances exactly as
+// it would character by character.
 void draw_field(const TEDIT& e, const TLAYOUT& l) {
   const std::optional<TAREA> area = field_area(e);
   if (!area) return;
   {
     detail::ClipScope clip(area->X1, area->Y1, area->X2, area->Y2);
     gravlin::DRAWBARCLIP(e.X1 - 1, e.Y1, e.X2 + 1, e.Y2, e.BACK);
-    for (int32_t i = 1; i <= length(e); ++i) {
-      const TPEN& p = l.PEN[i];
-      if (e.SELECTED && e.A <= i && i <= e.B && p.W > 0)
-        gravlin::DRAWBARCLIP(p.X, p.Y - 2, p.X + p.W - 1, p.Y + 11, EDITSELECTED);
-      const uint8_t ch = shown_char(e, i);
-      if (ch >= FIRSTCHAR) XFPRINTCLIP(p.X, p.Y, SHORTSTRING(static_cast<char>(ch)), e.COLOUR);
+    const int32_t n = length(e);
+    for (int32_t first = 1, last; first <= n; first = last + 1) {
+      const TPEN& p = l.PEN[first];
+      const bool selected = selected_at(e, first);
+      SHORTSTRING run;
+      int32_t right = p.X;  // one past the run's last cell
+      for (last = first;; ++last) {
+        const uint8_t ch = shown_char(e, last);
+        if (ch >= FIRSTCHAR) run += static_cast<char>(ch);
+        right += l.PEN[last].W;
+        if (last == n) break;
+        const TPEN& next = l.PEN[last + 1];
+        if (next.Y != p.Y || next.X != right || selected_at(e, last + 1) != selected) break;
+      }
+      if (selected && right > p.X) gravlin::DRAWBARCLIP(p.X, p.Y - 2, right - 1, p.Y + 11, EDITSELECTED);
+      if (!run.empty()) XFPRINTCLIP(p.X, p.Y, run, e.COLOUR);
     }
   }
   gravlin::SHOWVIRTUALPART(area->X1, area->Y1, area->X2, area->Y2);

@@ -27,7 +27,7 @@ using detail::TRGBENTRY;
 
 // Row of LIGHTEN for an amount already clamped: entry v * LIGHTENROW is v
 // changed by the amount, saturated.
-inline const uint8_t* lighten_row(int32_t amount) { return LIGHTEN + amount + 256; }
+inline const uint8_t* lighten_row(int32_t amount) { return LIGHTEN + (amount + 256); }
 
 // Jobs of at least this many pixels are worth the translation tables below.
 inline constexpr int64_t TABLEJOB = 256;
@@ -48,7 +48,9 @@ struct Lightener {
   uint16_t red[64], green[64], blue[64];  // FIELDS16: channel field -> its packed part
   int32_t red_shift = 0, green_shift = 0, red_mask = 0, green_mask = 0, blue_mask = 0;
 
-  Lightener(int32_t amount, int64_t job) : table(lighten_row(amount)) {
+  int32_t amount = 0;
+
+  Lightener(int32_t amount, int64_t job) : table(lighten_row(amount)), amount(amount) {
     const gravlin::TPACKBUFRGB pack = XPACKBUFRGB ? XPACKBUFRGB : gravlin::PACKBUFRGB;
     const gravlin::TUNPACKBUFRGB unpack = gravlin::UNPACKBUFRGB;
     if (pack == gravlin::PACKBUFRGB32 && unpack == gravlin::UNPACKBUFRGB32) {
@@ -66,6 +68,32 @@ struct Lightener {
     }
   }
 
+  // 32-bit pixels four at a time: a saturating add (or subtract) of the
+  // amount to the three channel bytes is exactly the LIGHTEN lookup, and the
+  // top byte is cleared as the packer leaves it. Returns the pixels done.
+  int32_t saturate_words(uint8_t* p, int32_t count) const {
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    const uint8_t d = static_cast<uint8_t>(amount < 0 ? -amount : amount);
+    const Bytes16 delta = {d, d, d, 0, d, d, d, 0, d, d, d, 0, d, d, d, 0};
+    const Bytes16 keep = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+    const int32_t n = count & ~3;
+    for (int32_t i = 0; i < n; i += 4, p += 16) {
+      Bytes16 v;
+      std::memcpy(&v, p, 16);
+      Bytes16 r;
+      if (amount > 0) {
+        r = v + delta;
+        r |= reinterpret_cast<Bytes16>(r < v);  // wrapped past 255
+      } else {
+        r = v - delta;
+        r &= ~reinterpret_cast<Bytes16>(r > v);  // wrapped below 0
+      }
+      r &= keep;
+      std::memcpy(p, &r, 16);
+    }
+    return n;
+  }
+
   uint32_t lit_pixel(uint32_t v, gravlin::TUNPACKRGB unpack, gravlin::TPACKRGB pack) const {
     uint8_t r, g, b;
     unpack(v, r, g, b);
@@ -80,6 +108,24 @@ struct Lightener {
     way = Way::FIELDS16;
     red_shift = rshift, green_shift = gshift;
     red_mask = (1 << rbits) - 1, green_mask = (1 << gbits) - 1, blue_mask = 31;
+    // The tables depend only on the amount and the packer pair, and a theme
+    // uses a handful of amounts: the last few are kept.
+    struct Cached {
+      gravlin::TPACKRGB pack;
+      gravlin::TUNPACKRGB unpack;
+      int32_t amount;
+      uint16_t red[64], green[64], blue[64];
+    };
+    static constexpr int32_t KEPT = 16;
+    static Cached kept[KEPT];
+    static int32_t next = 0;
+    for (const Cached& c : kept)
+      if (c.pack == pack && c.unpack == unpack && c.amount == amount) {
+        std::memcpy(red, c.red, sizeof red);
+        std::memcpy(green, c.green, sizeof green);
+        std::memcpy(blue, c.blue, sizeof blue);
+        return;
+      }
     uint8_t r, g, b;
     for (int32_t c = 0; c <= red_mask; ++c) {
       unpack(static_cast<uint32_t>(c) << rshift, r, g, b);
@@ -93,6 +139,12 @@ struct Lightener {
       unpack(static_cast<uint32_t>(c), r, g, b);
       blue[c] = static_cast<uint16_t>(pack(0, 0, lit(b)));
     }
+    Cached& c = kept[next];
+    next = (next + 1) % KEPT;
+    c.pack = pack, c.unpack = unpack, c.amount = amount;
+    std::memcpy(c.red, red, sizeof red);
+    std::memcpy(c.green, green, sizeof green);
+    std::memcpy(c.blue, blue, sizeof blue);
   }
 
   // Changes count pixels lying side by side at p; the first is in column
@@ -102,6 +154,11 @@ struct Lightener {
     gravlin::DITHERX = column;  // as the general way leaves it
     switch (way) {
       case Way::BYTES:
+        if (bytes == 4) {
+          const int32_t done = saturate_words(p, count);
+          p += static_cast<ptrdiff_t>(done) * 4;
+          count -= done;
+        }
         for (int32_t i = 0; i < count; ++i, p += bytes) {
           p[0] = lit(p[0]);
           p[1] = lit(p[1]);

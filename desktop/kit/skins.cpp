@@ -266,7 +266,7 @@ void DRAWBORDER(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRIN
   SUBLIGHT(inner_right, dark_top, inner_right, inner_bottom, a);
   SUBLIGHT(x1, dark_top, off(x1, 8), dark_top, a);
   SUBLIGHT(off(off(x1, 20), tl), dark_top, inner_right, dark_top, a);
-  XFPRINT(off(x1, 15), y1, caption, WINTEXT);
+  XFPRINTCLIP(off(x1, 15), y1, caption, WINTEXT);  // cut at the clip window: a frame may reach past its window
 }
 
 void DRAWBORDERLINE(int32_t x1, int32_t x2, int32_t y) {

@@ -316,9 +316,12 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
     ACTIVEFONT = 0;  // as after any title
     return;
   }
-  // Every part clips to the drawing target as well as to the caller's window.
+  // Every part clips to the drawing target as well as to the caller's clip
+  // window, and to the window's own rectangle: on a window smaller than its
+  // fixed parts (buttons, grip) they are cut rather than drawn beside it.
   const detail::TargetRect t = detail::target_rect();
   const detail::ClipScope inside(t.x1, t.y1, t.x2, t.y2);
+  const detail::ClipScope own(x1, y1, x2, y2);
   const TWINRECORD* w = record_of(h);
   const Rect frame{x1, y1, x2, y2};
 

@@ -401,7 +401,7 @@ void DRAWOPTION(int32_t x, int32_t y, const SHORTSTRING& text, bool selected, ui
   if (flags & 0x8000)
     XFPRINTSHADOW(x + 14, y, text, DESKCOLOR);
   else
-    XFPRINT(x + 14, y, text, WINTEXT);
+    XFPRINTCLIP(x + 14, y, text, WINTEXT);  // cut at the clip window like the mark
 }
 
 void DRAWTEXTWRAPPED(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour,

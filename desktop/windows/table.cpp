@@ -104,6 +104,7 @@ uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTS
   w.OBJSIZE = w.WINKIND = 0;
   w.OBJECTS = nullptr;
   w.CLOSEPROC = w.MINIMIZEPROC = w.MOVEPROC = nullptr;
+  w.RESTORESIZEPROC = nullptr;  // a stale one would size this window as the last one
   w.RESERVED9 = w.RESERVED10 = 0;
   w.HOTKEYCOUNT = 0;
   for (uint8_t& b : w.RESERVED11) b = 0;

@@ -148,8 +148,8 @@ void maximize_window(uint16_t h);
 // or its current size centred where none was kept.
 void restore_window_size(uint16_t h);
 bool is_maximized(uint16_t h);
-// Where the live drags get their blocks; nil when one cannot be had (tests
-// set it to see the fallback).
+// Where the live drags get their blocks (released with free); nil when one
+// cannot be had (tests set it to see the fallback).
 using TBLOCKALLOC = void* (*)(size_t bytes);
 extern TBLOCKALLOC MOVEBLOCKALLOC;
 }  // namespace detail
@@ -158,13 +158,8 @@ extern TBLOCKALLOC MOVEBLOCKALLOC;
 
 namespace desktop {
 
-// ------------------------------- window operations and pickers (windows/desktopops.cpp)
-// The entries the run loop starts from title bars, borders and picker
-// objects. whileheld: the operation ends when the left button is released,
-// else at the next press. The keep flags name the edges that stay put.
-
-// MOVEWINDOW, RESIZEWINDOW, MINIMIZEWINDOW and MINIWINMENU: in "move, resize,
-// minimise" above.
+// -------------------------------------------- pop-up pickers (windows/desktopops.cpp)
+// The pickers the run loop opens under colour selector and combo box objects.
 
 // The colour picker at (x, y): palette entries are red, green, blue bytes;
 // r, g, b receive the chosen colour and stay as they are when none is chosen.

@@ -170,7 +170,6 @@ class Editor : public ::testing::Test {
   }
   // The selected characters as "first-last", "" for none.
   std::string selection() const {
-    std::string out;
     int first = 0, last = 0;
     for (int i = 1; char_x(i) <= X2; ++i) {
       if (at(char_x(i), kProbeRow) != desktop::EDITSELECTED) continue;
@@ -565,6 +564,15 @@ TEST_F(EditorMenu, MenuChoicesActOnTheText) {
   }
 }
 
+TEST_F(EditorMenu, AQuitRequestInTheMenuEndsTheMenuAndTheEdit) {
+  Script script;
+  script.step(text("typed")).step({motion(kMenuX, kMenuY), right_press()}).step({quit_event()});
+  SHORTSTRING value = "kept";
+  desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, 0);
+  EXPECT_EQ(value, "kept");
+  EXPECT_EQ(script.steps_left(), 0u);
+}
+
 TEST_F(EditorMenu, ARightPressOutsideTheBandOpensNoMenu) {
   Script script;
   script.step({motion(kMenuX, Y1 + 14), button_down(3, kMenuX, Y1 + 14)}).step({key(SDLK_DELETE), key(SDLK_RETURN)});
@@ -650,6 +658,7 @@ TEST_F(Editor, DrawsAndPresentsOnlyInsideItsFieldAndTheDesktop) {
       {"reversed", 70, 30, 20, 33, W - 1, 0},
       {"lower than a line", 30, 70, 20, 25, W - 1, EF_MULTILINE},
       {"off the desktop", 30, 70, 20, 33, 20, 0},
+      {"past the screen's edge", W - 20, W + 80, 20, 33, W + 200, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

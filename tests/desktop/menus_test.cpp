@@ -59,13 +59,14 @@ struct Rect {
 class Menus : public ::testing::TestWithParam<int> {
  protected:
   static constexpr int SW = 220, SH = 170;
+  static constexpr int BARTOP = SH - 19;  // the task bar, where status help shows
   static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
 
   Menus() : surface_(GetParam(), SW, SH, 3) {}
   void SetUp() override {
     adopt(surface_);
     reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = SH - 1;
+    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = BARTOP - 1;
     MENUCOLOR = gravlin::PACKRGB(200, 200, 190);
     MENUTEXT = gravlin::PACKRGB(0, 0, 0);
     MENUTEXTDSB = gravlin::PACKRGB(120, 120, 120);
@@ -102,6 +103,16 @@ class Menus : public ::testing::TestWithParam<int> {
     EXECUTEMENU(x, y, list.data(), result, mode);
     EXPECT_EQ(script.steps_left(), 0u) << "the menu closed before the script ended";
     return result;
+  }
+
+  // The pixels above the task bar.
+  Bytes screen() const {
+    const Bytes all = surface_.bytes();
+    return Bytes(all.begin(), all.begin() + static_cast<ptrdiff_t>(BARTOP) * surface_.pitch());
+  }
+  Bytes bar() const {
+    const Bytes all = surface_.bytes();
+    return Bytes(all.begin() + static_cast<ptrdiff_t>(BARTOP) * surface_.pitch(), all.end());
   }
 
   // The menu's rectangle, read from its window slot while it is open.
@@ -173,11 +184,25 @@ TEST_P(Menus, SubMenuResultsAreTheBasePlusTheirNumber) {
             102);
   // A plain item whose text starts with "#" is an item like any other.
   EXPECT_EQ(run(outer, 20, 20, {{key(SDLK_DOWN), key(SDLK_RETURN)}}), 1);
-  // Escape closes the sub-menu alone while the pointer is over the parent.
+  // Escape closes the sub-menu alone while the pointer is over the parent,
+  // which still owns the screen.
+  std::vector<bool> changed;
+  on_wait = [&] { changed.push_back(THREAD_SCREENCHANGED); };
+  MENU_MAIN_CALLBACK = main_hook;
   const uint16_t stays = run(outer, 20, 20,
                              {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {key(SDLK_ESCAPE)},
                               {key(SDLK_DOWN), key(SDLK_RETURN)}});
   EXPECT_EQ(stays, 3);
+  EXPECT_EQ(changed, std::vector<bool>(changed.size(), true));
+  EXPECT_GE(changed.size(), 2u);
+  MENU_MAIN_CALLBACK = nullptr;
+  // Leaving the sub-menu for another row of the parent closes it; the parent follows the pointer.
+  EXPECT_EQ(run(outer, 20, 20, {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {motion(30, row_y(1))}, {key(SDLK_RETURN)}}),
+            1);
+  // Back on the row that opened it, the sub-menu stays.
+  EXPECT_EQ(run(outer, 20, 20,
+                {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {motion(32, row_y(2) + 2)}, {key(SDLK_DOWN), key(SDLK_RETURN)}}),
+            101);
 }
 
 TEST_P(Menus, ARestOnTheSubMenuRowOpensIt) {
@@ -194,10 +219,10 @@ TEST_P(Menus, QuitEndsEveryOpenMenuAndRestoresTheScreen) {
   MenuList inner, outer;
   inner.add("Left").add("Right");
   outer.add("Plain").sub("Align", inner, 100);
-  const Bytes before = surface_.bytes();
+  const Bytes before = screen();
   EXPECT_EQ(run(outer, 20, 20, {{key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, {key(SDLK_DOWN)}, {quit_event()}}),
             0);
-  EXPECT_TRUE(surface_.bytes() == before);
+  EXPECT_TRUE(screen() == before);
   EXPECT_FALSE(THREAD_SCREENCHANGED);
 }
 
@@ -250,11 +275,11 @@ TEST_P(Menus, EveryExitRestoresThePixelsAndFreesTheSlot) {
       MENU_USEBUTTON = look.button;
       put_window(5, 0, 0, 100, 100, 1);  // an open window the menu must leave alone
       const TWINRECORD window = WIN[5];
-      const Bytes before = surface_.bytes();
+      const Bytes before = screen();
       REDRAWCHANGEDIMAGE_PROC = [] { REDRAWCHANGEDIMAGE = 0; };
       if (e.arm) e.arm();
       EXPECT_EQ(run(list, 20, 20, e.steps, look.mode), e.result);
-      EXPECT_TRUE(surface_.bytes() == before);
+      EXPECT_TRUE(screen() == before);
       for (int h = 1; h <= MAXWINDOWS; ++h)
         EXPECT_EQ(WIN[h].USED, h == 5) << "slot " << h;
       EXPECT_TRUE(WIN[5].USED && WIN[5].X2 == window.X2 && WIN[5].GRAVITY == window.GRAVITY);
@@ -272,9 +297,9 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
   for (int open : {0, 127, 128}) {
     SCOPED_TRACE(open);
     reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = SH - 1;
+    BACKX1 = 0, BACKY1 = 0, BACKX2 = SW - 1, BACKY2 = BARTOP - 1;
     for (int h = 1; h <= open; ++h) put_window(static_cast<uint16_t>(h), 150, 0, 160, 10, static_cast<uint8_t>(h));
-    const Bytes before = surface_.bytes();
+    const Bytes before = screen();
     Rect seen{-1, -1, -1, -1};
     bool outside_changed = false, inside_changed = false;
     int held = 0;
@@ -282,9 +307,9 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
       held = 0;
       for (int h = 1; h <= MAXWINDOWS; ++h) held += WIN[h].USED;
       seen = open == 128 ? last : open_menu_rect();
-      const Bytes now = surface_.bytes();
+      const Bytes now = screen();
       const int bpp = surface_.bytes_per_pixel();
-      for (int y = 0; y < SH; ++y)
+      for (int y = 0; y < BARTOP; ++y)
         for (int x = 0; x < SW; ++x) {
           const bool in = seen.x1 <= x && x <= seen.x2 + 5 && seen.y1 <= y && y <= seen.y2 + 5;
           const bool same = std::memcmp(&now[y * surface_.pitch() + x * bpp], &before[y * surface_.pitch() + x * bpp],
@@ -303,24 +328,73 @@ TEST_P(Menus, WhileOpenTheMenuHoldsAPanelSlotAndDrawsOnlyInsideItsBlock) {
     last = seen;
     EXPECT_TRUE(inside_changed);
     EXPECT_FALSE(outside_changed);
-    EXPECT_TRUE(surface_.bytes() == before);
+    EXPECT_TRUE(screen() == before);
     int used = 0;
     for (int h = 1; h <= MAXWINDOWS; ++h) used += WIN[h].USED;
     EXPECT_EQ(used, open);
   }
 }
 
+TEST_P(Menus, NothingIsDrawnOutsideTheSavedBlock) {
+  MenuList three, ten;
+  three.add("Undo").add("Copy|Ctrl+C").add("Paste|^");
+  for (int i = 1; i <= 10; ++i) ten.add("Item with a longer text|Ctrl+Q");
+  struct Case {
+    const MenuList* list;
+    uint16_t mode;
+    int16_t ysize;  // a height that is no whole number of rows leaves a row half outside
+  };
+  for (const Case& c : {Case{&three, MM_POPUP, 0}, Case{&three, 0, 0}, Case{&ten, MM_POPUP, 101},
+                        Case{&ten, 0, 101}, Case{&ten, MM_POPUP, 47}}) {
+    SCOPED_TRACE(std::to_string(c.ysize) + " mode " + std::to_string(c.mode));
+    const Bytes before = screen();
+    int outside = -1;
+    on_wait = [&] {
+      const Rect r = open_menu_rect();
+      const Bytes now = screen();
+      const int bpp = surface_.bytes_per_pixel();
+      outside = 0;
+      for (int y = 0; y < BARTOP; ++y)
+        for (int x = 0; x < SW; ++x) {
+          const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
+          const bool in = r.x1 <= x && x <= r.x2 + 5 && r.y1 <= y && y <= r.y2 + 5;
+          outside += !in && std::memcmp(&now[at], &before[at], bpp) != 0;
+        }
+    };
+    MENU_MAIN_CALLBACK = main_hook;
+    MENUYSIZE = c.ysize;
+    run(*c.list, 20, 20, {{motion(30, row_y(2))}, {tick()}, {key(SDLK_ESCAPE)}}, c.mode);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(screen() == before);
+  }
+}
+
+TEST_P(Menus, TheBubbleHookHearsOfTheRowThePointerRestsOn) {
+  MenuList list;
+  list.add("Undo").add("", MI_SEPARATOR).add("Copy");
+  static std::vector<int32_t> told;
+  static const void* told_list = nullptr;
+  told.clear();
+  MENU_BUBBLEHELP_CALLBACK = [](int32_t n, const void* l) { told.push_back(n), told_list = l; };
+  on_wait = [&] { clock_.advance(100); };
+  MENU_MAIN_CALLBACK = main_hook;
+  run(list, 20, 20, {{motion(30, row_y(3))}, {tick()}, {tick()}, {motion(200, 150)}, {tick()}, {key(SDLK_ESCAPE)}});
+  // Rests on row 3 are told until the pointer leaves the menu.
+  EXPECT_EQ(told, (std::vector<int32_t>{3}));
+  EXPECT_EQ(told_list, list.data());
+}
+
 TEST_P(Menus, AMenuThatWaitsForInputAsksThePumpAndStillRestoresOnAnException) {
   MenuList list;
   list.add("Undo").add("Copy");
-  const Bytes before = surface_.bytes();
+  const Bytes before = screen();
   {
     EventScript script;
     script.step({motion(30, row_y(1))});
     uint16_t result = 0;
     EXPECT_THROW(EXECUTEMENU(20, 20, list.data(), result, MM_POPUP), PumpStalled);
   }
-  EXPECT_TRUE(surface_.bytes() == before);
+  EXPECT_TRUE(screen() == before);
   for (int h = 1; h <= MAXWINDOWS; ++h) EXPECT_FALSE(WIN[h].USED);
   EXPECT_FALSE(THREAD_SCREENCHANGED);
 }
@@ -329,7 +403,11 @@ TEST_P(Menus, StatusHelpFollowsTheHighlight) {
   MenuList list;
   list.add("Undo;Takes back|ignored").add("Copy|Ctrl+C");
   std::vector<std::string> seen;
-  on_wait = [&] { seen.push_back(STATUSTEXT.str()); };
+  std::vector<Bytes> bars;  // the task bar is drawn when the text changes
+  on_wait = [&] {
+    seen.push_back(STATUSTEXT.str());
+    bars.push_back(bar());
+  };
   MENU_MAIN_CALLBACK = main_hook;
   STATUSTEXT = "Elsewhere";
   // The hook runs before the pointer's move is followed: each tick shows the last move.
@@ -338,6 +416,7 @@ TEST_P(Menus, StatusHelpFollowsTheHighlight) {
   EXPECT_EQ(seen[0], "Elsewhere");
   EXPECT_EQ(seen[1], "Takes back");
   EXPECT_EQ(seen[3], DEFAULTSTATUSTEXT.str());
+  EXPECT_TRUE(bars[0] != bars[1]) << "the task bar was not drawn for the new text";
   EXPECT_EQ(STATUSTEXT, DEFAULTSTATUSTEXT);
 }
 
@@ -349,12 +428,15 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     const MenuList* list;
     int16_t x, y;
     uint16_t mode;
-    int16_t xsize;
+    int16_t xsize, ysize = 0;
   };
   const Case cases[] = {
       {&three, 200, 160, MM_POPUP, 0}, {&three, -40, -30, MM_POPUP, 0}, {&three, 200, 160, 0, 0},
       {&many, 10, 10, MM_POPUP, 0},    {&many, 10, 150, 0, 0},          {&three, 10, 10, MM_POPUP, 400},
       {&many, 30, 120, MM_POPUP, 0},
+      // Sizes too small for the frame, the rows or the scroll bar.
+      {&many, 10, 10, MM_POPUP, 1, 1}, {&many, 10, 10, 0, 3, 3},   {&three, 10, 10, MM_POPUP, 12, 20},
+      {&many, 10, 10, 0, 20, 40},      {&three, 10, 10, 0, 0, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " mode " + std::to_string(c.mode));
@@ -362,13 +444,14 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     on_wait = [&] { r = open_menu_rect(); };
     MENU_MAIN_CALLBACK = main_hook;
     MENUXSIZE = c.xsize;
-    const Bytes before = surface_.bytes();
+    MENUYSIZE = c.ysize;
+    const Bytes before = screen();
     run(*c.list, c.x, c.y, {{tick()}, {key(SDLK_ESCAPE)}}, c.mode);
     EXPECT_GE(r.x1, 0);
     EXPECT_GE(r.y1, 0);
     EXPECT_LE(r.x2 + 5, SW - 1);
     EXPECT_LE(r.y2 + 5, SH - 1);
-    EXPECT_TRUE(surface_.bytes() == before);
+    EXPECT_TRUE(screen() == before);
   }
 }
 
@@ -445,7 +528,7 @@ TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
     SCOPED_TRACE(mode);
     Bytes plain, shown;
     int calls = 0;
-    on_wait = [&] { (calls++ == 0 ? plain : shown) = surface_.bytes(); };
+    on_wait = [&] { (calls++ == 0 ? plain : shown) = screen(); };
     MENU_MAIN_CALLBACK = main_hook;
     run(list, 20, 20, {{tick()}, {key_down(SDLK_LALT, KMOD_LALT)}, {key(SDLK_ESCAPE)}}, mode);
     ASSERT_EQ(calls, 2);
@@ -472,6 +555,48 @@ TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
       EXPECT_GT(changed, 0) << "row " << k;
       EXPECT_EQ(stray, 0) << "row " << k;
     }
+  }
+}
+
+TEST_P(Menus, TheScrollBarTrackPagesAndTheThumbDrags) {
+  MenuList list;
+  for (int i = 1; i <= 30; ++i) list.add("Item");
+  // 100 high: a 71-pixel track, a 47-pixel thumb from 15 below the top
+  // (at the first position), one position per pixel of its 24 of travel.
+  struct Case {
+    const char* name;
+    int32_t press;               // rows below the menu's top
+    std::vector<int32_t> moves;  // pointer rows while held
+    int16_t start;
+  };
+  const Case cases[] = {{"below the thumb", 80, {}, 16},
+                        {"thumb dragged", 30, {35, 40}, 11},
+                        {"thumb dragged past the end", 30, {140}, 25},
+                        {"on the bar's edge between arrow and track", 14, {}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MENUYSIZE = 100;
+    LASTMENUSCROLLDATA = nullptr;
+    EventScript script;
+    script.step({tick()});
+    bool armed = false;
+    on_wait = [&] {
+      if (armed) return;
+      armed = true;
+      const Rect r = open_menu_rect();
+      const int32_t bx = r.x2 - 6;
+      script.step({motion(bx, r.y1 + c.press), button_down(1)});
+      for (int32_t y : c.moves) script.step({motion(bx, r.y1 + y)});
+      script.step({button_up(1)}).step({key(SDLK_ESCAPE)});
+    };
+    MENU_MAIN_CALLBACK = main_hook;
+    uint16_t result = 1;
+    const Bytes before = screen();
+    EXECUTEMENU(20, 20, list.data(), result, MM_POPUP);
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(LASTMENUSCROLLSTART, c.start);
+    EXPECT_TRUE(screen() == before);
   }
 }
 

@@ -104,10 +104,6 @@ void keep_title_settings(Kept& k) {
     k.keep(*i);
   for (uint32_t* t : {&CLOSESKINTRANSP, &MAXSKINTRANSP, &MINSKINTRANSP, &DTIPSKINTRANSP}) k.keep(*t);
   k.keep_bytes(desktop::RAMP, sizeof desktop::RAMP);
-  // GCC 12 leaves the strings of a constant-initialised array of records
-  // unbuilt (a null text pointer that any assignment writes through); the
-  // record used here gets a built one first.
-  std::construct_at(&desktop::WIN[HANDLE].HELPPAGE);
   k.keep(desktop::WIN[HANDLE]);
 }
 
@@ -407,7 +403,10 @@ TEST_F(TitleBar, ReversedAndFarFlungRectanglesDrawNothing) {
   EXPECT_EQ(coloured(screen_only, screen()), (Box{0, 0, W - 1, H - 1}));
   const uint32_t flags = desktop::WF_CLOSE | desktop::WF_SIZEGRIP;
   for (const Box r :
-       {Box{X2, Y1, X1, Y2}, Box{X1, Y2, X2, Y1}, Box{INT_MIN, Y1, INT_MAX, Y2}, Box{X1, -(1 << 29), X2, 40}})
+       {Box{X2, Y1, X1, Y2}, Box{X1, Y2, X2, Y1}, Box{INT_MIN, Y1, INT_MAX, Y2}, Box{X1, -(1 << 29), X2, 40},
+        // wholly beside the screen, also as a single row or column
+        Box{X1, -30, X2, -30}, Box{X1, -40, X2, -2}, Box{-60, Y1, -1, Y2}, Box{-9, Y1, -9, Y2},
+        Box{W, Y1, W + 50, Y2}, Box{X1, H + 3, X2, H + 3}})
     EXPECT_EQ(changed(screen_only, draw(ws(20), flags, 0, 0, true, r.x1, r.y1, r.x2, r.y2)), NOTHING) << r;
 }
 
