@@ -1,5 +1,5 @@
-// The demo program: a gallery of every look of the drawing kit on the desktop,
-// in the default theme.
+// The demo program: a small desktop of overlapping windows drawn with the
+// toolkit in the default theme.
 #pragma once
 
 #include <cstdint>
@@ -13,27 +13,52 @@ inline constexpr int32_t DEFAULTWIDTH = 1024, DEFAULTHEIGHT = 768;
 
 struct TOPTIONS {
   int32_t WIDTH = DEFAULTWIDTH, HEIGHT = DEFAULTHEIGHT;
-  std::string SCREENSHOT;  // BMP written once the gallery is drawn; empty = none
+  std::string SCREENSHOT;  // BMP written once the desktop is drawn; empty = none
 };
 
 // Reads --size WxH and --screenshot FILE; false with the reason in `error`.
 bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::string& error);
 
-struct TRECT {
-  int32_t X1, Y1, X2, Y2;  // inclusive
-};
-// One group of the gallery, framed like a window with its title.
+// ------------------------------------------------ gallery (demo_gallery.cpp)
+
+// One group of the kit's looks: the window it lives in (outer size) and the
+// routine that draws its inside, given the client rectangle.
+using TCARDDRAW = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 struct TCARD {
   const char* TITLE;
-  int32_t X1, Y1, X2, Y2;
+  int32_t WIDTH, HEIGHT;
+  TCARDDRAW DRAW;
 };
 std::span<const TCARD> GALLERYCARDS();
-// The card's inside in the current look (what a window's client area would be).
-TRECT CARDCLIENT(const TCARD& card);
 
-// Draws the whole gallery over the current drawing target (the theme must be
-// applied and the fonts loaded). Everything stays inside the target.
-void DRAWGALLERY();
+// ------------------------------------------------ desktop (demo_desktop.cpp)
+
+// Opens every window of the start layout, bottom to top (the theme must be
+// applied and the fonts loaded); nothing is drawn yet.
+void OPENDESKTOP();
+// Closes every window that is still open.
+void CLOSEDESKTOP();
+// Paints the desktop whole: background, then every visible window from the
+// bottom up, each followed by its shadow, so a shadow falls only on what
+// lies below its window. Presents the screen when show is set.
+void PAINTDESKTOP(bool show);
+// Brings window h to the top and shows the desktop with it there; a window
+// already on top, a panel or a closed handle change nothing. True when the
+// stacking changed.
+bool RAISEWINDOW(uint16_t h);
+// A new press of the left button at (x, y): raises the window under it; a
+// press on a row of the window list raises the window of that row.
+void PRESSAT(int32_t x, int32_t y);
+// The handle of the open window of that title, 0 when none.
+uint16_t WINDOWNAMED(const char* title);
+
+// Every change the user makes is told as one line; the default hook writes
+// it to standard output at once.
+using TREPORTPROC = void (*)(const std::string& line);
+extern TREPORTPROC REPORTPROC;
+void REPORT(const std::string& line);
+
+// ------------------------------------------------------ run (demo_run.cpp)
 
 int RUN(int argc, const char* const* argv);
 

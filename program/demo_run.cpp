@@ -1,5 +1,5 @@
 // The demo's start-up and event loop: options, the window, the theme, the
-// gallery, then events until Escape or the window is closed.
+// desktop, then events until Escape or the window is closed.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +10,9 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
+#include "mouse/mouse.h"
 #include "os/os.h"
 #include "program/demo.h"
 #include "theme/theme.h"
@@ -25,7 +27,7 @@ constexpr int32_t LARGESTSIDE = 16384;
 constexpr const char* USAGE =
     "usage: demo [--size WxH] [--screenshot FILE]\n"
     "  --size WxH         window size in pixels (default 1024x768)\n"
-    "  --screenshot FILE  write the drawn gallery as a BMP file, then go on\n";
+    "  --screenshot FILE  write the drawn desktop as a BMP file, then go on\n";
 
 // A whole decimal number 1..LARGESTSIDE, nothing else.
 bool read_side(const std::string& text, int32_t& side) {
@@ -57,6 +59,11 @@ bool event_pass() {
     gravlin::SETSCREENPALETTE();
   }
   if (os::APPQUIT) return false;
+  if (mouse::BUTTONNEWPRESS(1)) {
+    int32_t x, y;
+    mouse::GETCOORDS(x, y);
+    PRESSAT(x, y);
+  }
   while (os::ISKEYPRESSED())
     if (os::GETKEYCODE() == KEY_ESCAPE) return false;
   return true;
@@ -111,13 +118,14 @@ int RUN(int argc, const char* const* argv) {
   theme::APPLY();
   const std::string font = font_file();
   if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
-    std::fprintf(stderr, "demo: cannot read the font file %s; the gallery shows no text\n", font.c_str());
-  DRAWGALLERY();
-  gravlin::SHOWVIRTUAL();
+    std::fprintf(stderr, "demo: cannot read the font file %s; the desktop shows no text\n", font.c_str());
+  OPENDESKTOP();
+  PAINTDESKTOP(true);
   if (!options.SCREENSHOT.empty() && !gravlin::SAVESCREENBMP(options.SCREENSHOT.c_str()))
     std::fprintf(stderr, "demo: cannot write %s\n", options.SCREENSHOT.c_str());
   while (event_pass()) {
   }
+  CLOSEDESKTOP();
   theme::RELEASE();
   gravlin::EXITSCREENMODE();
   return 0;

@@ -148,8 +148,8 @@ void maximize_window(uint16_t h);
 // or its current size centred where none was kept.
 void restore_window_size(uint16_t h);
 bool is_maximized(uint16_t h);
-// Where the live drags get their blocks; nil when one cannot be had (tests
-// set it to see the fallback).
+// Where the live drags get their blocks (released with free); nil when one
+// cannot be had (tests set it to see the fallback).
 using TBLOCKALLOC = void* (*)(size_t bytes);
 extern TBLOCKALLOC MOVEBLOCKALLOC;
 }  // namespace detail
