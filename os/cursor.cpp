@@ -106,29 +106,30 @@ SDL_Cursor* make_cursor(const Grid& g) {
   return SDL_CreateCursor(data.data(), mask.data(), SIDE, SIDE, HOT, HOT);
 }
 
+// The cursor this layer made and installed; nil while SDL's own is shown.
 SDL_Cursor* ours() {
   auto* active = static_cast<SDL_Cursor*>(ACTIVECURSORDATA);
   return active != NORMALCURSORDATA ? active : nullptr;
 }
 
-// A cursor of a video session that has ended: its window-system part went
-// with the session, so only the memory is given back.
-void drop_stale(SDL_Cursor* c) {
-  c->wm_cursor = nullptr;
-  SDL_FreeCursor(c);
-}
-
 // SDL draws the pointer into the screen's pixels itself where the video
 // driver has no pointer of its own, and takes it out by writing back what
 // it saved on its last drawing. Both would overwrite the picture drawn
-// since, so the pixels of both places are kept across the change.
+// since, so the pixels where the shown pointer lies and around the pointer
+// (where the next one goes) are kept across a change.
 class PixelsKept {
  public:
-  PixelsKept(SDL_Surface* s, const SDL_Rect& a, const SDL_Rect& b) : s_(s) {
-    x1_ = std::max(0, std::min<int>(a.x, b.x));
-    y1_ = std::max(0, std::min<int>(a.y, b.y));
-    x2_ = std::min<int>(s->w, std::max(a.x + a.w, b.x + b.w));
-    y2_ = std::min<int>(s->h, std::max(a.y + a.h, b.y + b.h));
+  explicit PixelsKept(const SDL_Cursor* shown) : s_(SDL_GetVideoSurface()) {
+    if (s_ == nullptr || s_->pixels == nullptr) return;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    x1_ = mx - REACH, y1_ = my - REACH, x2_ = mx + REACH, y2_ = my + REACH;
+    if (shown != nullptr) {
+      x1_ = std::min<int>(x1_, shown->area.x), y1_ = std::min<int>(y1_, shown->area.y);
+      x2_ = std::max<int>(x2_, shown->area.x + shown->area.w), y2_ = std::max<int>(y2_, shown->area.y + shown->area.h);
+    }
+    x1_ = std::max(x1_, 0), y1_ = std::max(y1_, 0);
+    x2_ = std::min(x2_, s_->w), y2_ = std::min(y2_, s_->h);
     for (int y = y1_; y < y2_; ++y) {
       const Uint8* row = row_at(y);
       kept_.insert(kept_.end(), row, row + width());
@@ -142,81 +143,78 @@ class PixelsKept {
   PixelsKept& operator=(const PixelsKept&) = delete;
 
  private:
+  static constexpr int REACH = 32;  // no pointer picture reaches further from its hot spot
   size_t width() const { return x2_ > x1_ ? static_cast<size_t>(x2_ - x1_) * s_->format->BytesPerPixel : 0; }
   Uint8* row_at(int y) const {
     return static_cast<Uint8*>(s_->pixels) + static_cast<ptrdiff_t>(y) * s_->pitch + x1_ * s_->format->BytesPerPixel;
   }
   SDL_Surface* s_;
-  int x1_, y1_, x2_, y2_;
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::vector<Uint8> kept_;
 };
 
-SDL_Rect area_at_pointer(const SDL_Cursor* c) {
-  int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
-  return {static_cast<Sint16>(x - c->hot_x), static_cast<Sint16>(y - c->hot_y), c->area.w, c->area.h};
-}
-
-void install(SDL_Cursor* c) {
-  SDL_Surface* screen = SDL_GetVideoSurface();
-  const SDL_Cursor* before = SDL_GetCursor();
-  if (screen != nullptr && screen->pixels != nullptr && before != nullptr) {
-    const PixelsKept kept(screen, before->area, area_at_pointer(c));
-    SDL_SetCursor(c);
-  } else {
-    SDL_SetCursor(c);
-  }
-}
-
-// Back to SDL's own arrow, our cursor given back; ACTIVECURSOR := shape.
+// Back to SDL's own arrow: freeing the cursor shown makes SDL put its
+// default back. SDL's default is never set or freed here, so nothing is
+// kept that a new video session could take away.
 void show_normal(uint32_t shape) {
-  SDL_Cursor* mine = ours();
-  if (NORMALCURSORDATA != nullptr && mine != nullptr) install(static_cast<SDL_Cursor*>(NORMALCURSORDATA));
-  if (mine != nullptr) SDL_FreeCursor(mine);
-  ACTIVECURSORDATA = NORMALCURSORDATA;
+  if (SDL_Cursor* mine = ours()) {
+    SDL_Cursor* arrow = nullptr;
+    {
+      const PixelsKept kept(mine);
+      SDL_FreeCursor(mine);
+      arrow = SDL_GetCursor();
+    }
+    ACTIVECURSORDATA = NORMALCURSORDATA = arrow;
+  }
   ACTIVECURSOR = shape;
 }
 
-// Forgets everything when the video session the cursors were made in has
-// ended: SDL then shows a new default arrow, not the cursor last set.
-void follow_video_session() {
-  if (ACTIVECURSORDATA == nullptr || SDL_GetCursor() == ACTIVECURSORDATA) return;
-  if (SDL_Cursor* mine = ours()) drop_stale(mine);
+// Nothing of a video session that has ended is kept: SDL freed the cursor
+// that was shown when it stopped.
+void forget_session() {
   ACTIVECURSORDATA = NORMALCURSORDATA = nullptr;
   ACTIVECURSOR = 0;
 }
 
+// A new session shows its own default arrow, not the cursor set last.
+void follow_video_session() {
+  if (ACTIVECURSORDATA != nullptr && SDL_GetCursor() != ACTIVECURSORDATA) forget_session();
+}
+
+bool video_up() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetVideoSurface() != nullptr; }
+
 }  // namespace
 
 void SETCURSOR(uint32_t shape) {
+  if (!CURSORSHAPES && ACTIVECURSORDATA == nullptr) return;  // the default: the number only passes through
+  if (!video_up()) return forget_session();  // nothing to show it on
+  follow_video_session();
   if (!CURSORSHAPES) {
     // Switched off after use: SDL's arrow comes back and the numbers stop
     // being reported.
-    if (ACTIVECURSORDATA != nullptr && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetVideoSurface() != nullptr) {
-      follow_video_session();
-      if (ACTIVECURSORDATA != nullptr) show_normal(0);
-    } else if (SDL_Cursor* mine = ours()) {
-      drop_stale(mine);  // the session it was made in is over
-    }
-    ACTIVECURSOR = 0;
-    ACTIVECURSORDATA = NORMALCURSORDATA = nullptr;
-    return;
+    show_normal(0);
+    return forget_session();
   }
   if (CURSORLOCKED) return;
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetVideoSurface() == nullptr) return;  // nothing to show it on
-  follow_video_session();
 
   Grid picture{};
   if (!picture_for(shape, picture)) shape = 1;
   if (shape == ACTIVECURSOR && ACTIVECURSORDATA != nullptr) return;
-  if (NORMALCURSORDATA == nullptr) NORMALCURSORDATA = SDL_GetCursor();
-  if (shape == 1) return show_normal(1);
+  if (shape == 1) {
+    show_normal(1);
+    ACTIVECURSORDATA = NORMALCURSORDATA = SDL_GetCursor();
+    return;
+  }
 
   SDL_Cursor* made = make_cursor(picture);
   if (made == nullptr) return show_normal(1);
   SDL_Cursor* mine = ours();
-  install(made);
-  if (mine != nullptr) SDL_FreeCursor(mine);
+  if (NORMALCURSORDATA == nullptr) NORMALCURSORDATA = SDL_GetCursor();
+  {
+    const PixelsKept kept(SDL_GetCursor());
+    SDL_SetCursor(made);
+  }
+  if (mine != nullptr) SDL_FreeCursor(mine);  // no longer shown: SDL leaves the screen alone
   ACTIVECURSORDATA = made;
   ACTIVECURSOR = shape;
 }
