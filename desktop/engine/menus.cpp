@@ -36,6 +36,7 @@ constexpr int32_t ROWPITCH = 15;
 constexpr int32_t SHADOWSIZE = 5;      // the saved block reaches this far past the menu for the shadow
 constexpr int32_t SCREENMARGIN = 5;    // kept free between a menu and the desktop's edges
 constexpr int32_t BARWIDTH = 13;
+constexpr int32_t MINSIDE = 8, MINSCROLLSIDE = 32;  // room for the bevel; for the scroll bar's arrows
 constexpr uint32_t SUBMENUREST_MS = 30, BUBBLEREST_MS = 90;
 constexpr int32_t OPENPAUSE_MS = 200, ARROWPAUSE_MS = 150, ARROWREPEAT_MS = 30;
 constexpr int32_t NOROW = INT32_MIN;
@@ -210,7 +211,7 @@ void draw_separator(const TMENURUN& m, int32_t k, int32_t r) {
       return;
     }
     DRAWBORDERLINE(m.X, m.X + 9, r + 4);
-    DRAWBORDERLINE(m.X + 20 + cw, right, r + 4);
+    if (m.X + 20 + cw <= right) DRAWBORDERLINE(m.X + 20 + cw, right, r + 4);
     XFPRINTCLIP(m.X + 16, r + 1, caption, gravlin::GETMAXCOLOR);
     XFPRINTCLIP(m.X + 15, r, caption, gravlin::PACKRGB(128, 128, 128));
     return;
@@ -340,6 +341,7 @@ restart:
   int32_t r = m.Y + m.M;
   for (int32_t k = 1; k <= m.count(); ++k) {
     if (m.SCROLLING && k < m.S) continue;
+    if (r + 12 > m.Y + m.H) break;  // a row the menu cuts off cannot be highlighted
     const uint16_t f = m.item(k).FLAGS;
     if (!can_highlight(f)) {
       if (m.T == k) {
@@ -474,6 +476,10 @@ void size_and_place(TMENURUN& m, int32_t x, int32_t y) {
   }
   if (y < 0) y = 5;
 
+  // A menu too small for its bevel or its scroll bar would draw past its
+  // own rectangle; one given such a size gets the least that holds them.
+  m.W = std::max(m.W, m.SCROLLING ? MINSCROLLSIDE : MINSIDE);
+  m.H = std::max(m.H, m.SCROLLING ? MINSCROLLSIDE : MINSIDE);
   // The menu and the block saved for it never leave the screen: what does
   // not fit is cut, and the rest is moved on.
   m.W = std::clamp(m.W, 1, std::max(1, gravlin::GETMAXX - SHADOWSIZE));

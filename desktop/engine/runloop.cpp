@@ -353,24 +353,27 @@ TFLOW act_optionpicture(TRUN& r, const TOBJECT& o) {
   return TFLOW::GOON;
 }
 
+// A press that came while the line editor ran and is still down: the press
+// elsewhere that ended the edit (the editor's own press edge has seen it,
+// so the pump's count of presses tells).
+bool pressed_since(uint32_t presses) { return os::MOUSEPRESSES[1] != presses && mouse::BUTTONHOLDING(1); }
+
 // After an edit object: a press elsewhere ended the edit and is handled by
 // a new walk; Tab and Shift+Tab move the edit to the next or previous edit
 // record. edited says whether the line editor ran (only then is its Tab
-// result this edit's).
-TFLOW after_edit(TRUN& r, const TOBJECT& o, bool edited) {
-  if (mouse::BUTTONHOLDING(1)) {
+// result this edit's); presses is the pump's count from before it ran.
+TFLOW after_edit(TRUN& r, const TOBJECT& o, bool edited, uint32_t presses) {
+  if (!edited && mouse::BUTTONHOLDING(1)) {
+    // Nothing to edit and the press is still down: tried again as the
+    // pointer moves, until the release.
     redraw(r);
-    // Nothing was edited: wait for the pointer to change before the press is
-    // tried again, instead of spinning while the button is held.
-    if (!edited) {
-      if (os::APPQUIT) return TFLOW::END;
-      os::PROCESSMESSAGES();
-      if (!mouse::BUTTONHOLDING(1)) return TFLOW::GOON;
-    }
-    return TFLOW::RESTART;
+    if (os::APPQUIT) return TFLOW::END;
+    os::PROCESSMESSAGES();
+    return mouse::BUTTONHOLDING(1) ? TFLOW::RESTART : TFLOW::GOON;
   }
   redraw(r);
   if (!edited) return TFLOW::GOON;
+  if (pressed_since(presses)) return TFLOW::RESTART;
   if (TABPRESSED == 1) {
     TABPRESSED = 0;
     r.TARGET = o.EDIT + 1;
@@ -434,9 +437,10 @@ bool edit_variable(void* variable, uint16_t flags, const TEDITRECT& e) {
 TFLOW act_editbox(TRUN& r, const TOBJECT& o) {
   TTAILREADER t = READTAIL(o.REC);
   void* variable = t.ADDR();
+  const uint32_t presses = os::MOUSEPRESSES[1];
   const bool edited = edit_variable(variable, o.HEAD.FLAGS, edit_rect(o.X1 + 5, o.X2 - 5, o.Y1 + 2, o.Y2 - 2));
   if (!still_walkable(r)) return TFLOW::END;
-  return after_edit(r, o, edited);
+  return after_edit(r, o, edited, presses);
 }
 
 // The two spin buttons at the right of an edit integer or edit real: +1,
@@ -457,6 +461,7 @@ TFLOW act_editinteger(TRUN& r, const TOBJECT& o) {
   auto* variable = ref<int16_t>(t);
   const int16_t minimum = t.WORD(), maximum = t.WORD();
   int32_t value = *variable;
+  const uint32_t presses = os::MOUSEPRESSES[1];
   const TSPIN s = spin(r, o);
   if (s.ON)
     value += s.STEP;
@@ -465,7 +470,7 @@ TFLOW act_editinteger(TRUN& r, const TOBJECT& o) {
   // A maximum below the minimum leaves the minimum, as drawing does.
   *variable = static_cast<int16_t>(std::max<int32_t>(std::min<int32_t>(value, maximum), minimum));
   if (!still_walkable(r)) return TFLOW::END;
-  return after_edit(r, o, !s.ON);
+  return after_edit(r, o, !s.ON, presses);
 }
 
 TFLOW act_editreal(TRUN& r, const TOBJECT& o) {
@@ -474,6 +479,7 @@ TFLOW act_editreal(TRUN& r, const TOBJECT& o) {
   const float minimum = t.REAL(), maximum = t.REAL();
   const int32_t decimals = t.LONGINT();
   float value = *variable;
+  const uint32_t presses = os::MOUSEPRESSES[1];
   const TSPIN s = spin(r, o);
   if (s.ON) {
     value += static_cast<float>(s.STEP);
@@ -484,7 +490,7 @@ TFLOW act_editreal(TRUN& r, const TOBJECT& o) {
   if (std::isnan(value)) value = minimum;
   *variable = std::max(std::min(value, maximum), minimum);
   if (!still_walkable(r)) return TFLOW::END;
-  return after_edit(r, o, !s.ON);
+  return after_edit(r, o, !s.ON, presses);
 }
 
 // ---------------------------------------------------------------- the slider
@@ -549,7 +555,7 @@ TFLOW act_meter(TRUN& r, const TOBJECT& o) {
   os::PROCESSMESSAGESNOWAIT();
   const std::optional<int32_t> k = knob_offset(*value, w, a, b);
   if (!k) return TFLOW::GOON;  // an empty range has nothing to move
-  const bool on_knob = inside(r.MX, 0, o.X1 + *k - 3, 0, o.X1 + *k + 3, 0);
+  const bool on_knob = o.X1 + *k - 3 <= r.MX && r.MX <= o.X1 + *k + 3;
   if (!on_knob) {
     // The value jumps to the pointer and the knob is taken there, however
     // coarse the steps are.
@@ -641,6 +647,7 @@ TFLOW act_menuex(TRUN& r, const TOBJECT& o) {
     return still_walkable(r) ? TFLOW::GOON : TFLOW::END;
   }
   const TEDITRECT e = edit_rect(o.X1 + 5, o.X2 - 17, o.Y1 + 2, o.Y2 - 2);
+  const uint32_t presses = os::MOUSEPRESSES[1];
   if (flags & MENUEX_NUMBER) {
     int16_t n;
     std::memcpy(&n, value, sizeof n);
@@ -654,7 +661,7 @@ TFLOW act_menuex(TRUN& r, const TOBJECT& o) {
   }
   redraw(r);
   if (!still_walkable(r)) return TFLOW::END;
-  return mouse::BUTTONHOLDING(1) ? TFLOW::RESTART : TFLOW::GOON;
+  return pressed_since(presses) ? TFLOW::RESTART : TFLOW::GOON;
 }
 
 TFLOW act_movebar(TRUN& r, const TOBJECT& o) {

@@ -63,7 +63,7 @@ enum class Outcome : uint8_t { DONE, CANCELLED };
 // cancels it. Each pass waits in the pump for the next event.
 class Drag {
  public:
-  explicit Drag(bool whileheld) : whileheld_(whileheld) {
+  explicit Drag(bool whileheld) : whileheld_(whileheld), presses_(os::MOUSEPRESSES[1]) {
     if (!whileheld_) mouse::BUTTONNEWPRESS(1);  // the press that started it is not its end
     x_ = os::MOUSEX, y_ = os::MOUSEY;
   }
@@ -75,7 +75,7 @@ class Drag {
     if (os::APPQUIT) return Outcome::CANCELLED;
     if (whileheld_ && !os::MOUSELEFT) return Outcome::DONE;  // already up: no wait
     const bool finished = detail::modal_loop([&] {
-      const bool done = whileheld_ ? !os::MOUSELEFT : mouse::BUTTONNEWPRESS(1);
+      const bool done = whileheld_ ? released() : mouse::BUTTONNEWPRESS(1);
       if (os::APPQUIT) return false;
       const bool moved = os::MOUSEX != x_ || os::MOUSEY != y_;
       x_ = os::MOUSEX, y_ = os::MOUSEY;
@@ -86,7 +86,13 @@ class Drag {
   }
 
  private:
+  // A held drag is over when the button is up, or when it was pressed anew:
+  // then it was let go in between, as when a quick click's release and the
+  // next press reach the pump together. That press is left to the caller.
+  bool released() const { return !os::MOUSELEFT || os::MOUSEPRESSES[1] != presses_; }
+
   bool whileheld_;
+  uint32_t presses_;
   int32_t x_, y_;
 };
 

@@ -61,25 +61,20 @@ bool same_file(const desktop::SHORTSTRING& found, const fs::path& expected) {
   return !found.empty() && fs::equivalent(found.str(), expected);
 }
 
-TEST(FindFontFile, BesideTheProgramWinsAndTheWorkingFolderIsNotSearched) {
+// One test makes the data folder in the build tree, so no other removes it
+// under its feet.
+TEST(FindFontFile, BesideTheProgramThenTheDataFolderNeverTheWorkingFolder) {
   testsupport::TempFolder elsewhere;
   InFolder in(elsewhere.path());
-  const std::string name = unique("beside"), only_here = unique("here");
-  Scratch beside(program_folder() / name), installed(data_folder() / name);
-  Scratch here(fs::path(elsewhere.path()) / only_here);
-
-  const desktop::SHORTSTRING found = desktop::FINDFONTFILE(name);
-  EXPECT_EQ(found.str(), (program_folder() / name).string()) << "a full path, beside the program";
+  const std::string name = unique("font"), only_here = unique("here");
+  Scratch installed(data_folder() / name), here(fs::path(elsewhere.path()) / only_here);
+  {
+    Scratch beside(program_folder() / name);
+    EXPECT_EQ(desktop::FINDFONTFILE(name).str(), (program_folder() / name).string())
+        << "a full path, beside the program, before the data folder";
+  }
+  EXPECT_TRUE(same_file(desktop::FINDFONTFILE(name), data_folder() / name)) << desktop::FINDFONTFILE(name).str();
   EXPECT_TRUE(desktop::FINDFONTFILE(only_here).empty()) << "a file only in the working folder";
-}
-
-TEST(FindFontFile, FallsBackToTheInstalledLayoutsDataFolder) {
-  testsupport::TempFolder elsewhere;
-  InFolder in(elsewhere.path());
-  const std::string name = unique("installed");
-  Scratch installed(data_folder() / name);
-  EXPECT_TRUE(same_file(desktop::FINDFONTFILE(name), data_folder() / name))
-      << desktop::FINDFONTFILE(name).str();
 }
 
 TEST(FindFontFile, FindsNothingItCannotHandTheLoader) {

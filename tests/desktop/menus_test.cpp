@@ -184,11 +184,25 @@ TEST_P(Menus, SubMenuResultsAreTheBasePlusTheirNumber) {
             102);
   // A plain item whose text starts with "#" is an item like any other.
   EXPECT_EQ(run(outer, 20, 20, {{key(SDLK_DOWN), key(SDLK_RETURN)}}), 1);
-  // Escape closes the sub-menu alone while the pointer is over the parent.
+  // Escape closes the sub-menu alone while the pointer is over the parent,
+  // which still owns the screen.
+  std::vector<bool> changed;
+  on_wait = [&] { changed.push_back(THREAD_SCREENCHANGED); };
+  MENU_MAIN_CALLBACK = main_hook;
   const uint16_t stays = run(outer, 20, 20,
                              {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {key(SDLK_ESCAPE)},
                               {key(SDLK_DOWN), key(SDLK_RETURN)}});
   EXPECT_EQ(stays, 3);
+  EXPECT_EQ(changed, std::vector<bool>(changed.size(), true));
+  EXPECT_GE(changed.size(), 2u);
+  MENU_MAIN_CALLBACK = nullptr;
+  // Leaving the sub-menu for another row of the parent closes it; the parent follows the pointer.
+  EXPECT_EQ(run(outer, 20, 20, {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {motion(30, row_y(1))}, {key(SDLK_RETURN)}}),
+            1);
+  // Back on the row that opened it, the sub-menu stays.
+  EXPECT_EQ(run(outer, 20, 20,
+                {{motion(30, row_y(2))}, {key(SDLK_RETURN)}, {motion(32, row_y(2) + 2)}, {key(SDLK_DOWN), key(SDLK_RETURN)}}),
+            101);
 }
 
 TEST_P(Menus, ARestOnTheSubMenuRowOpensIt) {
@@ -414,12 +428,15 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     const MenuList* list;
     int16_t x, y;
     uint16_t mode;
-    int16_t xsize;
+    int16_t xsize, ysize = 0;
   };
   const Case cases[] = {
       {&three, 200, 160, MM_POPUP, 0}, {&three, -40, -30, MM_POPUP, 0}, {&three, 200, 160, 0, 0},
       {&many, 10, 10, MM_POPUP, 0},    {&many, 10, 150, 0, 0},          {&three, 10, 10, MM_POPUP, 400},
       {&many, 30, 120, MM_POPUP, 0},
+      // Sizes too small for the frame, the rows or the scroll bar.
+      {&many, 10, 10, MM_POPUP, 1, 1}, {&many, 10, 10, 0, 3, 3},   {&three, 10, 10, MM_POPUP, 12, 20},
+      {&many, 10, 10, 0, 20, 40},      {&three, 10, 10, 0, 0, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " mode " + std::to_string(c.mode));
@@ -427,6 +444,7 @@ TEST_P(Menus, PlacementKeepsTheMenuAndItsBlockOnTheScreen) {
     on_wait = [&] { r = open_menu_rect(); };
     MENU_MAIN_CALLBACK = main_hook;
     MENUXSIZE = c.xsize;
+    MENUYSIZE = c.ysize;
     const Bytes before = screen();
     run(*c.list, c.x, c.y, {{tick()}, {key(SDLK_ESCAPE)}}, c.mode);
     EXPECT_GE(r.x1, 0);
@@ -537,6 +555,48 @@ TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
       EXPECT_GT(changed, 0) << "row " << k;
       EXPECT_EQ(stray, 0) << "row " << k;
     }
+  }
+}
+
+TEST_P(Menus, TheScrollBarTrackPagesAndTheThumbDrags) {
+  MenuList list;
+  for (int i = 1; i <= 30; ++i) list.add("Item");
+  // 100 high: a 71-pixel track, a 47-pixel thumb from 15 below the top
+  // (at the first position), one position per pixel of its 24 of travel.
+  struct Case {
+    const char* name;
+    int32_t press;               // rows below the menu's top
+    std::vector<int32_t> moves;  // pointer rows while held
+    int16_t start;
+  };
+  const Case cases[] = {{"below the thumb", 80, {}, 16},
+                        {"thumb dragged", 30, {35, 40}, 11},
+                        {"thumb dragged past the end", 30, {140}, 25},
+                        {"on the bar's edge between arrow and track", 14, {}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MENUYSIZE = 100;
+    LASTMENUSCROLLDATA = nullptr;
+    EventScript script;
+    script.step({tick()});
+    bool armed = false;
+    on_wait = [&] {
+      if (armed) return;
+      armed = true;
+      const Rect r = open_menu_rect();
+      const int32_t bx = r.x2 - 6;
+      script.step({motion(bx, r.y1 + c.press), button_down(1)});
+      for (int32_t y : c.moves) script.step({motion(bx, r.y1 + y)});
+      script.step({button_up(1)}).step({key(SDLK_ESCAPE)});
+    };
+    MENU_MAIN_CALLBACK = main_hook;
+    uint16_t result = 1;
+    const Bytes before = screen();
+    EXECUTEMENU(20, 20, list.data(), result, MM_POPUP);
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(LASTMENUSCROLLSTART, c.start);
+    EXPECT_TRUE(screen() == before);
   }
 }
 

@@ -343,10 +343,17 @@ TEST_P(Resize, EdgesFollowThePointerWithinTheMinimum) {
   press_at(script, 200, 150);
   held_drag(script, 200, 150, {{(200 + c.mx) / 2, (150 + c.my) / 2}, {c.mx, c.my}});
   PresentRecorder shown;
-  RESIZEWINDOW(1, true, c.keepleft, c.keeptop, c.keepright, c.keepbottom, c.relative);
+  std::vector<Box> at;
+  {
+    const FeedWatch watch([&] { at.push_back(box_of(1)); });
+    RESIZEWINDOW(1, true, c.keepleft, c.keeptop, c.keepright, c.keepbottom, c.relative);
+  }
   EXPECT_EQ(box_of(1), c.expected);
-  if (smooth) {
-    EXPECT_EQ(shown.shown().back(), presented(c.expected)) << "the resized window redrawn last";
+  if (smooth) {  // each step the union of the rectangles before and after, then the window
+    ASSERT_EQ(at.size(), 3u);
+    const std::vector<Presented> expected = {presented(bounding(at[0], at[1])), presented(bounding(at[1], at[2])),
+                                             presented(c.expected)};
+    EXPECT_EQ(shown.shown(), expected);
   }
   const Bytes after = screen();
   EXPECT_TRUE(repainted() == after);
@@ -422,6 +429,25 @@ const DoubleClickCase kDoubleClicks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Presses, DoubleClick, ::testing::ValuesIn(kDoubleClicks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Quick clicks: each press's release comes with it, so the pump holds the
+// release back and the drag waits for the next event, which may be the
+// second press. That press ends the first drag and is left for the next.
+TEST_F(Desk, TwoQuickClicksMaximize) {
+  TestClock clock;
+  put_window(1, 100, 60, 219, 139, 1, WF_MAXIMIZE);
+  EventScript script;
+  script.step({motion(110, 65), button_down(1, 110, 65), button_up(1, 110, 65)});
+  os::PROCESSMESSAGES();
+  mouse::BUTTONNEWPRESS(1);  // the program's loop took the first press
+  script.step({button_down(1, 110, 65), button_up(1, 110, 65)}).step({motion(110, 65)});
+  MOVEWINDOW(1, true);
+  EXPECT_EQ(script.steps_left(), 1u) << "the first drag ended at the second press";
+  EXPECT_TRUE(MOVEDOUBLECLICK);
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(1)) << "the second press is still there for the program's loop";
+  MOVEWINDOW(1, true);
+  EXPECT_TRUE(detail::is_maximized(1));
+}
 
 // Restoring: the size RESTORESIZEPROC gives, centred; without one, the
 // rectangle the window had before it was maximised, or its own size

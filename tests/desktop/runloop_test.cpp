@@ -1,11 +1,14 @@
 // The window run loop through scripted input and the test clock: buttons
-// released on and off, the title bar, the modal gate, raising, tab headers,
-// toggles, spin buttons, the slider, list boxes, menus, pressing without the
-// mouse, and a window closed or given a new list by the routines it calls.
+// released on and off, the title bar and border, the modal gate, raising,
+// tab headers, toggles, editing with Tab between fields, spin buttons, the
+// slider, scroller groups, list boxes, menus, pressing without the mouse,
+// and a window closed or given a new list by the routines it calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/engine/engine.h"
@@ -73,9 +76,10 @@ class RunLoop : public ::testing::Test {
   static Point client(uint16_t h) { return {WIN[h].X1 + 3, WIN[h].Y1 + 19}; }
 
   // The press as the application's loop saw it, then what follows it.
-  // Whatever an earlier press left unread is pumped away first.
+  // Whatever an earlier press left unread is pumped and read away first.
   void press(Point p, const std::vector<Step>& then = {}) {
     while (script.steps_left() > 0) os::PROCESSMESSAGES();
+    while (os::ISKEYPRESSED()) os::GETKEYCODE();
     script.step({motion(p.x, p.y), button_down(1)});
     os::PROCESSMESSAGES();
     mouse::BUTTONNEWPRESS(1);
@@ -591,6 +595,36 @@ TEST_F(RunLoop, ATabToTheNextFieldPressesNothingThePointerRestsOn) {
   EXPECT_EQ(f.values(), std::vector<std::string>({"a", "b", "three"}));
 }
 
+TEST_F(RunLoop, APressThatEndsAnEditIsHandledWhereItFell) {
+  ThreeFields f;
+  const uint16_t h = open(20, 20, 219, 159);
+  insert_three_fields(f);
+  finish(h);
+  const Point o = client(h);
+  std::vector<Step> then{{button_up(1)}, {key_down(SDLK_a, KMOD_NONE, 'a')},
+                         {motion(o.x + 30, o.y + 75), button_down(1)}, {button_up(1)}};
+  for (const Step& k : keys("c\r")) then.push_back(k);
+  press({o.x + 30, o.y + 15}, then);
+  RUNWINDOW(h);
+  EXPECT_EQ(f.values(), std::vector<std::string>({"a", "two", "c"}));
+}
+
+TEST_F(RunLoop, AnEditEndedWhileTheOpeningPressIsStillDownIsNotOpenedAgain) {
+  ThreeFields f;
+  const uint16_t h = open(20, 20, 219, 159);
+  insert_three_fields(f);
+  finish(h);
+  const Point o = client(h);
+  // The script ends after the release: a field opened again would wait for
+  // input that never comes.
+  std::vector<Step> then = keys("a\r");
+  then.push_back({motion(o.x + 31, o.y + 15)});
+  then.push_back({button_up(1)});
+  press({o.x + 30, o.y + 15}, then);
+  RUNWINDOW(h);
+  EXPECT_EQ(f.values(), std::vector<std::string>({"a", "two", "three"}));
+}
+
 TEST_F(RunLoop, NumberFieldsKeepTheirValueInTheVariablesRange) {
   struct Case {
     uint16_t type;
@@ -638,6 +672,27 @@ TEST_F(RunLoop, AReadOnlyFieldHeldDownWaitsForTheReleaseThenTheWalkGoesOn) {
   RUNWINDOW(h);
   EXPECT_EQ(text, "fixed");
   EXPECT_EQ(g_actions.size(), 1u) << "the press reached what lies under the field once, after the release";
+}
+
+TEST_F(RunLoop, SpinButtonsStepAnEditRealByOneWithinItsRange) {
+  struct Case {
+    float before;
+    bool up;
+    float after;
+  };
+  const Case cases[] = {{2.0f, true, 2.5f}, {1.0f, true, 2.0f}, {0.7f, false, 0.5f}, {2.5f, false, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + (c.up ? " up" : " down"));
+    float value = c.before;
+    const uint16_t h = open(20, 20, 219, 159);
+    INSERT_EDITREAL(10, 10, 69, 27, value, 0.5f, 2.5f, 1, 0);
+    finish(h);
+    const Point o = client(h);
+    click(h, {o.x + 64, o.y + (c.up ? 15 : 22)});
+    EXPECT_FLOAT_EQ(value, c.after);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
 }
 
 // ------------------------------------------------------------------- slider
@@ -800,6 +855,102 @@ TEST_F(RunLoop, AMenuObjectRunsItsMenuAsWideAsItselfAndKeepsTheItemWhenNothingIs
   EXPECT_EQ(g_menu_width, 99);
   EXPECT_EQ(MENUXSIZE, 0);
   EXPECT_EQ(item, 2);
+}
+
+TEST_F(RunLoop, AMenuInADependentSectionRedrawsTheDependentWindowToo) {
+  std::vector<uint8_t> menu(64);
+  uint8_t* cursor = menu.data();
+  GENERATEMENU(cursor, "Only", 0);
+  for (const bool dependent : {true, false}) {
+    SCOPED_TRACE(dependent ? "inside the section" : "no section");
+    uint16_t item = 1;
+    uint16_t other = open(230, 20, 310, 100);
+    finish(other);
+    const uint16_t h = open(20, 20, 219, 159);
+    if (dependent) INSERT_DEPENDENTWINDOW(0, 0, -1, -1, other);
+    INSERT_MENU(10, 10, 109, 29, menu.data(), item);
+    finish(h);
+    MENU_MAIN_CALLBACK = close_menu_seeing_width;
+    const Point o = client(h);
+    press({o.x + 30, o.y + 15}, {{motion(o.x + 31, o.y + 15)}, {motion(o.x + 32, o.y + 15)}});
+    PresentRecorder presents;
+    RUNWINDOW(h);
+    MENU_MAIN_CALLBACK = nullptr;
+    const Presented whole{230, 20, 81, 81};
+    EXPECT_EQ(std::count(presents.shown().begin(), presents.shown().end(), whole) > 0, dependent);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+    CLOSEWINDOW(other);
+  }
+}
+
+TEST_F(RunLoop, MenuArrowsRunTheMenuAndStoreTheChoiceByTheObjectsKind) {
+  std::vector<uint8_t> menu(256);
+  uint8_t* cursor = menu.data();
+  GENERATEMENU(cursor, "12", 0);
+  GENERATEMENU(cursor, "Name\tmore", 0);
+  GENERATEMENU(cursor, "x7", 0);
+  struct Case {
+    const char* name;
+    bool menuex;
+    uint16_t flags;
+    int downs;  // arrow-down presses before Return: the item chosen
+    std::string after;
+  };
+  const Case cases[] = {
+      {"menu: the item number", false, 0, 2, "2"},
+      {"number from the item", true, 0x1, 1, "12"},
+      {"an item that is no number leaves the value", true, 0x1, 3, "-5"},
+      {"text cut at the tab", true, 0x2 | 0x4, 2, "Name"},
+      {"whole text", true, 0x2, 2, "Name\tmore"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t item = 0;
+    int16_t number = -5;
+    SHORTSTRING text = "old";
+    const uint16_t h = open(20, 20, 219, 159);
+    if (!c.menuex)
+      INSERT_MENU(10, 10, 109, 29, menu.data(), item);
+    else if (c.flags & 0x1)
+      INSERT_MENUEX(10, 10, 109, 29, menu.data(), &number, c.flags);
+    else
+      INSERT_MENUEX(10, 10, 109, 29, menu.data(), &text, c.flags);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (int i = 0; i < c.downs; ++i) then.push_back({key_down(SDLK_DOWN)});
+    then.push_back({key_down(SDLK_RETURN)});
+    press({o.x + 109 - 8, o.y + 18}, then);  // the arrow button: x 94..107
+    RUNWINDOW(h);
+    const std::string after =
+        !c.menuex ? std::to_string(item) : (c.flags & 0x1) ? std::to_string(number) : text.str();
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(MENUXSIZE, 0);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+}
+
+TEST_F(RunLoop, AMenuExFieldEditsItsNumberInPlaceWithinSixteenBits) {
+  for (const auto& [typed, after] : {std::pair{"123", 123}, std::pair{"99999", 32767}}) {
+    SCOPED_TRACE(typed);
+    std::vector<uint8_t> menu(64);
+    uint8_t* cursor = menu.data();
+    GENERATEMENU(cursor, "1", 0);
+    int16_t number = 4;
+    const uint16_t h = open(20, 20, 219, 159);
+    INSERT_MENUEX(10, 10, 109, 29, menu.data(), &number, 0x1);
+    finish(h);
+    const Point o = client(h);
+    std::vector<Step> then{{button_up(1)}};
+    for (const Step& k : keys(std::string(typed) + "\r")) then.push_back(k);
+    press({o.x + 30, o.y + 18}, then);
+    RUNWINDOW(h);
+    EXPECT_EQ(number, after);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
 }
 
 // -------------------------------------------------------------- WINDOWFOCUS
