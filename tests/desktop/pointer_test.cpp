@@ -356,6 +356,27 @@ TEST_F(Tracking, AreaRoutinesDeliverTheShape) {
   EXPECT_EQ(g_area_window, 4);
 }
 
+// A routine that gives its window a new list ends the walk over the old
+// one (which is gone); the new list counts from the next call.
+uint32_t g_after = 3;
+void replace_list(int32_t, int32_t, uint32_t& shape) {
+  shape = 2;
+  const uint16_t h = LASTREDRAWHANDLE;
+  INSERT_START();
+  INSERT_MOUSECURSOR(0, 0, -1, -1, g_after);
+  INSERT_FINISH(h);
+}
+
+TEST_F(Tracking, AnAreaRoutineMayReplaceTheList) {
+  uint32_t cross = 21;
+  start(1, 40, 30, 199, 149, 0);
+  INSERT_MOUSECURSOR_AREAPROC(0, 0, -1, -1, replace_list, 0);
+  INSERT_MOUSECURSOR(0, 0, -1, -1, cross);
+  finish(1);
+  EXPECT_EQ(shape_at(100, 100), 2u) << "the old list's later area is not read";
+  EXPECT_EQ(shape_at(101, 100), 3u);
+}
+
 // ------------------------------------------------------------------ hover
 
 class Hover : public Tracking {
