@@ -48,6 +48,8 @@ constexpr TPLACE LAYOUT[] = {
     {"Buttons", 14, 30},
 };
 
+constexpr int32_t READMEX = 120, READMEY = 300, WIDGETSX = 250, WIDGETSY = 110;
+
 // The panel: one row per window, the active one's row pressed.
 constexpr const char* LISTTITLE = "Windows";
 constexpr int32_t LISTX2 = DEFAULTWIDTH - 9, LISTY1 = 286, LISTWIDTH = 170;
@@ -120,11 +122,20 @@ std::vector<uint16_t> stacking() {
 
 uint16_t WINDOWNAMED(const char* title) { return FINDWINDOW(SHORTSTRING(title)); }
 
-void OPENDESKTOP() {
+uint16_t OPENCLIENT(const char* title, int32_t x1, int32_t y1, int32_t clientwidth, int32_t clientheight,
+                    uint32_t flags) {
+  return open_outer(title, x1, y1, clientwidth + WINSIZELEFT + WINSIZERIGHT + 2 * WINFRAME,
+                    clientheight + WINSIZETOP + WINSIZEBOTTOM + WINCLIENTTOP + WINFRAME, flags);
+}
+
+void OPENDESKTOP(const std::string& readme) {
   listed.clear();
   for (const TPLACE& p : LAYOUT)
     for (const TCARD& c : GALLERYCARDS())
       if (std::string(c.TITLE) == p.TITLE) open_card(c, p.X1, p.Y1);
+  const std::vector<std::string> places = readme.empty() ? READMEPLACES() : std::vector<std::string>{readme};
+  if (OPENREADME(READMEX, READMEY, places)) listed.emplace_back("Read me");
+  if (OPENWIDGETS(WIDGETSX, WIDGETSY)) listed.emplace_back("Widgets");
   open_window_list();
 }
 
@@ -135,6 +146,7 @@ void CLOSEDESKTOP() {
   }
   listed.clear();
   listhandle = 0;
+  RELEASEREADME();
 }
 
 void PAINTDESKTOP(bool show) {

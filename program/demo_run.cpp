@@ -25,9 +25,10 @@ constexpr uint32_t KEY_ESCAPE = 27;
 constexpr int32_t LARGESTSIDE = 16384;
 
 constexpr const char* USAGE =
-    "usage: demo [--size WxH] [--screenshot FILE]\n"
+    "usage: demo [--size WxH] [--screenshot FILE] [--readme FILE]\n"
     "  --size WxH         window size in pixels (default 1024x768)\n"
-    "  --screenshot FILE  write the drawn desktop as a BMP file, then go on\n";
+    "  --screenshot FILE  write the drawn desktop as a BMP file, then go on\n"
+    "  --readme FILE      the text the \"Read me\" window shows (default README.md)\n";
 
 // A whole decimal number 1..LARGESTSIDE, nothing else.
 bool read_side(const std::string& text, int32_t& side) {
@@ -78,7 +79,7 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
       error = USAGE;
       return false;
     }
-    if (arg != "--size" && arg != "--screenshot") {
+    if (arg != "--size" && arg != "--screenshot" && arg != "--readme") {
       error = "demo: unknown option " + arg + "\n" + USAGE;
       return false;
     }
@@ -87,12 +88,12 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
       return false;
     }
     const std::string value = argv[++i];
-    if (arg == "--screenshot") {
+    if (arg == "--screenshot" || arg == "--readme") {
       if (value.empty()) {
-        error = std::string("demo: --screenshot needs a file name\n") + USAGE;
+        error = "demo: " + arg + " needs a file name\n" + USAGE;
         return false;
       }
-      options.SCREENSHOT = value;
+      (arg == "--readme" ? options.README : options.SCREENSHOT) = value;
       continue;
     }
     const size_t x = value.find('x');
@@ -119,7 +120,7 @@ int RUN(int argc, const char* const* argv) {
   const std::string font = font_file();
   if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
     std::fprintf(stderr, "demo: cannot read the font file %s; the desktop shows no text\n", font.c_str());
-  OPENDESKTOP();
+  OPENDESKTOP(options.README);
   PAINTDESKTOP(true);
   if (!options.SCREENSHOT.empty() && !gravlin::SAVESCREENBMP(options.SCREENSHOT.c_str()))
     std::fprintf(stderr, "demo: cannot write %s\n", options.SCREENSHOT.c_str());

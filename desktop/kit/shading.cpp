@@ -176,23 +176,52 @@ struct Lightener {
     }
   }
 
-  // One pixel at p in any way but BUFFERS.
-  void one(uint8_t* p) const {
+  // LIGHTEN's entry for v, worked out: v changed by the amount, saturated.
+  uint8_t saturated(uint8_t v) const {
+    const int32_t r = v + amount;
+    return static_cast<uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
+  }
+
+  // The pixels at address(i), i = 0 .. count - 1, in any way but BUFFERS;
+  // the way is chosen once for the whole walk.
+  template <class Address>
+  void each(int32_t count, Address address) const {
+    auto walk = [&](auto change) {
+      for (int32_t i = 0; i < count; ++i) change(address(i));
+    };
     switch (way) {
       case Way::BYTES:
-        p[0] = lit(p[0]);
-        p[1] = lit(p[1]);
-        p[2] = lit(p[2]);
-        if (bytes == 4) p[3] = 0;  // the 32-bit packer leaves the top byte clear
+        if (bytes == 4)
+          walk([this](uint8_t* q) {
+            q[0] = saturated(q[0]);
+            q[1] = saturated(q[1]);
+            q[2] = saturated(q[2]);
+            q[3] = 0;  // the 32-bit packer leaves the top byte clear
+          });
+        else
+          walk([this](uint8_t* q) {
+            q[0] = saturated(q[0]);
+            q[1] = saturated(q[1]);
+            q[2] = saturated(q[2]);
+          });
         return;
-      case Way::PIXELS8: *p = pixels8[*p]; return;
-      case Way::FIELDS16: {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        v = pixels16 ? pixels16[v] : fields16->changed(v);
-        std::memcpy(p, &v, 2);
+      case Way::PIXELS8: walk([this](uint8_t* q) { *q = pixels8[*q]; }); return;
+      case Way::FIELDS16:
+        if (pixels16)
+          walk([this](uint8_t* q) {
+            uint16_t v;
+            std::memcpy(&v, q, 2);
+            v = pixels16[v];
+            std::memcpy(q, &v, 2);
+          });
+        else
+          walk([this](uint8_t* q) {
+            uint16_t v;
+            std::memcpy(&v, q, 2);
+            v = fields16->changed(v);
+            std::memcpy(q, &v, 2);
+          });
         return;
-      }
       case Way::BUFFERS: return;
     }
   }
@@ -201,33 +230,14 @@ struct Lightener {
   // `column`, and DITHERX is set to each strip's first column before packing.
   void operator()(uint8_t* p, int32_t count, int32_t column) const {
     gravlin::DITHERX = column;  // as the general way leaves it
-    switch (way) {
-      case Way::BYTES:
-        if (bytes == 4) {
-          const int32_t done = saturate_words(p, count);
-          p += static_cast<ptrdiff_t>(done) * 4;
-          count -= done;
-        }
-        for (int32_t i = 0; i < count; ++i, p += bytes) one(p);
-        return;
-      case Way::PIXELS8:
-        for (int32_t i = 0; i < count; ++i) p[i] = pixels8[p[i]];
-        return;
-      case Way::FIELDS16:
-        if (pixels16) {
-          for (int32_t i = 0; i < count; ++i, p += 2) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            v = pixels16[v];
-            std::memcpy(p, &v, 2);
-          }
-        } else {
-          for (int32_t i = 0; i < count; ++i, p += 2) one(p);
-        }
-        return;
-      case Way::BUFFERS: break;
+    if (way == Way::BUFFERS) return buffered(p, count, column, true);
+    if (way == Way::BYTES && bytes == 4) {
+      const int32_t done = saturate_words(p, count);
+      p += static_cast<ptrdiff_t>(done) * 4;
+      count -= done;
     }
-    buffered(p, count, column, true);
+    const ptrdiff_t bpp = way == Way::BYTES ? bytes : way == Way::PIXELS8 ? 1 : 2;
+    each(count, [p, bpp](int32_t i) { return p + i * bpp; });
   }
 
   // The general way: strips unpacked into a row buffer, changed and packed
@@ -282,7 +292,8 @@ void light_vrun(int32_t x, int32_t y1, int32_t y2, int32_t amount) {
   if (lighten.way != Lightener::Way::BUFFERS) {
     gravlin::DITHERX = x;  // as the general way leaves it
     const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * gravlin::BYTESPERPIXEL;
-    for (int32_t y = y1; y <= y2; ++y) lighten.one(gravlin::VERTICAL_BUFFER[y] + offset);
+    uint8_t* const* rows = gravlin::VERTICAL_BUFFER + y1;
+    lighten.each(y2 - y1 + 1, [rows, offset](int32_t i) { return rows[i] + offset; });
     return;
   }
   alignas(4) uint8_t line[gravlin::IMAGEHEADER + ROWBUFFERENTRIES * 4];

@@ -35,10 +35,13 @@ constexpr const char* kCaption = "Movrala Demo";
 constexpr auto kStart = 15000ms;
 constexpr auto kEnd = 10000ms;
 
+std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
+
 std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std::string>& args) {
   ProcessOptions options;
   options.environment = server.environment();
-  std::vector<std::string> argv{"demo"};
+  // A fixed text in "Read me", whatever the project's README says now.
+  std::vector<std::string> argv{"demo", "--readme", golden_file("demo-readme.txt")};
   argv.insert(argv.end(), args.begin(), args.end());
   // Started from elsewhere: the demo finds its font next to itself.
   options.folder = "/";
@@ -104,7 +107,6 @@ std::optional<Picture> picture_of_png(const std::string& path, int depth) {
   return result;
 }
 
-std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
 
 bool regenerating() {
   const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
@@ -239,7 +241,7 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
   ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
 
-  press_at(server, *window, 560, 480);  // the list box window, under two others
+  press_at(server, *window, 680, 500);  // the list box window, under others
   ASSERT_TRUE(wait_for_line(*demo, "raised: List box")) << demo->output();
   ASSERT_TRUE(wait_idle(*demo));
   std::string why;
@@ -247,7 +249,7 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
   ASSERT_TRUE(shot) << why;
   expect_reference(*shot, d.surface, "demo-raised-1024x768x" + std::to_string(d.server));
 
-  press_at(server, *window, 580, 470);  // on top already: nothing to tell
+  press_at(server, *window, 700, 490);  // on top already: nothing to tell
   press_at(server, *window, 900, 323);  // the window list's first row
   ASSERT_TRUE(wait_for_line(*demo, "raised: Textures")) << demo->output();
   EXPECT_EQ(demo->output(), "raised: List box\nraised: Textures\n");
@@ -294,7 +296,7 @@ TEST(Demo, BadOptionsEndWithStatus2BeforeAnyWindow) {
   XServer server;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--size", "640"}, {"--size", "0x480"}, {"--size", "axb"}, {"--colour"},
-        {"--screenshot"}}) {
+        {"--screenshot"}, {"--readme", ""}}) {
     WindowWatch watch(server);
     const auto demo = start_demo(server, args);
     EXPECT_EQ(demo->wait_exit(kEnd), 2) << args[0];
