@@ -9,10 +9,12 @@
 
 #include <vector>
 
+#include "desktop/dialogs/dialogs.h"
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
 #include "os/os.h"
 #include "tests/desktop/window_stack.h"
+#include "tests/support/input.h"
 #include "tests/support/presents.h"
 #include "tests/support/surfaces.h"
 
@@ -375,6 +377,19 @@ TEST_F(Tracking, AnAreaRoutineMayReplaceTheList) {
   finish(1);
   EXPECT_EQ(shape_at(100, 100), 2u) << "the old list's later area is not read";
   EXPECT_EQ(shape_at(101, 100), 3u);
+}
+
+// With real shapes on, a query dialog that finds the lock set shows the
+// normal shape while it runs and puts the locked one back, locked again.
+TEST_F(Tracking, AQueryDialogGivesBackTheLockedShape) {
+  os::SETCURSOR(3);
+  os::SETCURSOR_LOCK();
+  EventScript script;
+  script.step({quit_event()});
+  EXPECT_FALSE(QUERY("Delete?"));
+  EXPECT_EQ(os::ACTIVECURSOR, 3u);
+  EXPECT_EQ(os::CURSORLOCKED, 1);
+  os::SETCURSOR_UNLOCK();
 }
 
 // ------------------------------------------------------------------ hover
