@@ -122,6 +122,7 @@ void before_pump(TWAIT& w) {
     w.RESTX = mx, w.RESTY = my;
     w.RESTART = false;
   }
+  CHECK_WIN_CURSOR(true);
 }
 
 // One pass after the pump; false once an answer is chosen.
