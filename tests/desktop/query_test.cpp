@@ -495,6 +495,16 @@ TEST_F(Query, ShowsTheNormalPointerAndGivesBackALockedShape) {
   SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(Query, ADialogWhoseWindowTheProgramClosesEndsWithItsCancelAnswer) {
+  g_every_pass = [] {
+    if (!g_read) return;
+    uint16_t h = g_shown.handle;
+    CLOSEWINDOW(h);
+  };
+  EXPECT_EQ(ask([] { return QUERY2("Save?"); }, nullptr), 3);
+  g_every_pass = nullptr;
+}
+
 TEST_F(Query, WithEveryWindowSlotTakenADialogAnswersNoOrCancelAtOnce) {
   for (uint16_t h = 1; h <= MAXWINDOWS; ++h) put_window(h, 0, 0, 10, 10, static_cast<uint8_t>(h));
   EXPECT_FALSE(QUERY("Delete?"));
