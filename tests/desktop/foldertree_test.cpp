@@ -285,12 +285,10 @@ TEST_F(FolderTree, ClicksChooseNotifyOrToggle) {
 // ------------------------------------------------------ names kept whole
 
 TEST_F(FolderTree, NoRowCarriesACutNameOrPathAndNoneOffersOne) {
-  const std::string a(200, 'a'), b(60, 'b'), c(250, 'c'), p1 = std::string(64, 'p') + "1",
-                    p2 = std::string(64, 'p') + "2";
+  const std::string a(200, 'a'), b(60, 'b'), c(250, 'c'), p(64, 'p'), p1 = p + "1", p2 = p + "2";
   ScratchTree::folder("t/" + a + "/" + b);     // "t/a.../b..." would take 263 characters
   ScratchTree::folder("t/" + c + "/k/deep");   // "t/c.../k" takes 254: room for no "/*"
-  ScratchTree::folder("t/" + p1);
-  ScratchTree::folder("t/" + p2);
+  for (const char* tail : {"3", "1", "5", "2", "6", "4"}) ScratchTree::folder("t/" + p + tail);
   open_tree();
   click_box(row_of("t"));
   ASSERT_NE(row_of("t/" + a), 0);
@@ -313,7 +311,7 @@ TEST_F(FolderTree, NoRowCarriesACutNameOrPathAndNoneOffersOne) {
   EXPECT_EQ(row(i2).DIRFULLNAME.str(), p2);
   click_row(i2);
   EXPECT_EQ(DM_DIR.str(), "t/" + p2);
-  EXPECT_LT(i1, i2);
+  for (int k = 1; k < 6; ++k) EXPECT_EQ(row(i1 + k).DIRFULLNAME.str(), p + std::to_string(k + 1));  // sorted whole
 
   // A row whose path and DM_ADD together would be cut is selected but not
   // offered: DM_DIR stays empty, OK is disabled, nobody is told.
