@@ -116,6 +116,12 @@ extern uint32_t ACTIVECURSOR;
 extern void* ACTIVECURSORDATA;
 extern void* NORMALCURSORDATA;
 extern int32_t CURSORLOCKED;
+// Off (0) at start: the pointer keeps SDL's arrow and ACTIVECURSOR stays 0.
+// An application sets it to have the shapes asked for shown (the normal
+// one, 2 I-beam, 3 busy, 9 to 12 the resize directions, 21 cross hairs;
+// any other number shows the normal one); ACTIVECURSOR then holds the number
+// of the shape shown, and requests made while CURSORLOCKED is set are ignored.
+extern int32_t CURSORSHAPES;
 
 void SETCURSOR(uint32_t shape);
 void SETCURSOR_LOCK();

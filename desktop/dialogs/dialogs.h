@@ -34,6 +34,27 @@ SHORTSTRING TEXTFILELINE(const void* text, int32_t n);
 void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* text, int16_t& first,
                     int16_t& last);
 
+// -------------------------------------------------- query dialogs (query.cpp)
+
+// Lines a QUERY or QUERY4 text shows at most; further lines are left out.
+inline constexpr int32_t QUERYLINES = 16;
+
+// Modal questions in a window titled "Message", centred on the desktop; each
+// waits until a button is clicked or its key (Y, N, A, C) pressed and closes
+// its window before it returns. A quit request ends a dialog with its last
+// answer (No or Cancel), so the program can always be closed.
+// Yes (true) / No; each ";" in text ends a line.
+bool QUERY(const SHORTSTRING& text);
+// Yes 1 / No 2 / Cancel 3; text is one line.
+uint8_t QUERY2(const SHORTSTRING& text);
+// Yes 1 / No 2 / No to all 3 / Cancel 4; text is one line.
+uint8_t QUERY3(const SHORTSTRING& text);
+// Buttons 1 to 3 with the callers' labels, chosen by click only. The part of
+// a label after its first ";" is the button's bubble help; a first label
+// beginning with "#" shows the rest on a disabled button.
+uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTSTRING& label2,
+               const SHORTSTRING& label3);
+
 // ------- folder tree and directory manager (foldertree.cpp, dirmanager.cpp)
 
 inline constexpr int32_t DM_MAXROWS = 4096;       // rows the row array holds

@@ -66,6 +66,7 @@ int16_t pass(const TDMDIALOG& d) {
   int32_t mx, my;
   mouse::GETCOORDS(mx, my);
   DESKTOPBACKPROC();
+  CHECK_WIN_CURSOR(true);
   if (!WIN[DM_HANDLE].USED) return 2;
   if (os::ISKEYPRESSED()) return os::GETKEYCODE() == KEY_ESCAPE ? 2 : 0;
   if (os::MOUSEWHEEL != 0) {
