@@ -297,7 +297,8 @@ void draw_caption(const TTREEPAINT& t, int32_t i, int32_t y, int32_t d) {
   const SHORTSTRING s = CUTTEXT(row(i).DIRNAME, (t.X2 - 15) - (t.X1 + d + 25));
   const int32_t tx = t.X1 + d + 25;
   if (i == DM_ACTIVE) {
-    gravlin::DRAWBARCLIP(t.X1 + d + 23, y - 1, tx + XFGETTEXTLENGTH(s), y + 12, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+    const uint32_t bar = gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1);
+    gravlin::DRAWBARCLIP(t.X1 + d + 23, y - 1, tx + XFGETTEXTLENGTH(s), y + 12, bar);
     XFPRINTCLIP(tx, y + 1, s, gravlin::GETMAXCOLOR);
   } else {
     XFPRINTCLIP(tx, y + 1, s, TEXTCOLOR);
@@ -368,7 +369,8 @@ void APP_DM_OPENTREE() {
   DM_DIRSTOTAL = 0;
   APP_ADDDEFAULTDIRS();
   append_row(make_row("BeOS", "/", 1, SD_HDD, true));
-  if (!FORCED_DM_DIRECTORY.empty()) append_row(make_row(FORCED_DM_DIRECTORY.view(), FORCED_DM_PATH, 0, FORCED_DM_ICON, true));
+  if (!FORCED_DM_DIRECTORY.empty())
+    append_row(make_row(FORCED_DM_DIRECTORY.view(), FORCED_DM_PATH, 0, FORCED_DM_ICON, true));
   if (!FORCED_DM_EXTERNALDIR.empty())
     append_row(make_row(FORCED_DM_EXTERNALDIR.view(), "", 0, FORCED_DM_EXTERNALICON, true));
   os::HEAPALLOC(BROWSEPATHMENU, BROWSEPATHMENUSIZE);

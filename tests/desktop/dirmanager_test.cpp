@@ -149,7 +149,12 @@ TEST_F(DirManager, EachWayOutSetsTheResult) {
   };
   const Case cases[] = {
       {"a row, then OK", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.last_click(l.ok()); }, "t"},
-      {"a row, then Cancel", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.last_click(l.cancel()); }, ""},
+      {"a row, then Cancel",
+       [](DirManager& t, const Layout& l) {
+         t.click(l.row(HOMEROW));
+         t.last_click(l.cancel());
+       },
+       ""},
       {"a row, then Escape", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.key(SDLK_ESCAPE); }, ""},
       {"a row, then a quit request",
        [](DirManager& t, const Layout& l) {
@@ -184,6 +189,13 @@ TEST_F(DirManager, AQuitRequestBeforeAnyInputCancels) {
   script.step({quit_event()});
   EXPECT_EQ(run("t/Alpha"), "");
   os::APPQUIT = 0;
+}
+
+TEST_F(DirManager, AFullWindowTableChoosesNothing) {
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) put_window(h, 0, 0, 99, 99, static_cast<uint8_t>(h));
+  EXPECT_EQ(run("t/Alpha"), "");
+  EXPECT_EQ(DM_DIRS, nullptr);
+  reset_windows();
 }
 
 TEST_F(DirManager, AHashOpensALowerWindowWithNothingChosen) {

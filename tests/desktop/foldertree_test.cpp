@@ -142,7 +142,8 @@ TEST_F(FolderTree, ExpandingListsPlainFoldersSortedWithoutCaseAndProbesForSubfol
     const char* path;
     bool children;
   };
-  for (const Child& c : {Child{"t/Alpha", true}, Child{"t/beta", false}, Child{"t/gamma.d", true}, Child{"t/Zed", false}}) {
+  const Child children[] = {{"t/Alpha", true}, {"t/beta", false}, {"t/gamma.d", true}, {"t/Zed", false}};
+  for (const Child& c : children) {
     SCOPED_TRACE(c.path);
     const int32_t i = row_of(c.path);
     ASSERT_NE(i, 0);
