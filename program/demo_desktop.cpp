@@ -73,15 +73,34 @@ void draw_window_list(int32_t x1, int32_t y1, int32_t x2, int32_t) {
   ACTIVEFONT = 0;
 }
 
-// The row of the window list under (x, y); -1 for none.
+// The row of the window list at (x, y) of its client area; -1 for none.
 int32_t list_row(int32_t x, int32_t y) {
   const TWINRECORD& w = WIN[listhandle];
   int32_t cx1, cy1, cx2, cy2;
   CLIENTRECT(listhandle, w.X1, w.Y1, w.X2, w.Y2, cx1, cy1, cx2, cy2);
-  if (x < cx1 + ROWINSET || x > cx2 - ROWINSET || y < cy1 + ROWINSET) return -1;
-  const int32_t row = (y - cy1 - ROWINSET) / ROWPITCH;
-  if ((y - cy1 - ROWINSET) % ROWPITCH >= ROWHEIGHT || row >= static_cast<int32_t>(listed.size())) return -1;
+  if (x < ROWINSET || x > cx2 - cx1 - ROWINSET || y < ROWINSET) return -1;
+  const int32_t row = (y - ROWINSET) / ROWPITCH;
+  if ((y - ROWINSET) % ROWPITCH >= ROWHEIGHT || row >= static_cast<int32_t>(listed.size())) return -1;
   return row;
+}
+
+// A press on the window list, run by the dialog engine: the row's window
+// comes to the top.
+void press_window_list(int32_t x, int32_t y) {
+  const int32_t row = list_row(x, y);
+  if (row >= 0) RAISEWINDOW(WINDOWNAMED(listed[static_cast<size_t>(row)].c_str()));
+}
+
+// The size a card's window goes back to from the maximised rectangle.
+void card_size(uint16_t h, int32_t& xsize, int32_t& ysize) {
+  for (const TCARD& c : GALLERYCARDS())
+    if (WIN[h].TITLE == SHORTSTRING(c.TITLE)) {
+      xsize = c.WIDTH;
+      ysize = c.HEIGHT;
+      return;
+    }
+  xsize = WIN[h].X2 - WIN[h].X1 + 1;
+  ysize = WIN[h].Y2 - WIN[h].Y1 + 1;
 }
 
 // A window whose outer rectangle is x1, y1 .. x1 + w - 1, y1 + h - 1.
@@ -93,6 +112,7 @@ uint16_t open_outer(const char* title, int32_t x1, int32_t y1, int32_t w, int32_
 void open_card(const TCARD& card, int32_t x1, int32_t y1) {
   const uint16_t h = open_outer(card.TITLE, x1, y1, card.WIDTH, card.HEIGHT, CARDFLAGS);
   if (h == 0) return;
+  WIN[h].RESTORESIZEPROC = card_size;  // the maximise button needs it
   INSERT_START();
   INSERT_USEROBJECT(0, 0, -1, -1, card.DRAW);
   INSERT_FINISH(h);
@@ -102,10 +122,11 @@ void open_card(const TCARD& card, int32_t x1, int32_t y1) {
 void open_window_list() {
   const int32_t height = WINCLIENTTOP + 2 * WINFRAME + 2 * ROWINSET +
                          static_cast<int32_t>(listed.size()) * ROWPITCH + WINSIZETOP + WINSIZEBOTTOM;
-  listhandle = open_outer(LISTTITLE, LISTX2 - LISTWIDTH + 1, LISTY1, LISTWIDTH, height, WF_PANEL);
+  listhandle = open_outer(LISTTITLE, LISTX2 - LISTWIDTH + 1, LISTY1, LISTWIDTH, height, WF_PANEL | WF_MINIMIZE);
   if (listhandle == 0) return;
   INSERT_START();
   INSERT_USEROBJECT(0, 0, -1, -1, draw_window_list);
+  INSERT_USERACTION(0, 0, -1, -1, press_window_list);
   INSERT_FINISH(listhandle);
 }
 
@@ -167,7 +188,12 @@ void PAINTDESKTOP(bool show) {
 
 bool RAISEWINDOW(uint16_t h) {
   if (h == 0 || h > MAXWINDOWS || !WIN[h].USED || is_panel(h)) return false;
-  if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) return false;
+  if (WIN[h].MINIMIZED) {
+    SHOWPARTAFTERREDRAW = false;
+    RESTOREMINIMIZED(h);  // back from the task bar first
+  } else if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) {
+    return false;
+  }
   SETACTIVEWINDOW(h);
   if (ACTIVEWINDOW != h) return false;  // a modal window keeps the top
   PAINTDESKTOP(true);
@@ -198,11 +224,6 @@ std::vector<TPLACEMENT> placements() {
 void PRESSAT(int32_t x, int32_t y) {
   const uint16_t h = WINDOWINSIDE(x, y);
   if (h == 0) return;
-  if (h == listhandle) {
-    const int32_t row = list_row(x, y);
-    if (row >= 0) RAISEWINDOW(WINDOWNAMED(listed[static_cast<size_t>(row)].c_str()));
-    return;
-  }
   RAISEWINDOW(h);
   const std::vector<TPLACEMENT> before = placements();
   RUNWINDOW(h);

@@ -304,7 +304,9 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   // The volume slider's knob, dragged to the right end.
   server.move_pointer(*window, 699, 522);
   server.tool({"xdotool", "mousedown", "1"});
+  settle();
   for (int x = 710; x <= 840; x += 10) server.move_pointer(*window, x, 522);
+  settle();
   server.tool({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "Form.Volume: 100")) << demo->output();
 
@@ -325,6 +327,28 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   ASSERT_TRUE(wait_for_line(*demo, "raised: Widgets")) << demo->output();
   settle();
 
+  // Widgets, Show page: its sub-menu opens beside it; "Lists" in there.
+  server.move_pointer(*window, 155, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 160, 36);
+  server.move_pointer(*window, 170, 37);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});  // let go on it: the sub-menu stays open
+  settle();
+  keys({"Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Widgets.Page: 3")) << demo->output();
+
+  // "Read me" dragged by its title bar 40 to the right and 60 down.
+  server.move_pointer(*window, 180, 311);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();  // raised and dragging: the drag starts from where the press was
+  for (int step = 1; step <= 10; ++step) server.move_pointer(*window, 180 + 4 * step, 311 + 6 * step);
+  settle();  // the drag has followed the pointer to its end
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
+  settle();
+
   EXPECT_EQ(demo->output(),
             "Form.Name: \"Grace\"\n"
             "Form.Password: \"pw\"\n"
@@ -335,14 +359,25 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
             "Form.Volume: 100\n"
             "Form.Colour: Blue\n"
             "menu: Windows / Widgets\n"
-            "raised: Widgets\n");
+            "raised: Widgets\n"
+            "menu: Widgets / Lists\n"
+            "Widgets.Page: 3\n"
+            "raised: Read me\n");
   std::string why;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
   expect_reference(*shot, 32, "demo-session-1024x768x24");
 
-  server.key("Escape");
+  // Desktop, Quit: held down to it and let go there ends the demo at once.
+  server.move_pointer(*window, 30, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 60, 60);
+  server.move_pointer(*window, 60, 67);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+  EXPECT_TRUE(demo->output().ends_with("raised: Read me\nmenu: Desktop / Quit\n")) << demo->output();
 }
 
 // A 24-bit server gives the program a 32-bit surface.
