@@ -403,23 +403,32 @@ TEST_P(Shading, RampOver256ColumnsUsesIndicesUpTo254) {
 }
 
 // Every column of ramps of any width, cut on either side by the target or
-// not, takes the entry its summed position rounds to, halves to even.
+// not, takes the entry its summed position rounds to, halves to even; drawn
+// again at the same place after the ramp's entries were written over, and
+// once more after they were put back, each time with the entries of the time.
 TEST_P(Shading, RampColumnsMatchTheSummedReference) {
   constexpr int CW = 400, CH = 4;
   Canvas canvas(GetParam(), CW, CH);
-  number_ramp();
   std::mt19937 rng(1357);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto fill_ramp = [](bool reversed) {
+    number_ramp();
+    if (reversed) std::reverse(RAMP[1], RAMP[1] + RAMPENTRIES);
+  };
   for (int i = 0; i < 200; ++i) {
     const int x1 = pick(-700, 350), x2 = x1 + pick(0, i % 4 == 0 ? 2000 : 300);
-    DRAWRAMP(x1, 1, x2, 2, 2);
-    const float step = 255.0f / static_cast<float>(x2 - x1 + 1);
-    float position = 0;
-    for (int x = x1; x <= std::min(x2, CW - 1); ++x, position += step) {
-      if (x < 0) continue;
-      const int entry = std::min(static_cast<int>(std::nearbyint(position)), 255);
-      ASSERT_EQ(canvas.surface().pixel(x, 1), ramp_colour(entry)) << "ramp " << x1 << ".." << x2 << " at " << x;
-      ASSERT_EQ(canvas.surface().pixel(x, 2), ramp_colour(entry));
+    for (const bool reversed : {false, true, false}) {
+      fill_ramp(reversed);
+      DRAWRAMP(x1, 1, x2, 2, 2);
+      const float step = 255.0f / static_cast<float>(x2 - x1 + 1);
+      float position = 0;
+      for (int x = x1; x <= std::min(x2, CW - 1); ++x, position += step) {
+        if (x < 0) continue;
+        const int entry = std::min(static_cast<int>(std::nearbyint(position)), 255);
+        ASSERT_EQ(canvas.surface().pixel(x, 1), ramp_colour(entry))
+            << "ramp " << x1 << ".." << x2 << (reversed ? " reversed" : "") << " at " << x;
+        ASSERT_EQ(canvas.surface().pixel(x, 2), ramp_colour(entry));
+      }
     }
   }
 }
