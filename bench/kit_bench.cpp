@@ -33,13 +33,26 @@ constexpr int BUTTONS = 8, BUTTONW = 90, BUTTONH = 22;
 constexpr const char* CAPTIONS[BUTTONS] = {"OK", "Cancel", "Apply", "Help", "Open", "Save", "Close", "Retry"};
 
 // Our side: a surface of the depth with the theme applied and the fonts loaded.
+// The theme's packing and blending hooks belong to this depth: they are put
+// back as they were when the surface goes, so a later benchmark at another
+// depth does not pack through them.
 struct Ours {
   std::unique_ptr<benchsupport::BenchSurface> surface;
+  TXPACKRGB pack = XPACKRGB;
+  TXPACKBUFRGB packbuf = XPACKBUFRGB;
+  TCOMPUTEALPHA blend = COMPUTEALPHA_PROC;
+  THSVTORGB hsv = HSV_TO_RGB_PROC;
   Ours(int depth, int w, int h) : surface(std::make_unique<benchsupport::BenchSurface>(depth, w, h)) {
     theme::APPLY();
     if (FONT[0].GLYPHDATA == nullptr) CACHETRUETYPEFONT(SHORTSTRING(MOVRALA_FONT_FILE));
   }
-  ~Ours() { theme::RELEASE(); }
+  ~Ours() {
+    theme::RELEASE();
+    XPACKRGB = pack;
+    XPACKBUFRGB = packbuf;
+    COMPUTEALPHA_PROC = blend;
+    HSV_TO_RGB_PROC = hsv;
+  }
 };
 
 // cairo's side: an image surface of the same format.
@@ -140,6 +153,32 @@ cairo_surface_t* translucent_disc(int size) {
   return s;
 }
 
+// The gallery as the demo first laid it out: three columns of cards on the
+// desktop, each card a window frame with its title around its contents.
+struct Card {
+  const demo::TCARD* card;
+  int X1, Y1, X2, Y2;
+};
+std::vector<Card> gallery_grid() {
+  std::vector<Card> cards;
+  int column = 0, y = 8;
+  for (const demo::TCARD& c : demo::GALLERYCARDS()) {
+    if (y + c.HEIGHT > GALLERYH) column += 1, y = 8;
+    const int x = 8 + column * 338;
+    cards.push_back({&c, x, y, x + c.WIDTH - 1, y + c.HEIGHT - 1});
+    y += c.HEIGHT + 9;
+  }
+  return cards;
+}
+
+void draw_gallery(const std::vector<Card>& cards) {
+  gravlin::DRAWBAR(0, 0, GALLERYW - 1, GALLERYH - 1, BACKGROUNDCOLOR);
+  for (const Card& c : cards) {
+    DRAWWINDOWTITLE(c.X1, c.Y1, c.X2, c.Y2, SHORTSTRING(c.card->TITLE), true, 0, 0, 0);
+    c.card->DRAW(c.X1 + 3 + WINSIZELEFT, c.Y1 + 19 + WINSIZETOP, c.X2 - 3 - WINSIZERIGHT, c.Y2 - 3 - WINSIZEBOTTOM);
+  }
+}
+
 // The gallery's shapes in cairo: cards with their title strips and bevels,
 // the buttons with captions, fields, scroll bars, marks, list rows, text lines,
 // ramps, textured swatches and icons, in the demo's places and numbers.
@@ -147,14 +186,14 @@ void cairo_gallery(cairo_t* cr, cairo_surface_t* texture, cairo_surface_t* icon,
                    cairo_surface_t* ask) {
   rgb(cr, theme::DESKTOP);
   box(cr, 0, 0, GALLERYW - 1, GALLERYH - 1);
-  for (const demo::TCARD& c : demo::GALLERYCARDS()) {
+  for (const Card& c : gallery_grid()) {
     // The window face with light in its top-left corner, the title strip and
     // its three buttons, the frame's edges.
     rgb(cr, theme::WINDOWFACE);
     box(cr, c.X1, c.Y1, c.X2, c.Y2);
     cairo_gradient(cr, c.X1, c.Y1, c.X1 + 47, c.Y2, theme::FIELD, theme::WINDOWFACE);
     cairo_gradient(cr, c.X1, c.Y1, c.X2, c.Y1 + 21, theme::ACCENT, theme::ACCENTLIGHT);
-    text(cr, c.X1 + 8, c.Y1 + 6, c.TITLE, theme::TITLETEXT);
+    text(cr, c.X1 + 8, c.Y1 + 6, c.card->TITLE, theme::TITLETEXT);
     for (int b = 0; b < 3; ++b) {
       cairo_set_source_surface(cr, button, c.X2 - 55 + 18 * b, c.Y1 + 3);
       cairo_paint(cr);
@@ -232,7 +271,8 @@ void register_depth(int depth) {
 
   benchmark::RegisterBenchmark(name("kit_gallery_1024x768", depth, "ours").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, GALLERYW, GALLERYH);
-    for (auto _ : state) demo::DRAWGALLERY();
+    const std::vector<Card> cards = gallery_grid();
+    for (auto _ : state) draw_gallery(cards);
   });
   benchmark::RegisterBenchmark(name("kit_gallery_1024x768", depth, "cairo").c_str(), [depth](benchmark::State& state) {
     Ours ours(depth, 64, 64);  // the theme's texture, in the format

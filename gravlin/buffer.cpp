@@ -99,11 +99,14 @@ void DRAWBAR_MASK(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t) {
 
 void DONEVIRTUALMASK() { MASKAREAS = 0; }
 
-// Drawing goes into a zeroed buffer of the given size, and the clip window
-// becomes the buffer's rectangle until DONEVIRTUALBUFFER, so clipped drawing
-// at any coordinates stays inside the heap block. A buffer still active is
-// ended first: nesting would lose the screen's row length.
-void INITVIRTUALBUFFER(int32_t width, int32_t height) {
+namespace {
+
+// Drawing goes into a buffer of the given size, and the clip window becomes
+// the buffer's rectangle until DONEVIRTUALBUFFER, so clipped drawing at any
+// coordinates stays inside the heap block. A buffer still active is ended
+// first: nesting would lose the screen's row length. Zeroed unless the
+// caller paints all of it itself.
+void init_buffer(int32_t width, int32_t height, bool zeroed) {
   if (redirection.active) DONEVIRTUALBUFFER();
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -111,7 +114,7 @@ void INITVIRTUALBUFFER(int32_t width, int32_t height) {
   BYTESPERSCANLINE = BYTESPERPIXEL * width;
   BUFFERSIZE = width * height * BYTESPERPIXEL;
   os::HEAPALLOC(BUFFER, BUFFERSIZE);
-  if (BUFFER) std::memset(BUFFER, 0, static_cast<size_t>(BUFFERSIZE));
+  if (BUFFER && zeroed) std::memset(BUFFER, 0, static_cast<size_t>(BUFFERSIZE));
   VIRTUALADDRESS = BUFFER;
 
   redirection.active = true;
@@ -131,6 +134,11 @@ void INITVIRTUALBUFFER(int32_t width, int32_t height) {
   BUFFERYSIZE = height;
   COPYBUFFERTOSCREEN = USEMMX ? COPYBUFFERTOSCREENMMX : COPYBUFFERTOSCREENSTD;
 }
+
+}  // namespace
+
+void INITVIRTUALBUFFER(int32_t width, int32_t height) { init_buffer(width, height, true); }
+void INITVIRTUALBUFFERUNCLEARED(int32_t width, int32_t height) { init_buffer(width, height, false); }
 
 void TRANSFERBUFFER(int32_t x, int32_t y) {
   const int32_t bpp = BYTESPERPIXEL, bufferrow = BUFFERXSIZE * bpp;

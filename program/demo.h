@@ -1,10 +1,13 @@
-// The demo program: a gallery of every look of the drawing kit on the desktop,
-// in the default theme.
+// The demo program: a small desktop of overlapping windows drawn with the
+// toolkit in the default theme.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace demo {
 
@@ -13,27 +16,102 @@ inline constexpr int32_t DEFAULTWIDTH = 1024, DEFAULTHEIGHT = 768;
 
 struct TOPTIONS {
   int32_t WIDTH = DEFAULTWIDTH, HEIGHT = DEFAULTHEIGHT;
-  std::string SCREENSHOT;  // BMP written once the gallery is drawn; empty = none
+  std::string SCREENSHOT;  // BMP written once the desktop is drawn; empty = none
+  std::string README;      // the file "Read me" shows; empty = the README found by READMEPLACES
 };
 
-// Reads --size WxH and --screenshot FILE; false with the reason in `error`.
+// Reads --size WxH, --screenshot FILE and --readme FILE; false with the
+// reason in `error`.
 bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::string& error);
 
-struct TRECT {
-  int32_t X1, Y1, X2, Y2;  // inclusive
-};
-// One group of the gallery, framed like a window with its title.
+// ------------------------------------------------ gallery (demo_gallery.cpp)
+
+// One group of the kit's looks: the window it lives in (outer size) and the
+// routine that draws its inside, given the client rectangle.
+using TCARDDRAW = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 struct TCARD {
   const char* TITLE;
-  int32_t X1, Y1, X2, Y2;
+  int32_t WIDTH, HEIGHT;
+  TCARDDRAW DRAW;
 };
 std::span<const TCARD> GALLERYCARDS();
-// The card's inside in the current look (what a window's client area would be).
-TRECT CARDCLIENT(const TCARD& card);
 
-// Draws the whole gallery over the current drawing target (the theme must be
-// applied and the fonts loaded). Everything stays inside the target.
-void DRAWGALLERY();
+// ------------------------------------------------ desktop (demo_desktop.cpp)
+
+// Opens every window of the start layout, bottom to top (the theme must be
+// applied and the fonts loaded); nothing is drawn yet. "Read me" shows the
+// readme file when one is named, else the first README of READMEPLACES.
+void OPENDESKTOP(const std::string& readme = {});
+// Closes every window that is still open.
+void CLOSEDESKTOP();
+// Paints the desktop whole: background, then every visible window from the
+// bottom up, each followed by its shadow, so a shadow falls only on what
+// lies below its window. Presents the screen when show is set.
+void PAINTDESKTOP(bool show);
+// Brings window h to the top and shows the desktop with it there; a window
+// already on top, a panel or a closed handle change nothing. True when the
+// stacking changed.
+bool RAISEWINDOW(uint16_t h);
+// A new press of the left button at (x, y): raises the window under it and
+// runs it (the dialog engine handles the press), tells what changed and
+// shows the desktop anew when windows moved, closed or changed their order;
+// a press on a row of the window list raises the window of that row.
+void PRESSAT(int32_t x, int32_t y);
+// The handle of the open window of that title, 0 when none.
+uint16_t WINDOWNAMED(const char* title);
+// Opens a window whose outer rectangle starts at (x1, y1) around a client
+// area of the given size; 0 when the table is full.
+uint16_t OPENCLIENT(const char* title, int32_t x1, int32_t y1, int32_t clientwidth, int32_t clientheight,
+                    uint32_t flags);
+
+// ------------------------------------------------ widgets (demo_widgets.cpp)
+
+// "Widgets": every kind of window object, on four tab pages.
+inline constexpr int32_t WIDGETSWIDTH = 600, WIDGETSHEIGHT = 330;  // client area
+inline constexpr int16_t WIDGETSPAGES = 4;
+uint16_t OPENWIDGETS(int32_t x1, int32_t y1);
+// The tab page the window shows at its next redraw, 1..WIDGETSPAGES.
+void SHOWWIDGETSPAGE(int16_t page);
+
+// "Read me": the README in the text viewer, from the first of the places
+// that holds a readable file; without one the window says so.
+inline constexpr int32_t READMEWIDTH = 480, READMEHEIGHT = 300;  // client area
+// Beside the program, in the installed data folder, in the source folder.
+std::vector<std::string> READMEPLACES();
+uint16_t OPENREADME(int32_t x1, int32_t y1, const std::vector<std::string>& places);
+bool READMESHOWN();  // the last OPENREADME found a file
+void RELEASEREADME();
+// UTF-8 as the fonts can show it: Latin-1 characters as their byte, dashes,
+// quotes, the ellipsis and the arrow as their plain look, anything else "?";
+// bytes that are no UTF-8 stay as they are.
+std::string LATIN1TEXT(std::string_view utf8);
+
+// Every change the user makes is told as one line; the default hook writes
+// it to standard output at once.
+using TREPORTPROC = void (*)(const std::string& line);
+extern TREPORTPROC REPORTPROC;
+void REPORT(const std::string& line);
+
+// ---------------------------------------- form and menu bar (demo_form.cpp)
+
+inline constexpr int32_t FORMWIDTH = 340, FORMHEIGHT = 280;  // client area
+inline constexpr int32_t MENUBARHEIGHT = 22;
+// "Form": fields of every type in Tab order on one page, check boxes,
+// options, a slider and a drop-down on the other, OK and Cancel.
+uint16_t OPENFORM(int32_t x1, int32_t y1);
+void WATCHFORM();  // every value of the form, reported when it changes
+// The menu bar along the top of the screen: Desktop, Windows, Widgets.
+uint16_t OPENMENUBAR();
+extern bool QUITREQUESTED;  // "Quit" was chosen
+
+// A value told as "NAME: value" whenever what show gives differs from the
+// last time REPORTCHANGES looked.
+void WATCHVALUE(const std::string& name, std::function<std::string()> show);
+void REPORTCHANGES();
+void CLEARWATCHES();
+void WATCHWIDGETS();
+
+// ------------------------------------------------------ run (demo_run.cpp)
 
 int RUN(int argc, const char* const* argv);
 

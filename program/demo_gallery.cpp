@@ -1,5 +1,5 @@
-// The gallery: every look of the drawing kit on the desktop, one card per
-// group, each drawn by its own small function so a card can become a window.
+// The gallery: every look of the drawing kit, one card per group, each drawn
+// by its own small function into the client area of its window.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -47,19 +47,6 @@ uint32_t pack(theme::TRGB c) { return PACKRGB(c.R, c.G, c.B); }
 void label(int32_t x, int32_t y, const char* text, int32_t font = 0) {
   ACTIVEFONT = font;
   XFPRINTCLIP(x, y, SHORTSTRING(text), WINTEXT);
-  ACTIVEFONT = 0;
-}
-
-// A card: a window frame with its title, drawn only when it fits the target
-// whole; the client area is clipped while the card's contents are drawn.
-void card(const TCARD& c, void (*contents)(const Rect& client)) {
-  if (c.X1 < 0 || c.Y1 < 0 || c.X2 > gravlin::TARGETMAXX() || c.Y2 > gravlin::TARGETMAXY()) return;
-  Clip outer({c.X1, c.Y1, c.X2, c.Y2});
-  DRAWWINDOWTITLE(c.X1, c.Y1, c.X2, c.Y2, SHORTSTRING(c.TITLE), true, 0, 0, 0);
-  const TRECT r = CARDCLIENT(c);
-  const Rect client{r.X1, r.Y1, r.X2, r.Y2};
-  Clip inner(client);
-  contents(client);
   ACTIVEFONT = 0;
 }
 
@@ -373,46 +360,32 @@ void textures_card(const Rect& c) {
   TEXTURESTYLE = style;
 }
 
-using CardContents = void (*)(const Rect& client);
-struct CardEntry {
-  TCARD card;
-  CardContents contents;
-};
+// A card's inside as a window's user object: clipped to the client area.
+template <void (*CONTENTS)(const Rect& client)>
+void draw_card(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const Rect client{x1, y1, x2, y2};
+  Clip inner(client);
+  CONTENTS(client);
+  ACTIVEFONT = 0;
+}
 
-// Three columns of cards, laid out for 1024 x 768.
-constexpr int32_t A = 8, B = 346, C = 684, W = 330;
-constexpr CardEntry CARDS[] = {
-    {{"Buttons", A, 8, A + W - 1, 375}, buttons_card},
-    {{"Edit boxes and meters", A, 384, A + W - 1, 553}, edits_card},
-    {{"Frames and borders", A, 562, A + W - 1, 759}, frames_card},
-    {{"Scroll bars", B, 8, B + W - 1, 153}, scrollbars_card},
-    {{"Options and check boxes", B, 162, B + W - 1, 283}, options_card},
-    {{"List box", B, 292, B + W - 1, 523}, list_card},
-    {{"Wrapped text", B, 532, B + W - 1, 759}, text_card},
-    {{"Title bars", C, 8, C + W - 1, 223}, titles_card},
-    {{"Icons", C, 232, C + W - 1, 377}, icons_card},
-    {{"Ramps", C, 386, C + W - 1, 525}, ramps_card},
-    {{"Textures", C, 534, C + W - 1, 759}, textures_card},
+constexpr int32_t W = 330;
+constexpr TCARD CARDS[] = {
+    {"Buttons", W, 368, draw_card<buttons_card>},
+    {"Edit boxes and meters", W, 170, draw_card<edits_card>},
+    {"Frames and borders", W, 198, draw_card<frames_card>},
+    {"Scroll bars", W, 146, draw_card<scrollbars_card>},
+    {"Options and check boxes", W, 122, draw_card<options_card>},
+    {"List box", W, 232, draw_card<list_card>},
+    {"Wrapped text", W, 228, draw_card<text_card>},
+    {"Title bars", W, 216, draw_card<titles_card>},
+    {"Icons", W, 146, draw_card<icons_card>},
+    {"Ramps", W, 140, draw_card<ramps_card>},
+    {"Textures", W, 226, draw_card<textures_card>},
 };
-
-const std::array<TCARD, std::size(CARDS)> CARDTABLE = [] {
-  std::array<TCARD, std::size(CARDS)> t{};
-  for (size_t i = 0; i < std::size(CARDS); ++i) t[i] = CARDS[i].card;
-  return t;
-}();
 
 }  // namespace
 
-std::span<const TCARD> GALLERYCARDS() { return CARDTABLE; }
-
-TRECT CARDCLIENT(const TCARD& c) {
-  return {c.X1 + 3 + WINSIZELEFT, c.Y1 + 19 + WINSIZETOP, c.X2 - 3 - WINSIZERIGHT, c.Y2 - 3 - WINSIZEBOTTOM};
-}
-
-void DRAWGALLERY() {
-  gravlin::DRAWBAR(0, 0, gravlin::TARGETMAXX(), gravlin::TARGETMAXY(), BACKGROUNDCOLOR);
-  // A card that does not fit a smaller target is left out.
-  for (const CardEntry& e : CARDS) card(e.card, e.contents);
-}
+std::span<const TCARD> GALLERYCARDS() { return CARDS; }
 
 }  // namespace demo

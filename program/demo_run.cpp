@@ -1,5 +1,5 @@
 // The demo's start-up and event loop: options, the window, the theme, the
-// gallery, then events until Escape or the window is closed.
+// desktop, then events until Escape or the window is closed.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +10,9 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
+#include "mouse/mouse.h"
 #include "os/os.h"
 #include "program/demo.h"
 #include "theme/theme.h"
@@ -23,9 +25,10 @@ constexpr uint32_t KEY_ESCAPE = 27;
 constexpr int32_t LARGESTSIDE = 16384;
 
 constexpr const char* USAGE =
-    "usage: demo [--size WxH] [--screenshot FILE]\n"
+    "usage: demo [--size WxH] [--screenshot FILE] [--readme FILE]\n"
     "  --size WxH         window size in pixels (default 1024x768)\n"
-    "  --screenshot FILE  write the drawn gallery as a BMP file, then go on\n";
+    "  --screenshot FILE  write the drawn desktop as a BMP file, then go on\n"
+    "  --readme FILE      the text the \"Read me\" window shows (default README.md)\n";
 
 // A whole decimal number 1..LARGESTSIDE, nothing else.
 bool read_side(const std::string& text, int32_t& side) {
@@ -56,7 +59,15 @@ bool event_pass() {
     os::APPPALETTECHANGED = 0;
     gravlin::SETSCREENPALETTE();
   }
-  if (os::APPQUIT) return false;
+  if (os::APPQUIT || QUITREQUESTED) return false;
+  if (mouse::BUTTONNEWPRESS(1)) {
+    int32_t x, y;
+    mouse::GETCOORDS(x, y);
+    PRESSAT(x, y);
+    // Keys that came while the press was handled (an edit ended with
+    // Escape, say) were that interaction's: they end nothing here.
+    while (os::ISKEYPRESSED()) os::GETKEYCODE();
+  }
   while (os::ISKEYPRESSED())
     if (os::GETKEYCODE() == KEY_ESCAPE) return false;
   return true;
@@ -71,7 +82,7 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
       error = USAGE;
       return false;
     }
-    if (arg != "--size" && arg != "--screenshot") {
+    if (arg != "--size" && arg != "--screenshot" && arg != "--readme") {
       error = "demo: unknown option " + arg + "\n" + USAGE;
       return false;
     }
@@ -80,12 +91,12 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
       return false;
     }
     const std::string value = argv[++i];
-    if (arg == "--screenshot") {
+    if (arg == "--screenshot" || arg == "--readme") {
       if (value.empty()) {
-        error = std::string("demo: --screenshot needs a file name\n") + USAGE;
+        error = "demo: " + arg + " needs a file name\n" + USAGE;
         return false;
       }
-      options.SCREENSHOT = value;
+      (arg == "--readme" ? options.README : options.SCREENSHOT) = value;
       continue;
     }
     const size_t x = value.find('x');
@@ -111,13 +122,14 @@ int RUN(int argc, const char* const* argv) {
   theme::APPLY();
   const std::string font = font_file();
   if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
-    std::fprintf(stderr, "demo: cannot read the font file %s; the gallery shows no text\n", font.c_str());
-  DRAWGALLERY();
-  gravlin::SHOWVIRTUAL();
+    std::fprintf(stderr, "demo: cannot read the font file %s; the desktop shows no text\n", font.c_str());
+  OPENDESKTOP(options.README);
+  PAINTDESKTOP(true);
   if (!options.SCREENSHOT.empty() && !gravlin::SAVESCREENBMP(options.SCREENSHOT.c_str()))
     std::fprintf(stderr, "demo: cannot write %s\n", options.SCREENSHOT.c_str());
   while (event_pass()) {
   }
+  CLOSEDESKTOP();
   theme::RELEASE();
   gravlin::EXITSCREENMODE();
   return 0;

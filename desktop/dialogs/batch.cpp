@@ -70,7 +70,6 @@ SHORTSTRING line_at(int32_t n) {
   return SHORTSTRING(std::string_view(reinterpret_cast<const char*>(e + 1), e[0]));
 }
 
-int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void BATCH_INSERT(const SHORTSTRING& line) {
     std::memmove(entry(1), entry(2), static_cast<size_t>(BATCHLINES - 1) * BATCHENTRYBYTES);
   }
   store(BATCH_TEXTS, line);
-  BATCH_LAST = clamp16((BATCH_TEXTS - BATCHVISIBLELINES) * BATCHLINEPITCH);
+  BATCH_LAST = detail::saturate16((BATCH_TEXTS - BATCHVISIBLELINES) * BATCHLINEPITCH);
   BATCH_POS = std::max<int16_t>(BATCH_LAST, 0);
   REDRAWWINDOW(BATCH_HANDLE);
 }

@@ -40,8 +40,8 @@ constexpr uint32_t PANELPICKERFLAGS = WF_PANEL | WF_NOFRAME | WF_FIXED;
 
 bool is_open(uint16_t h) { return h >= 1 && h <= MAXWINDOWS && WIN[h].USED; }
 
-int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
-int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+using detail::saturate16;
+using detail::saturate32;
 
 // Any part of the rectangle inside the clip window and the drawing target.
 bool visible(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return detail::clip_to_window(x1, y1, x2, y2); }
@@ -87,6 +87,7 @@ void run_picker(uint16_t& handle, bool backproc) {
   mouse::BUTTONNEWPRESS(1);  // the press that opened the picker is the caller's
   const bool ended = detail::modal_loop([&] {
     if (backproc) DESKTOPBACKPROC();
+    CHECK_WIN_CURSOR(true);
     if (!mouse::BUTTONNEWPRESS(1)) return true;
     int32_t mx, my;
     mouse::GETCOORDS(mx, my);
@@ -201,7 +202,7 @@ int16_t initial_start(int32_t active, int32_t columns, int32_t rows) {
   const int32_t row = (active - 1) / columns;  // from 0
   int32_t start = std::min(row + 1 - rows / 2, row);
   start = std::min<int32_t>(start, COMBOBOX_END);
-  return clamp16(std::max(start, 0));
+  return saturate16(std::max(start, 0));
 }
 
 }  // namespace
@@ -210,14 +211,14 @@ void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_
                  uint16_t) {
   if (is_open(CHOOSECOLOR_HANDLE)) return;  // one at a time: its state is module-wide
   const bool in_panel = is_open(LASTRUNNINGWINDOW) && (WIN[LASTRUNNINGWINDOW].FLAGS & WF_PANEL);
-  const uint16_t h = open_picker(x, y, clamp32(int64_t{x} + 135), clamp32(int64_t{y} + 141),
+  const uint16_t h = open_picker(x, y, saturate32(int64_t{x} + 135), saturate32(int64_t{y} + 141),
                                  in_panel ? PANELPICKERFLAGS : PICKERFLAGS);
   if (h == 0) return;
   CHOOSECOLOR_HANDLE = h;
   CHOOSECOLOR_PALETTE = static_cast<const uint8_t*>(palette);
   CHOOSECOLOR_PALETTESIZE = palette != nullptr ? std::max(size, 0) : 0;
   CHOOSECOLOR_START = 0;
-  CHOOSECOLOR_END = clamp16(CHOOSECOLOR_PALETTESIZE / CHOOSECOLOR_COLUMNS - (CHOOSECOLOR_ROWS - 1));
+  CHOOSECOLOR_END = saturate16(CHOOSECOLOR_PALETTESIZE / CHOOSECOLOR_COLUMNS - (CHOOSECOLOR_ROWS - 1));
   CHOOSECOLOR_R = &r, CHOOSECOLOR_G = &g, CHOOSECOLOR_B = &b;
 
   INSERT_START();
@@ -240,13 +241,13 @@ void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int3
                   int16_t& count, TCOMBOITEMPROC showitem, uint16_t) {
   if (cx <= 0 || cy <= 0 || xs < 0 || ys < 0) return;  // no cell to show or choose
   if (is_open(COMBOBOX_HANDLE)) return;
-  const int16_t xs16 = clamp16(xs), ys16 = clamp16(ys), cx16 = clamp16(cx), cy16 = clamp16(cy);
-  const uint16_t h = open_picker(x, y, clamp32(int64_t{x} + int64_t{cx16} * (xs16 + 1) + 23),
-                                 clamp32(int64_t{y} + int64_t{cy16} * (ys16 + 1) + 8), PICKERFLAGS);
+  const int16_t xs16 = saturate16(xs), ys16 = saturate16(ys), cx16 = saturate16(cx), cy16 = saturate16(cy);
+  const uint16_t h = open_picker(x, y, saturate32(int64_t{x} + int64_t{cx16} * (xs16 + 1) + 23),
+                                 saturate32(int64_t{y} + int64_t{cy16} * (ys16 + 1) + 8), PICKERFLAGS);
   if (h == 0) return;
   COMBOBOX_HANDLE = h;
   COMBOBOX_XS = xs16, COMBOBOX_YS = ys16, COMBOBOX_CX = cx16, COMBOBOX_CY = cy16;
-  COMBOBOX_END = clamp16(count / cx16 - (cy16 - 1));
+  COMBOBOX_END = saturate16(count / cx16 - (cy16 - 1));
   COMBOBOX_START = initial_start(active, cx16, cy16);
   COMBOBOX_ACTIVEITEM = &active;
   COMBOBOX_ITEMS = &count;

@@ -229,6 +229,8 @@ void draw_window_contents(uint16_t h, const Rect& d) {
   }
 }
 
+bool paints_all_it_shows(uint16_t h);
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
@@ -241,7 +243,12 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
     return;
   }
-  gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
+  // A window that paints its whole rectangle leaves no byte of the buffer
+  // unwritten: zeroing it first would be work thrown away.
+  if (paints_all_it_shows(h))
+    gravlin::INITVIRTUALBUFFERUNCLEARED(mask.w, mask.ht);
+  else
+    gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
   if (w.FLAGS & WF_NOBACKFILL) seed_buffer_from_screen(r);
   draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
   if (clientonly && !(w.FLAGS & WF_NOFRAME)) cut_all_but_client(client_area(w.FLAGS, mask.w, mask.ht), mask);

@@ -1,10 +1,11 @@
 // The demo end to end on a private X server at depths 16 and 24: the window's
-// own pixels against the demo's BMP and against a reviewed reference picture
-// per depth, the window size option, and the ways out.
+// own pixels against the demo's BMP and against reviewed reference pictures
+// per depth, presses that raise windows, the window size option, and the ways
+// out.
 //
 // The references live in tests/golden/. After a deliberate change of the
-// gallery's look, regenerate them with
-//   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_e2e_tests --gtest_filter='*Gallery*'
+// desktop's look, regenerate them with
+//   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_e2e_tests --gtest_filter='*Desktop*'
 // and look at every picture before committing it.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,10 +35,13 @@ constexpr const char* kCaption = "Movrala Demo";
 constexpr auto kStart = 15000ms;
 constexpr auto kEnd = 10000ms;
 
+std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
+
 std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std::string>& args) {
   ProcessOptions options;
   options.environment = server.environment();
-  std::vector<std::string> argv{"demo"};
+  // A fixed text in "Read me", whatever the project's README says now.
+  std::vector<std::string> argv{"demo", "--readme", golden_file("demo-readme.txt")};
   argv.insert(argv.end(), args.begin(), args.end());
   // Started from elsewhere: the demo finds its font next to itself.
   options.folder = "/";
@@ -103,11 +107,81 @@ std::optional<Picture> picture_of_png(const std::string& path, int depth) {
   return result;
 }
 
-std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
 
 bool regenerating() {
   const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
   return v && *v && std::string(v) != "0";
+}
+
+// Compares the window dump with the reference picture `name` (written anew
+// when regenerating) and keeps the dump under the build folder.
+void expect_reference(const XwdImage& shot, int depth, const std::string& name) {
+  const Picture got = picture_of(shot, depth);
+  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
+  const std::string reference = golden_file(name + ".png");
+  if (regenerating()) {
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+    ASSERT_TRUE(write_png(reference, got)) << reference;
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+  }
+  const auto want = picture_of_png(reference, depth);
+  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
+  ASSERT_EQ(want->w, got.w);
+  ASSERT_EQ(want->h, got.h);
+  if (const auto miss = first_mismatch(got, *want))
+    ADD_FAILURE() << "the window against " << name << ": " << describe_failure(name, *miss, got, *want);
+}
+
+// Processor time used so far by process pid, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+
+// Waits until the program has used no processor time for a while: it has
+// handled what it was sent and waits in the pump again.
+bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
+  const auto deadline = Clock::now() + timeout;
+  long last = cpu_ticks(p.pid());
+  int still = 0;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 3) return true;
+  }
+  return false;
+}
+
+// Waits until standard output holds `line` as a whole line.
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
+  std::string whole(1, '\n');
+  whole.append(line).push_back('\n');
+  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
+    std::string out(1, '\n');
+    out.append(p.output());
+    if (out.find(whole) != std::string::npos) return true;
+    if (Clock::now() >= deadline || !p.running()) return false;
+  }
+}
+
+// A press of the left button at (x, y) of the window, held long enough to be
+// seen. The pointer must move there: a synchronous move to where it already
+// is waits for a motion that never comes.
+void press_at(const XServer& server, WindowId window, int x, int y) {
+  server.move_pointer(window, x, y);
+  server.press_button(1);
 }
 
 struct Depth {
@@ -115,9 +189,9 @@ struct Depth {
   friend void PrintTo(const Depth& d, std::ostream* out) { *out << d.server << "-bit server"; }
 };
 
-class DemoGallery : public ::testing::TestWithParam<Depth> {};
+class DemoDesktop : public ::testing::TestWithParam<Depth> {};
 
-TEST_P(DemoGallery, TheWindowShowsTheGalleryAsItsBmpAndItsReferenceDo) {
+TEST_P(DemoDesktop, TheWindowShowsTheDesktopAsItsBmpAndItsReferenceDo) {
   const Depth d = GetParam();
   XServer server(d.server);
   TempFolder folder;
@@ -147,32 +221,132 @@ TEST_P(DemoGallery, TheWindowShowsTheGalleryAsItsBmpAndItsReferenceDo) {
   ASSERT_EQ(got.w, 1024);
   ASSERT_EQ(got.h, 768);
   const std::string name = "demo-1024x768x" + std::to_string(d.server);
-  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
-
   ASSERT_EQ(saved->w, got.w);
   ASSERT_EQ(saved->h, got.h);
   if (const auto miss = first_mismatch(*saved, got))
     ADD_FAILURE() << "the BMP against the window dump: " << describe_failure(name + "-bmp", *miss, *saved, got);
+  expect_reference(*shot, d.surface, name);
 
-  const std::string reference = golden_file(name + ".png");
-  if (regenerating()) {
-    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    ASSERT_TRUE(write_png(reference, got)) << reference;
-    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
-  }
-  const auto want = picture_of_png(reference, d.surface);
-  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
-  ASSERT_EQ(want->w, got.w);
-  ASSERT_EQ(want->h, got.h);
-  if (const auto miss = first_mismatch(got, *want))
-    ADD_FAILURE() << "the gallery against its reference: " << describe_failure(name, *miss, got, *want);
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// A press on a window below others brings it to the top, whole, with its
+// shadow; a press on a row of the window list raises that row's window.
+TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
+  const Depth d = GetParam();
+  XServer server(d.server);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+
+  press_at(server, *window, 900, 270);  // the icons window, under others
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Icons")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  expect_reference(*shot, d.surface, "demo-raised-1024x768x" + std::to_string(d.server));
+
+  press_at(server, *window, 880, 275);  // on top already: nothing to tell
+  press_at(server, *window, 900, 323);  // the window list's first row
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Textures")) << demo->output();
+  EXPECT_EQ(demo->output(), "raised: Icons\nraised: Textures\n");
+
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// A session as a user has it: fields typed into with Tab between them, an
+// edit abandoned with Escape, a tab page, a check box, an option, a slider
+// dragged, a drop-down and the menu bar with a sub-menu; every change is one
+// line on standard output, and the desktop ends as its reference shows.
+TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  auto keys = [&](const std::vector<std::string>& k) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "40"};
+    argv.insert(argv.end(), k.begin(), k.end());
+    server.tool(argv);
+  };
+  auto type = [&](const std::string& text) { server.tool({"xdotool", "type", "--delay", "40", text}); };
+  auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
+
+  // The form's Name field, then Tab into Password and Age.
+  press_at(server, *window, 700, 392);
+  settle();
+  keys({"ctrl+a"});
+  type("Grace");
+  keys({"Tab"});
+  type("pw");
+  keys({"Tab", "ctrl+a"});
+  type("42");
+  keys({"Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Age: 42")) << demo->output();
+  // The year typed over, then abandoned: it keeps its value.
+  press_at(server, *window, 650, 467);
+  settle();
+  keys({"ctrl+a"});
+  type("2000");
+  keys({"Escape"});
+  settle();
+
+  press_at(server, *window, 570, 364);  // the "Choices" tab
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Page: 2")) << demo->output();
+  press_at(server, *window, 510, 390);  // "Send the newsletter"
+  press_at(server, *window, 518, 468);  // "Telephone"
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Contact: 2")) << demo->output();
+
+  // The volume slider's knob, dragged to the right end.
+  server.move_pointer(*window, 699, 522);
+  server.tool({"xdotool", "mousedown", "1"});
+  for (int x = 710; x <= 840; x += 10) server.move_pointer(*window, x, 522);
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Volume: 100")) << demo->output();
+
+  // The colour drop-down, chosen with the keys.
+  press_at(server, *window, 600, 548);
+  settle();
+  keys({"Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Colour: Blue")) << demo->output();
+
+  // The menu bar: Windows, held down to "Widgets" and let go there.
+  server.move_pointer(*window, 90, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 100, 60);
+  server.move_pointer(*window, 100, 67);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Widgets")) << demo->output();
+  settle();
+
+  EXPECT_EQ(demo->output(),
+            "Form.Name: \"Grace\"\n"
+            "Form.Password: \"pw\"\n"
+            "Form.Age: 42\n"
+            "Form.Page: 2\n"
+            "Form.Newsletter: on\n"
+            "Form.Contact: 2\n"
+            "Form.Volume: 100\n"
+            "Form.Colour: Blue\n"
+            "menu: Windows / Widgets\n"
+            "raised: Widgets\n");
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  expect_reference(*shot, 32, "demo-session-1024x768x24");
 
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
 // A 24-bit server gives the program a 32-bit surface.
-INSTANTIATE_TEST_SUITE_P(Depths, DemoGallery, ::testing::Values(Depth{16, 16}, Depth{24, 32}),
+INSTANTIATE_TEST_SUITE_P(Depths, DemoDesktop, ::testing::Values(Depth{16, 16}, Depth{24, 32}),
                          [](const auto& info) { return "Depth" + std::to_string(info.param.server); });
 
 TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
@@ -196,22 +370,10 @@ TEST(Demo, WaitsForEventsWithoutSpinning) {
   XServer server;
   const auto demo = start_demo(server, {});
   ASSERT_TRUE(server.wait_for_window(kCaption, kStart)) << demo->errors();
-  std::this_thread::sleep_for(1000ms);  // the gallery is drawn
-  auto cpu_ticks = [&] {
-    std::ifstream stat("/proc/" + std::to_string(demo->pid()) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(all.substr(all.rfind(')') + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-      if (i == 14) utime = std::stol(f);
-      if (i == 15) stime = std::stol(f);
-    }
-    return utime + stime;
-  };
-  const long before = cpu_ticks();
+  std::this_thread::sleep_for(1000ms);  // the desktop is drawn
+  const long before = cpu_ticks(demo->pid());
   std::this_thread::sleep_for(2000ms);
-  const long used = cpu_ticks() - before;
+  const long used = cpu_ticks(demo->pid()) - before;
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 5) << "ticks used in two idle seconds";
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0);
@@ -221,7 +383,7 @@ TEST(Demo, BadOptionsEndWithStatus2BeforeAnyWindow) {
   XServer server;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--size", "640"}, {"--size", "0x480"}, {"--size", "axb"}, {"--colour"},
-        {"--screenshot"}}) {
+        {"--screenshot"}, {"--readme", ""}}) {
     WindowWatch watch(server);
     const auto demo = start_demo(server, args);
     EXPECT_EQ(demo->wait_exit(kEnd), 2) << args[0];

@@ -1,16 +1,18 @@
-// The demo's gallery drawn headless at every depth on guarded surfaces: it
-// stays inside the surface, leaves the clip stack and font as it found them,
-// looks the same at 16 and 32 bits, and is dithered at 8 and 15.
+// The demo headless at every depth on guarded surfaces: each gallery card
+// draws inside its client area and leaves the clip stack, the font and the
+// look as it found them; the desktop stacks its windows with shadows that
+// fall only on what lies below, and a raised window shows whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/engine/engine.h"
+#include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
 #include "program/demo.h"
 #include "tests/support/screen_reference.h"
@@ -20,127 +22,146 @@
 namespace {
 
 using namespace testsupport;
+using desktop::WIN;
 
 struct Px {
   uint8_t r, g, b;
+  bool operator==(const Px&) const = default;
 };
+
 struct Drawn {
   int w = 0, h = 0;
   std::vector<Px> px;
   Px at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
-// The gallery at one depth, unpacked to 8-bit channels.
-Drawn draw_gallery(int depth, int w, int h) {
-  GuardedSurface s(depth, w, h);
-  adopt(s);
-  theme::APPLY();
-  if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(MOVRALA_FONT_FILE)))
-    ADD_FAILURE() << "cannot load " << MOVRALA_FONT_FILE;
-  demo::DRAWGALLERY();
-  EXPECT_EQ(gravlin::CLIPSTACKPOS, 0) << "every clip window the gallery set is undone";
-  EXPECT_EQ(gravlin::MINX, 0);
-  EXPECT_EQ(gravlin::MAXX, w - 1);
-  EXPECT_EQ(gravlin::MAXY, h - 1);
-  EXPECT_EQ(desktop::ACTIVEFONT, 0);
-  EXPECT_EQ(theme::CURRENTLOOK(), theme::TLOOK::SKINNED) << "the plain samples give the look back";
-  Drawn d{w, h, {}};
-  d.px.reserve(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // Channels widened by repeating their bits, so a full channel reads 255 at every depth.
-      const testsupport::Rgb c = unpack_wide(depth, gravlin::GETPIXEL(x, y));
-      d.px.push_back({c.r, c.g, c.b});
-    }
-  theme::RELEASE();
-  desktop::RELEASEFONTCACHE();
-  drop_mode();
-  return d;
+// A surface of one depth as the demo has it: the theme applied, the fonts
+// loaded; everything is given back at the end.
+class Screen {
+ public:
+  Screen(int depth, int w, int h) : depth_(depth), surface_(depth, w, h) {
+    adopt(surface_);
+    theme::APPLY();
+    if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(MOVRALA_FONT_FILE)))
+      ADD_FAILURE() << "cannot load " << MOVRALA_FONT_FILE;
+  }
+  ~Screen() {
+    demo::CLOSEDESKTOP();
+    theme::RELEASE();
+    desktop::RELEASEFONTCACHE();
+    drop_mode();
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Channels widened by repeating their bits, so a full channel reads 255 at every depth.
+  Drawn read() const {
+    Drawn d{surface_.surface()->w, surface_.surface()->h, {}};
+    d.px.reserve(static_cast<size_t>(d.w) * d.h);
+    for (int y = 0; y < d.h; ++y)
+      for (int x = 0; x < d.w; ++x) {
+        const Rgb c = unpack_wide(depth_, gravlin::GETPIXEL(x, y));
+        d.px.push_back({c.r, c.g, c.b});
+      }
+    return d;
+  }
+
+ private:
+  int depth_;
+  GuardedSurface surface_;
+};
+
+void expect_state_given_back(const std::string& what) {
+  EXPECT_EQ(gravlin::CLIPSTACKPOS, 0) << what << ": every clip window is undone";
+  EXPECT_EQ(gravlin::MINX, 0) << what;
+  EXPECT_EQ(gravlin::MINY, 0) << what;
+  EXPECT_EQ(gravlin::MAXX, gravlin::GETMAXX) << what;
+  EXPECT_EQ(gravlin::MAXY, gravlin::GETMAXY) << what;
+  EXPECT_EQ(desktop::ACTIVEFONT, 0) << what;
+  EXPECT_EQ(theme::CURRENTLOOK(), theme::TLOOK::SKINNED) << what << ": the plain samples give the look back";
 }
 
-// One gallery per depth, drawn once for all tests.
-const Drawn& gallery(int depth) {
-  static std::map<int, Drawn> drawn;
+// ------------------------------------------------------------------ cards
+
+constexpr int MARGIN = 24;
+
+// Every card drawn alone into a client area of its window's size on a
+// surface filled with one colour; what lies around the area must stay so.
+std::map<std::string, Drawn> draw_cards(int depth) {
+  std::map<std::string, Drawn> cards;
+  for (const demo::TCARD& c : demo::GALLERYCARDS()) {
+    Screen s(depth, c.WIDTH + 2 * MARGIN, c.HEIGHT + 2 * MARGIN);
+    // The client area of the card's window in the theme's frame.
+    const int x2 = MARGIN + c.WIDTH - 2 * desktop::WINFRAME - desktop::WINSIZELEFT - desktop::WINSIZERIGHT - 1;
+    const int y2 = MARGIN + c.HEIGHT - desktop::WINCLIENTTOP - desktop::WINFRAME - desktop::WINSIZETOP -
+                   desktop::WINSIZEBOTTOM - 1;
+    gravlin::DRAWBAR(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, desktop::WINCOLOR);
+    c.DRAW(MARGIN, MARGIN, x2, y2);
+    expect_state_given_back(c.TITLE);
+    Drawn d = s.read();
+    const Px face = d.at(0, 0);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < d.h; ++y)
+      for (int x = 0; x < d.w; ++x) {
+        const bool in = x >= MARGIN && x <= x2 && y >= MARGIN && y <= y2;
+        (in ? inside : outside) += !(d.at(x, y) == face);
+      }
+    EXPECT_EQ(outside, 0) << c.TITLE << " at " << depth << " bits draws outside its client area";
+    EXPECT_GT(inside, 200) << c.TITLE << " at " << depth << " bits draws next to nothing";
+    cards.emplace(c.TITLE, std::move(d));
+  }
+  return cards;
+}
+
+const std::map<std::string, Drawn>& cards(int depth) {
+  static std::map<int, std::map<std::string, Drawn>> drawn;
   auto it = drawn.find(depth);
-  if (it == drawn.end()) it = drawn.emplace(depth, draw_gallery(depth, demo::DEFAULTWIDTH, demo::DEFAULTHEIGHT)).first;
+  if (it == drawn.end()) it = drawn.emplace(depth, draw_cards(depth)).first;
   return it->second;
 }
 
-const demo::TCARD& card_named(const char* title) {
-  for (const demo::TCARD& c : demo::GALLERYCARDS())
-    if (std::string(c.TITLE) == title) return c;
-  throw std::runtime_error(std::string("no card ") + title);
+class CardsAtDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(CardsAtDepth, DrawInsideTheirClientAreaAndGiveEverythingBack) {
+  EXPECT_EQ(cards(GetParam()).size(), demo::GALLERYCARDS().size());
 }
 
-class GalleryAtDepth : public ::testing::TestWithParam<int> {};
-
-TEST_P(GalleryAtDepth, FillsTheDesktopWithCardsInsideTheSurface) {
-  const Drawn& d = gallery(GetParam());
-  // Every card lies on the 1024 x 768 surface and none overlaps another.
-  const auto cards = demo::GALLERYCARDS();
-  for (size_t i = 0; i < cards.size(); ++i) {
-    EXPECT_GE(cards[i].X1, 0);
-    EXPECT_LE(cards[i].X2, demo::DEFAULTWIDTH - 1);
-    EXPECT_LE(cards[i].Y2, demo::DEFAULTHEIGHT - 1);
-    for (size_t j = i + 1; j < cards.size(); ++j) {
-      const bool apart = cards[i].X2 < cards[j].X1 || cards[j].X2 < cards[i].X1 || cards[i].Y2 < cards[j].Y1 ||
-                         cards[j].Y2 < cards[i].Y1;
-      EXPECT_TRUE(apart) << cards[i].TITLE << " and " << cards[j].TITLE;
-    }
-  }
-  // Each card's inside is drawn on: more than one colour in it.
-  for (const demo::TCARD& c : cards) {
-    const Px first = d.at(c.X1 + 10, c.Y1 + 30);
-    int other = 0;
-    for (int y = c.Y1 + 24; y <= c.Y2 - 4; ++y)
-      for (int x = c.X1 + 4; x <= c.X2 - 4; ++x) {
-        const Px p = d.at(x, y);
-        other += p.r != first.r || p.g != first.g || p.b != first.b;
-      }
-    EXPECT_GT(other, 200) << c.TITLE;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Depths, GalleryAtDepth, ::testing::ValuesIn(kDepths),
+INSTANTIATE_TEST_SUITE_P(Depths, CardsAtDepth, ::testing::ValuesIn(kDepths),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
 
 // 16 bits keeps the top 5, 6 and 5 bits of what 32 bits shows. Unpacked, the
-// 16-bit gallery is the 32-bit one within two 5-bit steps nearly everywhere
+// 16-bit cards are the 32-bit ones within two 5-bit steps nearly everywhere
 // and within four at worst: each shading pass at 16 bits unpacks by dropping
 // the low bits, adds light and packs again, so stacked passes (bevels over
 // faces, grooves over knobs) end up to a step lower each.
-TEST(Gallery, LooksTheSameAt16And32Bits) {
-  const Drawn& a = gallery(16);
-  const Drawn& b = gallery(32);
+TEST(Cards, LookTheSameAt16And32Bits) {
   constexpr int STEP = 8;
-  int beyond = 0, worst = 0, wx = 0, wy = 0;
-  for (int y = 0; y < a.h; ++y)
-    for (int x = 0; x < a.w; ++x) {
-      const Px p = a.at(x, y), q = b.at(x, y);
-      const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-      if (d > worst) worst = d, wx = x, wy = y;
-      beyond += d > 2 * STEP;
-    }
-  EXPECT_LE(worst, 4 * STEP) << "worst difference at (" << wx << ", " << wy << ")";
-  EXPECT_LT(beyond, a.w * a.h / 1000) << "pixels more than two steps apart";
+  int beyond = 0, area = 0;
+  for (const auto& [title, a] : cards(16)) {
+    const Drawn& b = cards(32).at(title);
+    int worst = 0, wx = 0, wy = 0;
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) {
+        const Px p = a.at(x, y), q = b.at(x, y);
+        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        if (d > worst) worst = d, wx = x, wy = y;
+        beyond += d > 2 * STEP;
+      }
+    area += a.w * a.h;
+    EXPECT_LE(worst, 4 * STEP) << title << ": worst difference at (" << wx << ", " << wy << ")";
+  }
+  EXPECT_LT(beyond, area / 1000) << "pixels more than two steps apart";
 }
 
 // At 8 and 15 bits the ramps are dithered: neighbouring rows of one ramp
 // column differ somewhere; at 16 and 32 bits a column of a ramp is one colour.
-TEST(Gallery, RampsAreDitheredAt8And15BitsOnly) {
-  const demo::TCARD& ramps = card_named("Ramps");
-  for (int depth : kDepths) {
-    if (depth == 24) continue;  // same packing as 32
-    const Drawn& d = gallery(depth);
+TEST(Cards, RampsAreDitheredAt8And15BitsOnly) {
+  for (int depth : {8, 15, 16, 32}) {
+    const Drawn& d = cards(depth).at("Ramps");
     int changes = 0;
-    // The right half of the card holds the ramps' middle part.
-    for (int x = (ramps.X1 + ramps.X2) / 2; x < ramps.X2 - 20; ++x) {
-      const int y = ramps.Y1 + 35;  // inside the first ramp
-      for (int dy = 0; dy < 8; ++dy) {
-        const Px p = d.at(x, y + dy), q = d.at(x, y + dy + 1);
-        changes += p.r != q.r || p.g != q.g || p.b != q.b;
-      }
-    }
+    // The right half holds the ramps' middle part; the first ramp's rows.
+    for (int x = d.w / 2; x < d.w - MARGIN - 20; ++x)
+      for (int y = MARGIN + 8; y < MARGIN + 16; ++y) changes += !(d.at(x, y) == d.at(x, y + 1));
     if (depth == 8 || depth == 15) {
       EXPECT_GT(changes, 20) << depth << " bits";
     } else {
@@ -149,34 +170,155 @@ TEST(Gallery, RampsAreDitheredAt8And15BitsOnly) {
   }
 }
 
-// A window smaller than the layout shows the cards that fit in it whole, as
-// the full gallery shows them, and desktop where a card would not fit (the
-// guard pages around the surface catch any write beyond it).
-TEST(Gallery, ASmallWindowShowsTheCardsThatFitWhole) {
-  constexpr int W = 700, H = 300;
-  for (int depth : {8, 16, 32}) {
-    const Drawn small = draw_gallery(depth, W, H);
-    const Drawn& full = gallery(depth);
-    int fitted = 0;
-    for (const demo::TCARD& c : demo::GALLERYCARDS()) {
-      const bool fits = c.X2 < W && c.Y2 < H;
-      fitted += fits;
-      int same = 0, desk = 0, total = 0;
-      const Px d = full.at(full.w - 1, full.h - 1);
-      for (int y = c.Y1; y <= std::min(c.Y2, H - 1); ++y)
-        for (int x = c.X1; x <= std::min(c.X2, W - 1); ++x) {
-          const Px p = small.at(x, y), q = full.at(x, y);
-          same += p.r == q.r && p.g == q.g && p.b == q.b;
-          desk += p.r == d.r && p.g == d.g && p.b == d.b;
-          ++total;
-        }
-      if (fits) {
-        EXPECT_EQ(same, total) << c.TITLE << " at " << depth << " bits";
-      } else if (total > 0) {
-        EXPECT_EQ(desk, total) << c.TITLE << " at " << depth << " bits";
+// ---------------------------------------------------------------- desktop
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+Rect rect_of(uint16_t h) { return {WIN[h].X1, WIN[h].Y1, WIN[h].X2, WIN[h].Y2}; }
+bool overlap(const Rect& a, const Rect& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+
+std::vector<uint16_t> open_windows() {
+  std::vector<uint16_t> v;
+  for (uint16_t h = 1; h <= desktop::MAXWINDOWS; ++h)
+    if (WIN[h].USED) v.push_back(h);
+  return v;
+}
+
+bool is_panel(uint16_t h) { return (WIN[h].FLAGS & desktop::WF_PANEL) != 0; }
+
+// The panels (drawn over every normal window) that cover (x, y).
+bool under_panel(int x, int y) {
+  for (uint16_t h : open_windows())
+    if (is_panel(h) && x >= WIN[h].X1 && x <= WIN[h].X2 && y >= WIN[h].Y1 && y <= WIN[h].Y2) return true;
+  return false;
+}
+
+class DesktopAtDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(DesktopAtDepth, OverlappingWindowsAndAPanelPaintInsideTheScreen) {
+  Screen s(GetParam(), demo::DEFAULTWIDTH, demo::DEFAULTHEIGHT);
+  demo::OPENDESKTOP();
+  demo::PAINTDESKTOP(false);
+  expect_state_given_back("the desktop");
+  const Drawn d = s.read();
+
+  const auto windows = open_windows();
+  int normal = 0, panels = 0, overlapping = 0, hanging = 0;
+  for (uint16_t h : windows) {
+    const Rect r = rect_of(h);
+    (is_panel(h) ? panels : normal) += 1;
+    hanging += r.x1 < 0 || r.y1 < 0 || r.x2 >= d.w || r.y2 >= d.h;
+    overlapping += std::any_of(windows.begin(), windows.end(), [&](uint16_t o) { return o != h && overlap(r, rect_of(o)); });
+  }
+  EXPECT_GE(normal, 8);
+  EXPECT_GE(panels, 1);
+  EXPECT_GE(overlapping, 8);
+  EXPECT_GE(hanging, 2);
+
+  // The top window's inside is drawn on.
+  const uint16_t top = desktop::FINDTOPWINDOW();
+  ASSERT_NE(top, 0);
+  int coloured = 0;
+  for (int y = std::max(0, WIN[top].Y1 + 24); y <= std::min(d.h - 1, WIN[top].Y2 - 4); ++y)
+    for (int x = std::max(0, WIN[top].X1 + 4); x <= std::min(d.w - 1, WIN[top].X2 - 4); ++x)
+      coloured += !(d.at(x, y) == d.at(WIN[top].X1 + 8, WIN[top].Y1 + 30));
+  EXPECT_GT(coloured, 200) << "the top window's inside is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DesktopAtDepth, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+// A normal window's shadow darkens the desktop beside it, and never lies on
+// a window above it: after a raise the window's pixels are what its own
+// drawing makes, wherever no panel covers it.
+TEST(Desktop, ARaisedWindowShowsWholeWithItsShadowBelowIt) {
+  for (int depth : {16, 32}) {
+    Screen s(depth, demo::DEFAULTWIDTH, demo::DEFAULTHEIGHT);
+    demo::OPENDESKTOP();
+    demo::PAINTDESKTOP(false);
+    demo::REPORTPROC = [](const std::string&) {};
+    for (const char* title : {"List box", "Textures", "Frames and borders"}) {
+      const uint16_t h = demo::WINDOWNAMED(title);
+      ASSERT_NE(h, 0) << title;
+      ASSERT_NE(desktop::FINDTOPWINDOW(), h) << title << " starts below others";
+      EXPECT_TRUE(demo::RAISEWINDOW(h)) << title;
+      EXPECT_EQ(desktop::FINDTOPWINDOW(), h);
+      EXPECT_EQ(desktop::ACTIVEWINDOW, h);
+      EXPECT_FALSE(demo::RAISEWINDOW(h)) << "a window on top stays";
+      expect_state_given_back(title);
+      const Drawn painted = s.read();
+
+      const Rect r = rect_of(h);
+      desktop::REDRAWWINDOWHANDLE(h, r.x1, r.y1, r.x2, r.y2);  // the window alone, over everything
+      const Drawn alone = s.read();
+      int differ = 0, compared = 0;
+      for (int y = std::max(0, r.y1); y <= std::min(painted.h - 1, r.y2); ++y)
+        for (int x = std::max(0, r.x1); x <= std::min(painted.w - 1, r.x2); ++x)
+          if (!under_panel(x, y)) ++compared, differ += !(painted.at(x, y) == alone.at(x, y));
+      EXPECT_GT(compared, 1000) << title;
+      EXPECT_EQ(differ, 0) << title << " at " << depth << " bits: pixels of the raised window not its own";
+
+      // Beside the bottom right corner, over whatever was there, the shadow.
+      demo::PAINTDESKTOP(false);
+      const Drawn shadowed = s.read();
+      const int sx = r.x2 + 2, sy = (r.y1 + r.y2) / 2;
+      if (sx < shadowed.w && !under_panel(sx, sy)) {
+        desktop::REDRAWWINDOWS_PART(r.x2 + 1, r.y1, std::min(r.x2 + 8, shadowed.w - 1), r.y2);
+        const Drawn bare = s.read();
+        const Px a = shadowed.at(sx, sy), b = bare.at(sx, sy);
+        EXPECT_LT(a.r + a.g + a.b, b.r + b.g + b.b) << title << ": its shadow darkens what lies beside it";
       }
     }
-    EXPECT_GE(fitted, 2);
+    demo::REPORTPROC = nullptr;
+  }
+}
+
+// Presses raise the window under the pointer, or the window of a row of the
+// window list; each raise is told once.
+TEST(Desktop, PressesRaiseTheWindowUnderThePointerOrOfAListRow) {
+  Screen s(16, demo::DEFAULTWIDTH, demo::DEFAULTHEIGHT);
+  demo::OPENDESKTOP();
+  demo::PAINTDESKTOP(false);
+  static std::vector<std::string> told;
+  told.clear();
+  demo::REPORTPROC = [](const std::string& line) { told.push_back(line); };
+
+  const uint16_t list = demo::WINDOWNAMED("Windows");
+  ASSERT_NE(list, 0);
+  ASSERT_TRUE(is_panel(list));
+  const uint16_t edits = demo::WINDOWNAMED("Edit boxes and meters");
+  // A point of that window that no other window covers.
+  int px = -1, py = -1;
+  for (int y = WIN[edits].Y1 + 4; y < WIN[edits].Y2 && px < 0; ++y)
+    for (int x = WIN[edits].X1 + 4; x < WIN[edits].X2 && px < 0; ++x)
+      if (x >= 0 && y >= 0 && desktop::WINDOWINSIDE(x, y) == edits) px = x, py = y;
+  ASSERT_GE(px, 0);
+  demo::PRESSAT(px, py);
+  EXPECT_EQ(desktop::FINDTOPWINDOW(), edits);
+  demo::PRESSAT(px, py);  // on top already: nothing more
+  // The window list: its rows are the windows by title, from the top of its client area.
+  int cx1, cy1, cx2, cy2;
+  desktop::CLIENTRECT(list, WIN[list].X1, WIN[list].Y1, WIN[list].X2, WIN[list].Y2, cx1, cy1, cx2, cy2);
+  const uint16_t first = demo::WINDOWNAMED("Textures");  // the bottom window, listed first
+  demo::PRESSAT(cx1 + 30, cy1 + 10);
+  EXPECT_EQ(desktop::FINDTOPWINDOW(), first);
+  demo::PRESSAT(cx1 + 30, cy1 + 4);  // between the top edge and the first row: nothing
+  EXPECT_EQ(desktop::FINDTOPWINDOW(), first);
+  demo::PRESSAT(-5, -5);
+  EXPECT_EQ(told, (std::vector<std::string>{"raised: Edit boxes and meters", "raised: Textures"}));
+  demo::REPORTPROC = nullptr;
+}
+
+// A screen smaller than the layout shows part of the desktop; the guard
+// pages around the surface catch any write beyond it.
+TEST(Desktop, PaintsInsideASmallScreen) {
+  for (int depth : {8, 24}) {
+    Screen s(depth, 640, 300);
+    demo::OPENDESKTOP();
+    demo::PAINTDESKTOP(false);
+    expect_state_given_back("a small screen");
+    EXPECT_NE(desktop::FINDTOPWINDOW(), 0);
   }
 }
 
@@ -194,6 +336,9 @@ TEST(DemoOptions, ReadsSizeAndScreenshotAndRefusesTheRest) {
       {{}, true, 1024, 768, ""},
       {{"--size", "800x600"}, true, 800, 600, ""},
       {{"--screenshot", "a.bmp", "--size", "1x16384"}, true, 1, 16384, "a.bmp"},
+      {{"--readme", "notes.txt"}, true, 1024, 768, ""},
+      {{"--readme"}, false, 0, 0, ""},
+      {{"--readme", ""}, false, 0, 0, ""},
       {{"--size", "800"}, false, 0, 0, ""},
       {{"--size", "800x"}, false, 0, 0, ""},
       {{"--size", "0x600"}, false, 0, 0, ""},

@@ -1,0 +1,213 @@
+// The desktop: the gallery's cards as overlapping windows, a panel listing
+// them, shadows under every normal window, and raising on a press.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "desktop/engine/engine.h"
+#include "desktop/kit/kit.h"
+#include "desktop/windows/windows.h"
+#include "gravlin/gravlin.h"
+#include "program/demo.h"
+
+namespace demo {
+
+TREPORTPROC REPORTPROC = nullptr;
+
+void REPORT(const std::string& line) {
+  if (REPORTPROC) return REPORTPROC(line);
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+namespace {
+
+using namespace desktop;
+
+constexpr uint32_t CARDFLAGS = WF_CLOSE | WF_MINIMIZE | WF_MAXIMIZE;
+
+// Where each card's window starts, bottom to top; several hang over the
+// desktop's edges.
+struct TPLACE {
+  const char* TITLE;
+  int32_t X1, Y1;
+};
+constexpr TPLACE LAYOUT[] = {
+    {"Textures", -48, 572},
+    {"Ramps", 742, 560},
+    {"Wrapped text", 590, 600},
+    {"Frames and borders", 270, 520},
+    {"Edit boxes and meters", 40, 440},
+    {"Icons", 660, 250},
+    {"Title bars", 636, 30},
+    {"List box", 400, 300},
+    {"Options and check boxes", 330, 190},
+    {"Scroll bars", 300, 60},
+    {"Buttons", 14, 30},
+};
+
+constexpr int32_t READMEX = 120, READMEY = 300, WIDGETSX = 250, WIDGETSY = 110, FORMX = 490, FORMY = 330;
+
+// The panel: one row per window, the active one's row pressed.
+constexpr const char* LISTTITLE = "Windows";
+constexpr int32_t LISTX2 = DEFAULTWIDTH - 9, LISTY1 = 286, LISTWIDTH = 170;
+constexpr int32_t ROWPITCH = 20, ROWHEIGHT = 17, ROWINSET = 5;
+
+std::vector<std::string> listed;  // the window list's rows, by title
+uint16_t listhandle = 0;
+
+bool is_panel(uint16_t h) { return (WIN[h].FLAGS & WF_PANEL) != 0; }
+
+void draw_window_list(int32_t x1, int32_t y1, int32_t x2, int32_t) {
+  int32_t y = y1 + ROWINSET;
+  for (const std::string& title : listed) {
+    const uint16_t h = WINDOWNAMED(title.c_str());
+    uint16_t style = BF_LEFT | BF_NOSHADOW;
+    if (h != 0 && h == ACTIVEWINDOW) style |= BF_PRESSED;
+    if (h == 0) style |= OF_DISABLED;
+    BUTTONTXT(x1 + ROWINSET, y, x2 - ROWINSET, y + ROWHEIGHT - 1, SHORTSTRING(title), BUTTEXT, style);
+    y += ROWPITCH;
+  }
+  ACTIVEFONT = 0;
+}
+
+// The row of the window list under (x, y); -1 for none.
+int32_t list_row(int32_t x, int32_t y) {
+  const TWINRECORD& w = WIN[listhandle];
+  int32_t cx1, cy1, cx2, cy2;
+  CLIENTRECT(listhandle, w.X1, w.Y1, w.X2, w.Y2, cx1, cy1, cx2, cy2);
+  if (x < cx1 + ROWINSET || x > cx2 - ROWINSET || y < cy1 + ROWINSET) return -1;
+  const int32_t row = (y - cy1 - ROWINSET) / ROWPITCH;
+  if ((y - cy1 - ROWINSET) % ROWPITCH >= ROWHEIGHT || row >= static_cast<int32_t>(listed.size())) return -1;
+  return row;
+}
+
+// A window whose outer rectangle is x1, y1 .. x1 + w - 1, y1 + h - 1.
+uint16_t open_outer(const char* title, int32_t x1, int32_t y1, int32_t w, int32_t h, uint32_t flags) {
+  return OPENWINDOW(x1 + WINSIZELEFT, y1 + WINSIZETOP, x1 + w - 1 - WINSIZERIGHT, y1 + h - 1 - WINSIZEBOTTOM,
+                    SHORTSTRING(title), flags);
+}
+
+void open_card(const TCARD& card, int32_t x1, int32_t y1) {
+  const uint16_t h = open_outer(card.TITLE, x1, y1, card.WIDTH, card.HEIGHT, CARDFLAGS);
+  if (h == 0) return;
+  INSERT_START();
+  INSERT_USEROBJECT(0, 0, -1, -1, card.DRAW);
+  INSERT_FINISH(h);
+  listed.emplace_back(card.TITLE);
+}
+
+void open_window_list() {
+  const int32_t height = WINCLIENTTOP + 2 * WINFRAME + 2 * ROWINSET +
+                         static_cast<int32_t>(listed.size()) * ROWPITCH + WINSIZETOP + WINSIZEBOTTOM;
+  listhandle = open_outer(LISTTITLE, LISTX2 - LISTWIDTH + 1, LISTY1, LISTWIDTH, height, WF_PANEL);
+  if (listhandle == 0) return;
+  INSERT_START();
+  INSERT_USEROBJECT(0, 0, -1, -1, draw_window_list);
+  INSERT_FINISH(listhandle);
+}
+
+// Visible windows in the order they are stacked, bottom first.
+std::vector<uint16_t> stacking() {
+  std::vector<uint16_t> order;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h)
+    if (detail::window_visible(h)) order.push_back(h);
+  std::stable_sort(order.begin(), order.end(), [](uint16_t a, uint16_t b) { return detail::window_above(b, a); });
+  return order;
+}
+
+}  // namespace
+
+uint16_t WINDOWNAMED(const char* title) { return FINDWINDOW(SHORTSTRING(title)); }
+
+uint16_t OPENCLIENT(const char* title, int32_t x1, int32_t y1, int32_t clientwidth, int32_t clientheight,
+                    uint32_t flags) {
+  return open_outer(title, x1, y1, clientwidth + WINSIZELEFT + WINSIZERIGHT + 2 * WINFRAME,
+                    clientheight + WINSIZETOP + WINSIZEBOTTOM + WINCLIENTTOP + WINFRAME, flags);
+}
+
+void OPENDESKTOP(const std::string& readme) {
+  listed.clear();
+  for (const TPLACE& p : LAYOUT)
+    for (const TCARD& c : GALLERYCARDS())
+      if (std::string(c.TITLE) == p.TITLE) open_card(c, p.X1, p.Y1);
+  const std::vector<std::string> places = readme.empty() ? READMEPLACES() : std::vector<std::string>{readme};
+  if (OPENREADME(READMEX, READMEY, places)) listed.emplace_back("Read me");
+  if (OPENWIDGETS(WIDGETSX, WIDGETSY)) listed.emplace_back("Widgets");
+  if (OPENFORM(FORMX, FORMY)) listed.emplace_back("Form");
+  open_window_list();
+  OPENMENUBAR();
+  CLEARWATCHES();
+  WATCHWIDGETS();
+  WATCHFORM();
+}
+
+void CLOSEDESKTOP() {
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    uint16_t handle = h;
+    if (WIN[h].USED) CLOSEWINDOW(handle);
+  }
+  listed.clear();
+  listhandle = 0;
+  RELEASEREADME();
+}
+
+void PAINTDESKTOP(bool show) {
+  gravlin::DRAWBAR(BACKX1, BACKY1, BACKX2, BACKY2, BACKGROUNDCOLOR);
+  for (uint16_t h : stacking()) {
+    SHOWPARTAFTERREDRAW = false;
+    REDRAWWINDOW(h);
+    if (!is_panel(h)) REDRAWWINDOW_SHADOWS(h);
+  }
+  SHOWPARTAFTERREDRAW = true;
+  if (show) gravlin::SHOWVIRTUAL();
+}
+
+bool RAISEWINDOW(uint16_t h) {
+  if (h == 0 || h > MAXWINDOWS || !WIN[h].USED || is_panel(h)) return false;
+  if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) return false;
+  SETACTIVEWINDOW(h);
+  if (ACTIVEWINDOW != h) return false;  // a modal window keeps the top
+  PAINTDESKTOP(true);
+  REPORT("raised: " + std::string(WIN[h].TITLE.c_str()));
+  return true;
+}
+
+namespace {
+
+// What the desktop's picture depends on besides the windows' insides.
+struct TPLACEMENT {
+  bool USED, MINIMIZED, HIDDEN, COLLAPSED;
+  int32_t X1, Y1, X2, Y2;
+  uint8_t GRAVITY;
+  bool operator==(const TPLACEMENT&) const = default;
+};
+std::vector<TPLACEMENT> placements() {
+  std::vector<TPLACEMENT> p;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    const TWINRECORD& w = WIN[h];
+    p.push_back({w.USED, w.MINIMIZED, w.HIDDEN, w.COLLAPSED, w.X1, w.Y1, w.X2, w.Y2, w.GRAVITY});
+  }
+  return p;
+}
+
+}  // namespace
+
+void PRESSAT(int32_t x, int32_t y) {
+  const uint16_t h = WINDOWINSIDE(x, y);
+  if (h == 0) return;
+  if (h == listhandle) {
+    const int32_t row = list_row(x, y);
+    if (row >= 0) RAISEWINDOW(WINDOWNAMED(listed[static_cast<size_t>(row)].c_str()));
+    return;
+  }
+  RAISEWINDOW(h);
+  const std::vector<TPLACEMENT> before = placements();
+  RUNWINDOW(h);
+  REPORTCHANGES();
+  if (placements() != before) PAINTDESKTOP(true);
+}
+
+}  // namespace demo
