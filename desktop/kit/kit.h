@@ -257,7 +257,8 @@ void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_
                  uint16_t flags);
 // The item picker at (x, y): cx x cy cells of xs x ys pixels, item n drawn by
 // showitem(n, interior); opens scrolled so that the active item is in view.
-// active receives the chosen item. Without columns or rows nothing opens.
+// active receives the chosen item. Without columns or rows, or with a
+// negative cell size, nothing opens.
 // flags is not used.
 void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int32_t cy, int16_t& active,
                   int16_t& count, TCOMBOITEMPROC showitem, uint16_t flags);

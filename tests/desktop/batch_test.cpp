@@ -186,6 +186,20 @@ TEST_F(Batch, QuitRequestClosesTheWindowAsItsCloseButtonWould) {
   EXPECT_FALSE(WIN[h].USED);
 }
 
+TEST_F(Batch, WindowClosedThroughACopyOfItsHandleIsLetGo) {
+  init();
+  uint16_t copy = BATCH_HANDLE;
+  CLOSEWINDOW(copy);
+  LASTEMPTYWINDOW = static_cast<int16_t>(BATCH_HANDLE - 1);  // the slot goes to the next window
+  const uint16_t other = OPENWINDOW(10, 10, 100, 100, "Other", 0);
+  ASSERT_EQ(other, BATCH_HANDLE);
+  BATCH_INSERT("step");
+  BATCH_DONE();
+  EXPECT_EQ(BATCH_HANDLE, 0);
+  EXPECT_EQ(BATCH_TEXT, nullptr) << "the log is freed";
+  EXPECT_EQ(WIN[other].TITLE, "Other") << "another window is not taken for the batch's";
+}
+
 TEST_F(Batch, StatusLineOnlyWithAText) {
   for (const bool text : {false, true}) {
     SCOPED_TRACE(text ? "with text" : "without");

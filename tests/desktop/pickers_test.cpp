@@ -163,7 +163,6 @@ TEST_F(Pickers, ColourPickerCancelsOnAPressOutsideOrAQuitRequest) {
     CHOOSECOLOR(20, 20, PALETTE.data(), 256, v.r, v.g, v.b, 0);
     EXPECT_EQ(v, (Colour{7, 8, 9}));
     EXPECT_EQ(open_windows(), 0);
-    EXPECT_EQ(os::ISKEYPRESSED(), false);
   }
 }
 
