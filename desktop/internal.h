@@ -131,10 +131,10 @@ bool modal_loop(Pass&& pass, void (*pump)() = os::PROCESSMESSAGES) {
 template <class Pass>
 bool while_held(Pass&& pass) {
   if (os::APPQUIT) return false;
-  if (!mouse::BUTTONHOLDING(1)) return true;
+  if (!mouse::BUTTONDOWN(1)) return true;
   return modal_loop([&] {
     pass();
-    return mouse::BUTTONHOLDING(1);
+    return mouse::BUTTONDOWN(1);
   });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,8 +52,10 @@ void PAINTDESKTOP(bool show);
 // already on top, a panel or a closed handle change nothing. True when the
 // stacking changed.
 bool RAISEWINDOW(uint16_t h);
-// A new press of the left button at (x, y): raises the window under it; a
-// press on a row of the window list raises the window of that row.
+// A new press of the left button at (x, y): raises the window under it and
+// runs it (the dialog engine handles the press), tells what changed and
+// shows the desktop anew when windows moved, closed or changed their order;
+// a press on a row of the window list raises the window of that row.
 void PRESSAT(int32_t x, int32_t y);
 // The handle of the open window of that title, 0 when none.
 uint16_t WINDOWNAMED(const char* title);
@@ -88,6 +91,25 @@ std::string LATIN1TEXT(std::string_view utf8);
 using TREPORTPROC = void (*)(const std::string& line);
 extern TREPORTPROC REPORTPROC;
 void REPORT(const std::string& line);
+
+// ---------------------------------------- form and menu bar (demo_form.cpp)
+
+inline constexpr int32_t FORMWIDTH = 340, FORMHEIGHT = 280;  // client area
+inline constexpr int32_t MENUBARHEIGHT = 22;
+// "Form": fields of every type in Tab order on one page, check boxes,
+// options, a slider and a drop-down on the other, OK and Cancel.
+uint16_t OPENFORM(int32_t x1, int32_t y1);
+void WATCHFORM();  // every value of the form, reported when it changes
+// The menu bar along the top of the screen: Desktop, Windows, Widgets.
+uint16_t OPENMENUBAR();
+extern bool QUITREQUESTED;  // "Quit" was chosen
+
+// A value told as "NAME: value" whenever what show gives differs from the
+// last time REPORTCHANGES looked.
+void WATCHVALUE(const std::string& name, std::function<std::string()> show);
+void REPORTCHANGES();
+void CLEARWATCHES();
+void WATCHWIDGETS();
 
 // ------------------------------------------------------ run (demo_run.cpp)
 

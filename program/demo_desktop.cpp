@@ -41,14 +41,14 @@ constexpr TPLACE LAYOUT[] = {
     {"Frames and borders", 270, 520},
     {"Edit boxes and meters", 40, 440},
     {"Icons", 660, 250},
-    {"Title bars", 636, 14},
+    {"Title bars", 636, 30},
     {"List box", 400, 300},
     {"Options and check boxes", 330, 190},
     {"Scroll bars", 300, 60},
     {"Buttons", 14, 30},
 };
 
-constexpr int32_t READMEX = 120, READMEY = 300, WIDGETSX = 250, WIDGETSY = 110;
+constexpr int32_t READMEX = 120, READMEY = 300, WIDGETSX = 250, WIDGETSY = 110, FORMX = 490, FORMY = 330;
 
 // The panel: one row per window, the active one's row pressed.
 constexpr const char* LISTTITLE = "Windows";
@@ -136,7 +136,12 @@ void OPENDESKTOP(const std::string& readme) {
   const std::vector<std::string> places = readme.empty() ? READMEPLACES() : std::vector<std::string>{readme};
   if (OPENREADME(READMEX, READMEY, places)) listed.emplace_back("Read me");
   if (OPENWIDGETS(WIDGETSX, WIDGETSY)) listed.emplace_back("Widgets");
+  if (OPENFORM(FORMX, FORMY)) listed.emplace_back("Form");
   open_window_list();
+  OPENMENUBAR();
+  CLEARWATCHES();
+  WATCHWIDGETS();
+  WATCHFORM();
 }
 
 void CLOSEDESKTOP() {
@@ -170,6 +175,26 @@ bool RAISEWINDOW(uint16_t h) {
   return true;
 }
 
+namespace {
+
+// What the desktop's picture depends on besides the windows' insides.
+struct TPLACEMENT {
+  bool USED, MINIMIZED, HIDDEN, COLLAPSED;
+  int32_t X1, Y1, X2, Y2;
+  uint8_t GRAVITY;
+  bool operator==(const TPLACEMENT&) const = default;
+};
+std::vector<TPLACEMENT> placements() {
+  std::vector<TPLACEMENT> p;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+    const TWINRECORD& w = WIN[h];
+    p.push_back({w.USED, w.MINIMIZED, w.HIDDEN, w.COLLAPSED, w.X1, w.Y1, w.X2, w.Y2, w.GRAVITY});
+  }
+  return p;
+}
+
+}  // namespace
+
 void PRESSAT(int32_t x, int32_t y) {
   const uint16_t h = WINDOWINSIDE(x, y);
   if (h == 0) return;
@@ -179,6 +204,10 @@ void PRESSAT(int32_t x, int32_t y) {
     return;
   }
   RAISEWINDOW(h);
+  const std::vector<TPLACEMENT> before = placements();
+  RUNWINDOW(h);
+  REPORTCHANGES();
+  if (placements() != before) PAINTDESKTOP(true);
 }
 
 }  // namespace demo

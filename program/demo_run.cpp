@@ -59,11 +59,14 @@ bool event_pass() {
     os::APPPALETTECHANGED = 0;
     gravlin::SETSCREENPALETTE();
   }
-  if (os::APPQUIT) return false;
+  if (os::APPQUIT || QUITREQUESTED) return false;
   if (mouse::BUTTONNEWPRESS(1)) {
     int32_t x, y;
     mouse::GETCOORDS(x, y);
     PRESSAT(x, y);
+    // Keys that came while the press was handled (an edit ended with
+    // Escape, say) were that interaction's: they end nothing here.
+    while (os::ISKEYPRESSED()) os::GETKEYCODE();
   }
   while (os::ISKEYPRESSED())
     if (os::GETKEYCODE() == KEY_ESCAPE) return false;

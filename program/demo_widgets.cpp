@@ -313,6 +313,42 @@ uint16_t OPENWIDGETS(int32_t x1, int32_t y1) {
 
 void SHOWWIDGETSPAGE(int16_t page) { values.PAGE = page; }
 
+void WATCHWIDGETS() {
+  auto onoff = [](const bool& b) { return [&b] { return std::string(b ? "on" : "off"); }; };
+  auto number = [](const auto& v) { return [&v] { return std::to_string(v); }; };
+  WATCHVALUE("Widgets.Page", number(values.PAGE));
+  WATCHVALUE("Widgets.Switch", onoff(values.SWITCH));
+  WATCHVALUE("Widgets.ImageSwitch", onoff(values.SWITCHIMAGE));
+  WATCHVALUE("Widgets.Check", onoff(values.CHECK));
+  WATCHVALUE("Widgets.DisableExtended", onoff(values.CHECKOFF));
+  WATCHVALUE("Widgets.Option", number(values.OPTION));
+  WATCHVALUE("Widgets.Picture", number(values.PICTURE));
+  WATCHVALUE("Widgets.Icon", number(values.ICONCHOICE));
+  WATCHVALUE("Widgets.Actions", number(values.ACTIONS));
+  auto text = [](const SHORTSTRING& v) {
+    return [&v] {
+      std::string q(1, '"');  // appended: GCC 12 misreads a chain of + on strings here
+      q.append(v.c_str()).push_back('"');
+      return q;
+    };
+  };
+  WATCHVALUE("Widgets.String", text(values.NAME));
+  WATCHVALUE("Widgets.Byte", number(values.BYTE));
+  WATCHVALUE("Widgets.Small", number(values.SMALL));
+  WATCHVALUE("Widgets.Long", number(values.LONG));
+  WATCHVALUE("Widgets.Spin", number(values.SPIN));
+  WATCHVALUE("Widgets.Meter", number(values.METER));
+  WATCHVALUE("Widgets.Meter2", number(values.METER2));
+  WATCHVALUE("Widgets.ScrollBar", number(values.HBAR));
+  WATCHVALUE("Widgets.MenuItem", number(values.MENUITEM));
+  WATCHVALUE("Widgets.MenuText", text(values.MENUTEXT));
+  WATCHVALUE("Widgets.MenuNumber", number(values.MENUNUMBER));
+  WATCHVALUE("Widgets.Combo", number(values.COMBO));
+  WATCHVALUE("Widgets.ListRow", number(values.LISTSELECTED));
+  WATCHVALUE("Widgets.Group", number(values.GROUP));
+  WATCHVALUE("Widgets.GroupEx", number(values.GROUPEX));
+}
+
 // ---------------------------------------------------------------- read me
 
 namespace {

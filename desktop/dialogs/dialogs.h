@@ -55,4 +55,79 @@ uint8_t QUERY3(const SHORTSTRING& text);
 uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTSTRING& label2,
                const SHORTSTRING& label3);
 
+// ------- folder tree and directory manager (foldertree.cpp, dirmanager.cpp)
+
+inline constexpr int32_t DM_MAXROWS = 4096;       // rows the row array holds
+inline constexpr int32_t DM_NAMELENGTH = 64;      // characters of a row's shown name
+inline constexpr int32_t DM_ROWHEIGHT = 16;
+inline constexpr int32_t BROWSEPATHCOUNT = 10;    // folders the history keeps
+inline constexpr int32_t BROWSEPATHMENUSIZE = 2610;
+
+// One row of the folder tree. DIRPATH is always the folder's whole path: a
+// folder whose path would not fit is given no row. DIRNAME is the shown
+// text (control bytes shown as '?', cut to DM_NAMELENGTH); DIRFULLNAME is
+// the name whole, which sorting uses.
+struct TDIRENTRY {
+  SHORTSTRING DIRNAME;
+  SHORTSTRING DIRPATH;   // empty: the row stands for no folder
+  int32_t DIRLEVEL;      // 0 top level; a child has its parent's level + 1
+  TIMAGE DIRICON;        // nil: the open or closed folder image
+  bool DIRCHILDREN;      // shows an expand box
+  bool DIROPEN;          // its subfolders follow it
+  SHORTSTRING DIRFULLNAME;
+};
+
+using TDMNOTIFY = void (*)(int32_t x, int32_t y);
+using TDMDRAWPROC = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+using TDMPROC = void (*)();
+
+// Row i (from 1) is DM_DIRS[i - 1].
+extern TDIRENTRY* DM_DIRS;
+extern int32_t DM_DIRSTOTAL;
+extern SHORTSTRING DM_DIR;     // the folder chosen or typed
+extern SHORTSTRING DM_ADD;     // appended to a clicked row's path
+extern int32_t DM_ACTIVE;      // the selected row, 0 = none
+extern int16_t DM_POS, DM_LAST;  // scroll offset in pixels and its largest value
+extern int16_t DM_ACTION;      // the dialog's buttons: 0 none, 1 OK, 2 Cancel
+extern uint16_t DM_HANDLE;     // the window that holds the tree
+// Told of choices: (-1, -1) a folder was chosen or "Go" pressed, (-3, -3) a
+// row without a path was chosen, (-2, -2) such a row was asked to expand.
+extern TDMNOTIFY DM_NOTIFY;
+extern int32_t DM_X1, DM_Y1, DM_X2, DM_Y2, DM_XSIZE, DM_YSIZE;  // the tree as last drawn, window-relative
+extern SHORTSTRING BROWSEPATH[BROWSEPATHCOUNT];  // oldest first, empty entries at the end
+extern uint8_t* BROWSEPATHMENU;  // the history as a menu list
+extern SHORTSTRING FORCED_DM_DIRECTORY, FORCED_DM_PATH;  // an extra top-level row
+extern TIMAGE FORCED_DM_ICON;
+extern SHORTSTRING FORCED_DM_EXTERNALDIR;  // a top-level row without a path that only notifies
+extern TIMAGE FORCED_DM_EXTERNALICON;
+
+// Empties the row list and makes the first default rows (My Computer and
+// the user's folders that are known).
+void APP_ADDDEFAULTDIRS();
+// Takes the row array and the history menu block, and makes every default
+// row: those of APP_ADDDEFAULTDIRS, the root and the forced rows.
+void APP_DM_OPENTREE();
+// Releases what APP_DM_OPENTREE took.
+void APP_DM_CLOSETREE();
+// The tree's user object and user action.
+void UPDATE_DIRECTORIES(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void CLICKED_DIRECTORIES(int32_t x, int32_t y);
+// Shows and selects the folder path, as deep as the tree can reveal it.
+void APP_DM_FINDDIR(const SHORTSTRING& path, bool redraw);
+void VIEW_DIRECTORY();
+// Adds a folder to the history (no twins that differ only in case) and
+// rebuilds the history menu.
+void APP_DM_ADDHISTORY(const SHORTSTRING& path);
+void APP_DM_OK();
+void APP_DM_CANCEL();
+void APP_DM_FLAG(uint16_t& flags);
+
+// Runs the "Choose directory" dialog. dir: the folder shown first (empty or
+// "#" = none; "#" also makes the window lower); on return the chosen folder,
+// empty after a cancel (Cancel, Escape, or a quit request). A paneldraw
+// routine selects the wide layout with the application's panel.
+void APP_DIRECTORYMANAGER(SHORTSTRING& dir, const SHORTSTRING& add, int32_t panelwidth, TDMDRAWPROC paneldraw,
+                          TDMNOTIFY notify, TDMPROC options, int16_t* panelpos, int16_t* panellast,
+                          int32_t unused);
+
 }  // namespace desktop

@@ -122,6 +122,15 @@ void before_pump(TWAIT& w) {
     w.RESTX = mx, w.RESTY = my;
     w.RESTART = false;
   }
+  CHECK_WIN_CURSOR(true);
+}
+
+// A dialog whose window the program closed while it waited ends as a
+// cancel; the handle is forgotten, as its slot may be taken again.
+bool still_open(TWAIT& w) {
+  if (WIN[w.H].USED) return true;
+  w.H = 0;
+  return false;
 }
 
 // One pass after the pump; false once an answer is chosen.
@@ -134,9 +143,11 @@ bool wait_pass(const TQUERY& q, TWAIT& w) {
     if (os::APPQUIT) return true;
   }
   DESKTOPBACKPROC();
+  if (!still_open(w)) return false;
   const auto buttons = static_cast<uint16_t>(q.BUTTONS.size());
   if (mouse::BUTTONNEWPRESS(1)) {
     RUNWINDOW(w.H);
+    if (!still_open(w)) return false;
     if (LASTOBJECTCLICKED >= 1 && LASTOBJECTCLICKED <= buttons) {
       w.ANSWER = static_cast<uint8_t>(LASTOBJECTCLICKED);
       return false;
@@ -164,7 +175,7 @@ uint8_t run(TQUERY& q, const SHORTSTRING& text) {
   const auto cancel = static_cast<uint8_t>(q.BUTTONS.size());
   int32_t x1, y1, x2, y2;
   CENTERWINDOW(q.W, q.HEIGHT, x1, y1, x2, y2);
-  uint16_t h = OPENWINDOW(x1, y1, x2, y2, "Message", 0);
+  const uint16_t h = OPENWINDOW(x1, y1, x2, y2, "Message", 0);
   TWAIT w{h, cancel, 0, 0, true};
   if (h != 0) {
     WIN[h].ACTIVEOBJ = 0;  // no button starts with the keyboard focus
@@ -179,7 +190,7 @@ uint8_t run(TQUERY& q, const SHORTSTRING& text) {
       before_pump(w);
       return true;
     });
-    CLOSEWINDOW(h);
+    CLOSEWINDOW(w.H);
   }
 
   if (cursor != 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "desktop/desktop.h"
 
@@ -30,6 +31,12 @@ void ADDLIGHTH(int32_t x1, int32_t x2, int32_t y, int32_t amount);
 void SUBLIGHTH(int32_t x1, int32_t x2, int32_t y, int32_t amount);
 void ADDLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount);
 void SUBLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount);
+// Neighbouring columns over the same rows in one walk down them: column
+// x + i * step (step 1 or -1) changed by changes[i], a signed amount (the
+// ADDLIGHTV amount, or minus the SUBLIGHTV amount). The same pixels and
+// dither position as ADDLIGHTV / SUBLIGHTV column by column in that order;
+// a bevel's edges are drawn this way.
+void LIGHTVRUNS(int32_t x, int32_t step, int32_t y1, int32_t y2, std::span<const int32_t> changes);
 void ADDLIGHTREC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
 void SUBLIGHTREC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
 void LIGHTENPIXEL(int32_t x, int32_t y, int32_t amount);

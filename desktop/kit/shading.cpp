@@ -2,8 +2,14 @@
 // target over rectangles, outlines, runs and single pixels; a two-colour
 // substitution; horizontal gradients from the cache of colour ramps.
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "desktop/internal.h"
 #include "desktop/kit/kit.h"
@@ -43,6 +49,7 @@ struct FieldTables {
   int32_t red_shift = 0, green_shift = 0, red_mask = 0, green_mask = 0;
   uint16_t red[64], green[64], blue[64];
   int32_t uses = 0;
+  uint64_t stamp = 0;  // when last asked for: the longest unused are replaced
   std::vector<uint16_t> pixels;  // empty until built
 
   uint16_t changed(uint16_t v) const {
@@ -57,12 +64,25 @@ inline constexpr int32_t KEPTTABLES = 16;
 inline constexpr int32_t PIXELTABLEUSES = 8;
 
 FieldTables kept_tables[KEPTTABLES];
-int32_t next_kept = 0;
+uint64_t table_clock = 0;
 
 FieldTables* find_tables(gravlin::TPACKRGB pack, gravlin::TUNPACKRGB unpack, int32_t amount) {
   for (FieldTables& t : kept_tables)
-    if (t.pack == pack && t.unpack == unpack && t.amount == amount) return &t;
+    if (t.pack == pack && t.unpack == unpack && t.amount == amount) {
+      t.stamp = ++table_clock;
+      return &t;
+    }
   return nullptr;
+}
+
+// The slot for new tables: the one asked for longest ago, so tables that
+// lighteners of the same call hold are never written over.
+FieldTables& free_tables() {
+  FieldTables* oldest = &kept_tables[0];
+  for (FieldTables& t : kept_tables)
+    if (t.stamp < oldest->stamp) oldest = &t;
+  oldest->stamp = ++table_clock;
+  return *oldest;
 }
 
 // How one call changes its pixels, chosen once. The general way unpacks
@@ -142,8 +162,7 @@ struct Lightener {
     FieldTables* t = find_tables(pack, unpack, amount);
     if (!t) {
       if (job < TABLEJOB) return;
-      t = &kept_tables[next_kept];
-      next_kept = (next_kept + 1) % KEPTTABLES;
+      t = &free_tables();
       make_fields(*t, rshift, gshift, rbits, gbits, unpack, pack);
     }
     way = Way::FIELDS16;
@@ -176,6 +195,26 @@ struct Lightener {
     }
   }
 
+  // A 32-bit pixel: the three channel bytes saturated by the amount, the top
+  // byte cleared, in one register.
+  void saturate_word(uint8_t* q) const {
+#if defined(__SSE2__)
+    const uint8_t d = static_cast<uint8_t>(amount < 0 ? -amount : amount);
+    const __m128i delta = _mm_set1_epi32(d * 0x010101);
+    int32_t word;
+    std::memcpy(&word, q, 4);
+    __m128i v = _mm_cvtsi32_si128(word & 0x00FFFFFF);
+    v = amount > 0 ? _mm_adds_epu8(v, delta) : _mm_subs_epu8(v, delta);
+    word = _mm_cvtsi128_si32(v);
+    std::memcpy(q, &word, 4);
+#else
+    q[0] = saturated(q[0]);
+    q[1] = saturated(q[1]);
+    q[2] = saturated(q[2]);
+    q[3] = 0;
+#endif
+  }
+
   // LIGHTEN's entry for v, worked out: v changed by the amount, saturated.
   uint8_t saturated(uint8_t v) const {
     const int32_t r = v + amount;
@@ -192,12 +231,7 @@ struct Lightener {
     switch (way) {
       case Way::BYTES:
         if (bytes == 4)
-          walk([this](uint8_t* q) {
-            q[0] = saturated(q[0]);
-            q[1] = saturated(q[1]);
-            q[2] = saturated(q[2]);
-            q[3] = 0;  // the 32-bit packer leaves the top byte clear
-          });
+          walk([this](uint8_t* q) { saturate_word(q); });  // the 32-bit packer leaves the top byte clear
         else
           walk([this](uint8_t* q) {
             q[0] = saturated(q[0]);
@@ -375,6 +409,69 @@ void ADDLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount) {
 void SUBLIGHTV(int32_t x, int32_t y1, int32_t y2, int32_t amount) {
   if (amount == 0) return;
   light_vrun(x, y1, y2, -detail::clamp_amount(amount));
+}
+
+// Each column is clipped as its own call would be; the rows are the same
+// for all. Until every column can be changed in place, they are done one by
+// one.
+void LIGHTVRUNS(int32_t x, int32_t step, int32_t y1, int32_t y2, std::span<const int32_t> changes) {
+  constexpr size_t MOST = 8;  // well below the tables kept, so none a column holds is replaced
+  int32_t r1 = y1, r2 = y2;
+  bool together = changes.size() <= MOST;
+  struct Column {
+    int32_t x;
+    std::optional<Lightener> lighten;
+  };
+  Column columns[MOST];
+  size_t used = 0;
+  for (size_t i = 0; together && i < changes.size(); ++i) {
+    if (changes[i] == 0) continue;
+    const int64_t at = int64_t{x} + static_cast<int64_t>(i) * step;
+    if (at < INT32_MIN || at > INT32_MAX) continue;  // beyond every target
+    int32_t cx = static_cast<int32_t>(at), cy1 = y1, cy2 = y2, cxx = cx;
+    if (!detail::clip_to_window(cx, cy1, cxx, cy2)) continue;
+    r1 = cy1, r2 = cy2;  // the same for every column
+    Column& c = columns[used++];
+    c.x = cx;
+    c.lighten.emplace(detail::clamp_amount(changes[i]), int64_t{r2} - r1 + 1);
+    together = c.lighten->way != Lightener::Way::BUFFERS;
+  }
+  if (!together) {
+    for (size_t i = 0; i < changes.size(); ++i)
+      if (const int64_t at = int64_t{x} + static_cast<int64_t>(i) * step;
+          changes[i] != 0 && at >= INT32_MIN && at <= INT32_MAX)
+        light_vrun(static_cast<int32_t>(at), y1, y2, detail::clamp_amount(changes[i]));
+    return;
+  }
+  if (used == 0) return;
+  const ptrdiff_t bpp = gravlin::BYTESPERPIXEL;
+  uint8_t* const* rows = gravlin::VERTICAL_BUFFER;
+  auto all = [&](auto test) {
+    for (size_t i = 0; i < used; ++i)
+      if (!test(*columns[i].lighten)) return false;
+    return true;
+  };
+  ptrdiff_t offsets[MOST];
+  for (size_t i = 0; i < used; ++i) offsets[i] = columns[i].x * bpp;
+  if (all([](const Lightener& l) { return l.way == Lightener::Way::BYTES && l.bytes == 4; })) {
+    for (int32_t y = r1; y <= r2; ++y)
+      for (size_t i = 0; i < used; ++i) columns[i].lighten->saturate_word(rows[y] + offsets[i]);
+  } else if (all([](const Lightener& l) { return l.pixels16 != nullptr; })) {
+    const uint16_t* tables[MOST];
+    for (size_t i = 0; i < used; ++i) tables[i] = columns[i].lighten->pixels16;
+    for (int32_t y = r1; y <= r2; ++y)
+      for (size_t i = 0; i < used; ++i) {
+        uint8_t* q = rows[y] + offsets[i];
+        uint16_t v;
+        std::memcpy(&v, q, 2);
+        v = tables[i][v];
+        std::memcpy(q, &v, 2);
+      }
+  } else {
+    for (int32_t y = r1; y <= r2; ++y)
+      for (size_t i = 0; i < used; ++i) columns[i].lighten->each(1, [&](int32_t) { return rows[y] + offsets[i]; });
+  }
+  gravlin::DITHERX = columns[used - 1].x;  // as the last column's own call leaves it
 }
 
 // The corners lie on a row and a column, so they change twice.

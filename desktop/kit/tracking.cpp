@@ -235,7 +235,7 @@ void CLICKEDMOVEBAR(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t& pos
           show_step();
           os::DELAY(first ? ARROWFIRST_MS : ARROWREPEAT_MS);
           first = false;
-          return mouse::BUTTONHOLDING(1);
+          return mouse::BUTTONDOWN(1);
         },
         os::PROCESSMESSAGESNOWAIT);
     DISABLEMOVEBARCLICK = true;

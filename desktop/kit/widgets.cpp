@@ -262,7 +262,7 @@ void pointer_offset(int32_t& dx, int32_t& dy) {
 }
 
 void press_held_arrows(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (DISABLEMOVEBARCLICK || !mouse::BUTTONHOLDING(1)) return;
+  if (DISABLEMOVEBARCLICK || !mouse::BUTTONDOWN(1)) return;
   int32_t dx, dy;
   pointer_offset(dx, dy);
   const auto held = [&](int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2) {

@@ -63,6 +63,8 @@ Spot read_objects(uint16_t h, int32_t mx, int32_t my, bool hover) {
         proc(mx - o.X1, my - o.Y1, spot.shape);
       else
         proc(mx, my, spot.shape);
+      // A routine that closed the window or gave it a new list ends the walk.
+      if (!w.USED || w.OBJECTS != walk.LIST) break;
     }
   }
   return spot;
@@ -92,10 +94,26 @@ void set_hovered(uint16_t h, int16_t button) {
   REDRAWWINDOW(h);
 }
 
+// Hover tracking off for one call: object drawing and area routines see
+// MOUSEOVER_HILIGHT false until it ends.
+class HoverOff {
+ public:
+  explicit HoverOff(bool off) : saved_(MOUSEOVER_HILIGHT) {
+    if (off) MOUSEOVER_HILIGHT = false;
+  }
+  ~HoverOff() { MOUSEOVER_HILIGHT = saved_; }
+  HoverOff(const HoverOff&) = delete;
+  HoverOff& operator=(const HoverOff&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace
 
 void CHECK_WIN_CURSOR(bool hover) {
-  hover = hover && MOUSEOVER_HILIGHT;
+  const HoverOff off(!hover);
+  hover = MOUSEOVER_HILIGHT;
   int32_t mx, my;
   mouse::GETCOORDS(mx, my);
   const uint16_t h = on_desktop(mx, my) ? window_under(mx, my) : 0;

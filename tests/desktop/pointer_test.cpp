@@ -9,10 +9,12 @@
 
 #include <vector>
 
+#include "desktop/dialogs/dialogs.h"
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
 #include "os/os.h"
 #include "tests/desktop/window_stack.h"
+#include "tests/support/input.h"
 #include "tests/support/presents.h"
 #include "tests/support/surfaces.h"
 
@@ -354,6 +356,40 @@ TEST_F(Tracking, AreaRoutinesDeliverTheShape) {
   EXPECT_EQ(shape_at(43 + 120, 49 + 20), 1u);
   EXPECT_EQ(g_area_calls, (std::vector<std::pair<int32_t, int32_t>>{{5, 2}, {113, 69}}));
   EXPECT_EQ(g_area_window, 4);
+}
+
+// A routine that gives its window a new list ends the walk over the old
+// one (which is gone); the new list counts from the next call.
+uint32_t g_after = 3;
+void replace_list(int32_t, int32_t, uint32_t& shape) {
+  shape = 2;
+  const uint16_t h = LASTREDRAWHANDLE;
+  INSERT_START();
+  INSERT_MOUSECURSOR(0, 0, -1, -1, g_after);
+  INSERT_FINISH(h);
+}
+
+TEST_F(Tracking, AnAreaRoutineMayReplaceTheList) {
+  uint32_t cross = 21;
+  start(1, 40, 30, 199, 149, 0);
+  INSERT_MOUSECURSOR_AREAPROC(0, 0, -1, -1, replace_list, 0);
+  INSERT_MOUSECURSOR(0, 0, -1, -1, cross);
+  finish(1);
+  EXPECT_EQ(shape_at(100, 100), 2u) << "the old list's later area is not read";
+  EXPECT_EQ(shape_at(101, 100), 3u);
+}
+
+// With real shapes on, a query dialog that finds the lock set shows the
+// normal shape while it runs and puts the locked one back, locked again.
+TEST_F(Tracking, AQueryDialogGivesBackTheLockedShape) {
+  os::SETCURSOR(3);
+  os::SETCURSOR_LOCK();
+  EventScript script;
+  script.step({quit_event()});
+  EXPECT_FALSE(QUERY("Delete?"));
+  EXPECT_EQ(os::ACTIVECURSOR, 3u);
+  EXPECT_EQ(os::CURSORLOCKED, 1);
+  os::SETCURSOR_UNLOCK();
 }
 
 // ------------------------------------------------------------------ hover

@@ -473,6 +473,38 @@ TEST_F(Query, AQuitRequestEndsEveryDialogWithItsNoOrCancelAnswer) {
   }
 }
 
+TEST_F(Query, ShowsTheNormalPointerAndGivesBackALockedShape) {
+  // Shapes need a video surface of SDL's to be shown on.
+  ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr);
+  os::CURSORSHAPES = 1;
+  os::SETCURSOR(3);
+  os::SETCURSOR_LOCK();
+  uint32_t during = 0;
+  int32_t locked_during = -1;
+  g_every_pass = [&] { during = os::ACTIVECURSOR, locked_during = os::CURSORLOCKED; };
+  EXPECT_EQ(ask([] { return query("Delete?"); }, [&](const Shown&) { quit(); }), 0);
+  g_every_pass = nullptr;
+  EXPECT_EQ(during, 1u);
+  EXPECT_EQ(locked_during, 0);
+  EXPECT_EQ(os::ACTIVECURSOR, 3u);
+  EXPECT_EQ(os::CURSORLOCKED, 1);
+  os::CURSORLOCKED = 0;
+  os::CURSORSHAPES = 0;
+  os::SETCURSOR(1);  // gives back what was made
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(Query, ADialogWhoseWindowTheProgramClosesEndsWithItsCancelAnswer) {
+  g_every_pass = [] {
+    if (!g_read) return;
+    uint16_t h = g_shown.handle;
+    CLOSEWINDOW(h);
+  };
+  EXPECT_EQ(ask([] { return QUERY2("Save?"); }, nullptr), 3);
+  g_every_pass = nullptr;
+}
+
 TEST_F(Query, WithEveryWindowSlotTakenADialogAnswersNoOrCancelAtOnce) {
   for (uint16_t h = 1; h <= MAXWINDOWS; ++h) put_window(h, 0, 0, 10, 10, static_cast<uint8_t>(h));
   EXPECT_FALSE(QUERY("Delete?"));

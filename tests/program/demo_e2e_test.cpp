@@ -241,18 +241,105 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
   ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
 
-  press_at(server, *window, 680, 500);  // the list box window, under others
-  ASSERT_TRUE(wait_for_line(*demo, "raised: List box")) << demo->output();
+  press_at(server, *window, 900, 270);  // the icons window, under others
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Icons")) << demo->output();
   ASSERT_TRUE(wait_idle(*demo));
   std::string why;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
   expect_reference(*shot, d.surface, "demo-raised-1024x768x" + std::to_string(d.server));
 
-  press_at(server, *window, 700, 490);  // on top already: nothing to tell
+  press_at(server, *window, 880, 275);  // on top already: nothing to tell
   press_at(server, *window, 900, 323);  // the window list's first row
   ASSERT_TRUE(wait_for_line(*demo, "raised: Textures")) << demo->output();
-  EXPECT_EQ(demo->output(), "raised: List box\nraised: Textures\n");
+  EXPECT_EQ(demo->output(), "raised: Icons\nraised: Textures\n");
+
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// A session as a user has it: fields typed into with Tab between them, an
+// edit abandoned with Escape, a tab page, a check box, an option, a slider
+// dragged, a drop-down and the menu bar with a sub-menu; every change is one
+// line on standard output, and the desktop ends as its reference shows.
+TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  auto keys = [&](const std::vector<std::string>& k) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "40"};
+    argv.insert(argv.end(), k.begin(), k.end());
+    server.tool(argv);
+  };
+  auto type = [&](const std::string& text) { server.tool({"xdotool", "type", "--delay", "40", text}); };
+  auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
+
+  // The form's Name field, then Tab into Password and Age.
+  press_at(server, *window, 700, 392);
+  settle();
+  keys({"ctrl+a"});
+  type("Grace");
+  keys({"Tab"});
+  type("pw");
+  keys({"Tab", "ctrl+a"});
+  type("42");
+  keys({"Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Age: 42")) << demo->output();
+  // The year typed over, then abandoned: it keeps its value.
+  press_at(server, *window, 650, 467);
+  settle();
+  keys({"ctrl+a"});
+  type("2000");
+  keys({"Escape"});
+  settle();
+
+  press_at(server, *window, 570, 364);  // the "Choices" tab
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Page: 2")) << demo->output();
+  press_at(server, *window, 510, 390);  // "Send the newsletter"
+  press_at(server, *window, 518, 468);  // "Telephone"
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Contact: 2")) << demo->output();
+
+  // The volume slider's knob, dragged to the right end.
+  server.move_pointer(*window, 699, 522);
+  server.tool({"xdotool", "mousedown", "1"});
+  for (int x = 710; x <= 840; x += 10) server.move_pointer(*window, x, 522);
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Volume: 100")) << demo->output();
+
+  // The colour drop-down, chosen with the keys.
+  press_at(server, *window, 600, 548);
+  settle();
+  keys({"Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Colour: Blue")) << demo->output();
+
+  // The menu bar: Windows, held down to "Widgets" and let go there.
+  server.move_pointer(*window, 90, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 100, 60);
+  server.move_pointer(*window, 100, 67);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Widgets")) << demo->output();
+  settle();
+
+  EXPECT_EQ(demo->output(),
+            "Form.Name: \"Grace\"\n"
+            "Form.Password: \"pw\"\n"
+            "Form.Age: 42\n"
+            "Form.Page: 2\n"
+            "Form.Newsletter: on\n"
+            "Form.Contact: 2\n"
+            "Form.Volume: 100\n"
+            "Form.Colour: Blue\n"
+            "menu: Windows / Widgets\n"
+            "raised: Widgets\n");
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  expect_reference(*shot, 32, "demo-session-1024x768x24");
 
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
