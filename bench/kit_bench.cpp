@@ -33,13 +33,26 @@ constexpr int BUTTONS = 8, BUTTONW = 90, BUTTONH = 22;
 constexpr const char* CAPTIONS[BUTTONS] = {"OK", "Cancel", "Apply", "Help", "Open", "Save", "Close", "Retry"};
 
 // Our side: a surface of the depth with the theme applied and the fonts loaded.
+// The theme's packing and blending hooks belong to this depth: they are put
+// back as they were when the surface goes, so a later benchmark at another
+// depth does not pack through them.
 struct Ours {
   std::unique_ptr<benchsupport::BenchSurface> surface;
+  TXPACKRGB pack = XPACKRGB;
+  TXPACKBUFRGB packbuf = XPACKBUFRGB;
+  TCOMPUTEALPHA blend = COMPUTEALPHA_PROC;
+  THSVTORGB hsv = HSV_TO_RGB_PROC;
   Ours(int depth, int w, int h) : surface(std::make_unique<benchsupport::BenchSurface>(depth, w, h)) {
     theme::APPLY();
     if (FONT[0].GLYPHDATA == nullptr) CACHETRUETYPEFONT(SHORTSTRING(MOVRALA_FONT_FILE));
   }
-  ~Ours() { theme::RELEASE(); }
+  ~Ours() {
+    theme::RELEASE();
+    XPACKRGB = pack;
+    XPACKBUFRGB = packbuf;
+    COMPUTEALPHA_PROC = blend;
+    HSV_TO_RGB_PROC = hsv;
+  }
 };
 
 // cairo's side: an image surface of the same format.

@@ -76,8 +76,9 @@ void open_desktop(const std::vector<WindowBox>& boxes) {
   SHOWPARTAFTERREDRAW = false;
 }
 
+// The font may be loaded already by the kit's benchmarks.
 bool load_fonts() {
-  static const bool loaded = desktop::CACHETRUETYPEFONT(MOVRALA_FONT_FILE);
+  static const bool loaded = desktop::FONT[0].GLYPHDATA != nullptr || desktop::CACHETRUETYPEFONT(MOVRALA_FONT_FILE);
   return loaded;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,6 +68,46 @@ struct TRGBENTRY {
 // Entries a row buffer holds; longer runs are served in strips of this many.
 inline constexpr int32_t ROWBUFFERENTRIES = 1602;
 
+// ------------------------------------------------------- safe arithmetic
+
+inline int32_t saturate32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+inline int16_t saturate16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// Nearest integer, halves to even; NaN and values beyond any screen are held
+// to finite stand-ins before the conversion.
+inline int64_t round_even(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double limit = 4.0e18;
+  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -limit, limit)));
+}
+
+// ------------------------------------------------------- scroll-bar knob
+
+inline constexpr int32_t KNOBMINIMUM = 30;  // shortest knob, in pixels
+
+// A scroll-bar knob over a track of t pixels (at least 1) starting at l, for
+// pos in min .. max (min < max), drawn and dragged alike; perpixel is how
+// many positions one pixel of knob travel is worth.
+struct TKNOBPLACE {
+  int64_t first, last;
+  float perpixel;
+};
+inline TKNOBPLACE place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int32_t max) {
+  const int64_t kmax = round_even(static_cast<double>(t) / 1.5);
+  float f = static_cast<float>(max - min + 1) / static_cast<float>(t);
+  if (f < 0.0001f) f = 0.0001f;
+  int64_t k = round_even(static_cast<double>(t) / static_cast<double>(f));
+  if (k < KNOBMINIMUM) k = KNOBMINIMUM;
+  if (k > kmax) k = kmax;
+  const int64_t s = std::max<int64_t>(t - k, 1);  // a one-pixel track leaves no travel
+  const float g = static_cast<float>(max - min) / static_cast<float>(s);
+  const float p = static_cast<float>(pos - min) / g;
+  const int64_t first = l + round_even(p);
+  return {first, first + k - 1, g};
+}
+
 // ----------------------------------------------------------- modal loops
 
 // Every modal loop of the toolkit (tracking, drags, menus, the line editor)
@@ -90,10 +131,10 @@ bool modal_loop(Pass&& pass, void (*pump)() = os::PROCESSMESSAGES) {
 template <class Pass>
 bool while_held(Pass&& pass) {
   if (os::APPQUIT) return false;
-  if (!mouse::BUTTONHOLDING(1)) return true;
+  if (!mouse::BUTTONDOWN(1)) return true;
   return modal_loop([&] {
     pass();
-    return mouse::BUTTONHOLDING(1);
+    return mouse::BUTTONDOWN(1);
   });
 }
 

@@ -47,14 +47,17 @@ struct Redirection {
   bool active = false;
   TCLIPRECT clip{};             // the clip window of the caller
   uint8_t** screen_rows = nullptr;  // the screen's row table
+  int32_t rows = 0;                 // entries of it the buffer took over
 };
 Redirection redirection;
 std::vector<uint8_t*> buffer_rows;  // used only for buffers taller than the screen's table
 
 int32_t row_table_size() { return GETMAXY + 1 > ROWTABLECAPACITY ? GETMAXY + 1 : ROWTABLECAPACITY; }
 
-void fill_screen_rows() {
-  for (int32_t y = 0; y <= GETMAXY; ++y) VERTICAL_BUFFER[y] = VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE;
+// Row table entries 0 .. rows - 1 (at most the screen's) to the screen's rows.
+void fill_screen_rows(int32_t rows) {
+  const int32_t last = rows - 1 < GETMAXY ? rows - 1 : GETMAXY;
+  for (int32_t y = 0; y <= last; ++y) VERTICAL_BUFFER[y] = VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE;
 }
 
 }  // namespace
@@ -99,11 +102,14 @@ void DRAWBAR_MASK(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t) {
 
 void DONEVIRTUALMASK() { MASKAREAS = 0; }
 
-// Drawing goes into a zeroed buffer of the given size, and the clip window
-// becomes the buffer's rectangle until DONEVIRTUALBUFFER, so clipped drawing
-// at any coordinates stays inside the heap block. A buffer still active is
-// ended first: nesting would lose the screen's row length.
-void INITVIRTUALBUFFER(int32_t width, int32_t height) {
+namespace {
+
+// Drawing goes into a buffer of the given size, and the clip window becomes
+// the buffer's rectangle until DONEVIRTUALBUFFER, so clipped drawing at any
+// coordinates stays inside the heap block. A buffer still active is ended
+// first: nesting would lose the screen's row length. Zeroed unless the
+// caller paints all of it itself.
+void init_buffer(int32_t width, int32_t height, bool zeroed) {
   if (redirection.active) DONEVIRTUALBUFFER();
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -111,12 +117,13 @@ void INITVIRTUALBUFFER(int32_t width, int32_t height) {
   BYTESPERSCANLINE = BYTESPERPIXEL * width;
   BUFFERSIZE = width * height * BYTESPERPIXEL;
   os::HEAPALLOC(BUFFER, BUFFERSIZE);
-  if (BUFFER) std::memset(BUFFER, 0, static_cast<size_t>(BUFFERSIZE));
+  if (BUFFER && zeroed) std::memset(BUFFER, 0, static_cast<size_t>(BUFFERSIZE));
   VIRTUALADDRESS = BUFFER;
 
   redirection.active = true;
   redirection.clip = {MINX, MINY, MAXX, MAXY};
   redirection.screen_rows = VERTICAL_BUFFER;
+  redirection.rows = height;
   if (height > row_table_size()) {
     buffer_rows.assign(static_cast<size_t>(height), nullptr);
     VERTICAL_BUFFER = VRBUFF_ADDR = buffer_rows.data();
@@ -131,6 +138,11 @@ void INITVIRTUALBUFFER(int32_t width, int32_t height) {
   BUFFERYSIZE = height;
   COPYBUFFERTOSCREEN = USEMMX ? COPYBUFFERTOSCREENMMX : COPYBUFFERTOSCREENSTD;
 }
+
+}  // namespace
+
+void INITVIRTUALBUFFER(int32_t width, int32_t height) { init_buffer(width, height, true); }
+void INITVIRTUALBUFFERUNCLEARED(int32_t width, int32_t height) { init_buffer(width, height, false); }
 
 void TRANSFERBUFFER(int32_t x, int32_t y) {
   const int32_t bpp = BYTESPERPIXEL, bufferrow = BUFFERXSIZE * bpp;
@@ -156,8 +168,10 @@ void DONEVIRTUALBUFFER() {
   BYTESPERSCANLINE = OLDBPS;
   os::HEAPFREE(BUFFER);
   VIRTUALADDRESS = VIRTUAL;
+  // Only the entries the buffer took over need their screen rows back.
+  const bool own_table = VERTICAL_BUFFER != redirection.screen_rows;
   VERTICAL_BUFFER = VRBUFF_ADDR = redirection.screen_rows;
-  fill_screen_rows();
+  if (!own_table) fill_screen_rows(redirection.rows);
   MINX = redirection.clip.MINX;
   MINY = redirection.clip.MINY;
   MAXX = redirection.clip.MAXX;

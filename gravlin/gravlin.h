@@ -314,6 +314,9 @@ void INITVIRTUALMASK(int32_t width, int32_t height);
 void DRAWBAR_MASK(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t b);
 void DONEVIRTUALMASK();
 void INITVIRTUALBUFFER(int32_t width, int32_t height);
+// INITVIRTUALBUFFER without zeroing the buffer, for a caller that draws every
+// pixel of it before anything reads or transfers it.
+void INITVIRTUALBUFFERUNCLEARED(int32_t width, int32_t height);
 void TRANSFERBUFFER(int32_t x, int32_t y);
 void COPYBUFFERWITHOUTMASK(int32_t x, int32_t y);
 void DONEVIRTUALBUFFER();

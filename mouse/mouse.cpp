@@ -18,7 +18,7 @@ void GETCOORDS(int32_t& x, int32_t& y) {
 }
 
 bool BUTTONHOLDING(int32_t button) {
-  os::PROCESSMESSAGESNOWAIT();
+  os::PEEKMESSAGES();
   switch (button) {
     case 1: return os::MOUSELEFT != 0;
     case 2: return os::MOUSEMIDDLE != 0;
@@ -27,8 +27,13 @@ bool BUTTONHOLDING(int32_t button) {
   }
 }
 
+bool BUTTONDOWN(int32_t button) {
+  os::PEEKMESSAGES();
+  return os::BUTTONISDOWN(button);
+}
+
 bool BUTTONPRESSED(int32_t button) {
-  os::PROCESSMESSAGESNOWAIT();
+  os::PEEKMESSAGES();
   bool result = false;
   const uint32_t now = os::TIMER();
   if (os::MOUSEX != OLDMOUSEX || os::MOUSEY != OLDMOUSEY || button != OLDBUTTON) {
@@ -46,7 +51,7 @@ bool BUTTONPRESSED(int32_t button) {
 // A press that ended before anyone asked is old news: it is taken without
 // being reported, so it cannot act later wherever the pointer is by then.
 bool BUTTONNEWPRESS(int32_t button) {
-  os::PROCESSMESSAGESNOWAIT();
+  os::PEEKMESSAGES();
   if (button < 1 || button > 3) return false;
   if (os::MOUSEPRESSES[button] == PRESSESSEEN[button]) return false;
   PRESSESSEEN[button] = os::MOUSEPRESSES[button];

@@ -15,6 +15,10 @@ inline constexpr uint32_t BUTTONREPEAT_MS = 30;
 
 void GETCOORDS(int32_t& x, int32_t& y);
 bool BUTTONHOLDING(int32_t button);
+// Whether the button is down now: false as soon as a tap's release has come
+// (BUTTONHOLDING keeps a tap held until the next pump call so polls see it).
+// Loops that wait for a release use this.
+bool BUTTONDOWN(int32_t button);
 bool BUTTONPRESSED(int32_t button);
 // The press edge: pumps without waiting, then true when the button was
 // pressed since the last call that asked about it and still reads as held

@@ -190,6 +190,23 @@ void PROCESSMESSAGESNOWAIT() {
   if (event_pending()) PROCESSMESSAGES();
 }
 
+void PEEKMESSAGES() {
+  SDL_Event event;
+  while (event_pending()) {
+    if (!wait_event(event)) return;
+    HANDLEEVENT(event);
+  }
+}
+
+bool BUTTONISDOWN(int32_t button) {
+  switch (button) {
+    case 1: return really_held(SDL_BUTTON_LEFT) != 0;
+    case 2: return really_held(SDL_BUTTON_MIDDLE) != 0;
+    case 3: return really_held(SDL_BUTTON_RIGHT) != 0;
+    default: return false;
+  }
+}
+
 // Only with SDL's timer part running: some SDL libraries start a timer without
 // it, and a program that never started it must get no heartbeat on any.
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param) {

@@ -72,6 +72,14 @@ using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
 
 void PROCESSMESSAGES();
 void PROCESSMESSAGESNOWAIT();
+// Takes what is waiting, like PROCESSMESSAGESNOWAIT, but inside the current
+// pump call: a press taken since that call began still reads as held after
+// its release has come, until the next pump call. The button queries look
+// through it, so a tap is seen by whichever query comes first.
+void PEEKMESSAGES();
+// A button's state as its events say, a tap's kept-back release counted: for
+// loops that wait for the release (button 1 left, 2 middle, 3 right).
+bool BUTTONISDOWN(int32_t button);
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param);
 void STOPTIMER(void* id);
 uint32_t CoreTimer(uint32_t interval, void* param);
@@ -116,6 +124,12 @@ extern uint32_t ACTIVECURSOR;
 extern void* ACTIVECURSORDATA;
 extern void* NORMALCURSORDATA;
 extern int32_t CURSORLOCKED;
+// Off (0) at start: the pointer keeps SDL's arrow and ACTIVECURSOR stays 0.
+// An application sets it to have the shapes asked for shown (the normal
+// one, 2 I-beam, 3 busy, 9 to 12 the resize directions, 21 cross hairs;
+// any other number shows the normal one); ACTIVECURSOR then holds the number
+// of the shape shown, and requests made while CURSORLOCKED is set are ignored.
+extern int32_t CURSORSHAPES;
 
 void SETCURSOR(uint32_t shape);
 void SETCURSOR_LOCK();

@@ -34,4 +34,158 @@ SHORTSTRING TEXTFILELINE(const void* text, int32_t n);
 void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* text, int16_t& first,
                     int16_t& last);
 
+// -------------------------------------------------- query dialogs (query.cpp)
+
+// Lines a QUERY or QUERY4 text shows at most; further lines are left out.
+inline constexpr int32_t QUERYLINES = 16;
+
+// Modal questions in a window titled "Message", centred on the desktop; each
+// waits until a button is clicked or its key (Y, N, A, C) pressed and closes
+// its window before it returns. A quit request ends a dialog with its last
+// answer (No or Cancel), so the program can always be closed.
+// Yes (true) / No; each ";" in text ends a line.
+bool QUERY(const SHORTSTRING& text);
+// Yes 1 / No 2 / Cancel 3; text is one line.
+uint8_t QUERY2(const SHORTSTRING& text);
+// Yes 1 / No 2 / No to all 3 / Cancel 4; text is one line.
+uint8_t QUERY3(const SHORTSTRING& text);
+// Buttons 1 to 3 with the callers' labels, chosen by click only. The part of
+// a label after its first ";" is the button's bubble help; a first label
+// beginning with "#" shows the rest on a disabled button.
+uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTSTRING& label2,
+               const SHORTSTRING& label3);
+
+// ------- folder tree and directory manager (foldertree.cpp, dirmanager.cpp)
+
+inline constexpr int32_t DM_MAXROWS = 4096;       // rows the row array holds
+inline constexpr int32_t DM_NAMELENGTH = 64;      // characters of a row's shown name
+inline constexpr int32_t DM_ROWHEIGHT = 16;
+inline constexpr int32_t BROWSEPATHCOUNT = 10;    // folders the history keeps
+inline constexpr int32_t BROWSEPATHMENUSIZE = 2610;
+
+// One row of the folder tree. DIRPATH is always the folder's whole path: a
+// folder whose path would not fit is given no row. DIRNAME is the shown
+// text (control bytes shown as '?', cut to DM_NAMELENGTH); DIRFULLNAME is
+// the name whole, which sorting uses.
+struct TDIRENTRY {
+  SHORTSTRING DIRNAME;
+  SHORTSTRING DIRPATH;   // empty: the row stands for no folder
+  int32_t DIRLEVEL;      // 0 top level; a child has its parent's level + 1
+  TIMAGE DIRICON;        // nil: the open or closed folder image
+  bool DIRCHILDREN;      // shows an expand box
+  bool DIROPEN;          // its subfolders follow it
+  SHORTSTRING DIRFULLNAME;
+};
+
+using TDMNOTIFY = void (*)(int32_t x, int32_t y);
+using TDMDRAWPROC = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+using TDMPROC = void (*)();
+
+// Row i (from 1) is DM_DIRS[i - 1].
+extern TDIRENTRY* DM_DIRS;
+extern int32_t DM_DIRSTOTAL;
+extern SHORTSTRING DM_DIR;     // the folder chosen or typed
+extern SHORTSTRING DM_ADD;     // appended to a clicked row's path
+extern int32_t DM_ACTIVE;      // the selected row, 0 = none
+extern int16_t DM_POS, DM_LAST;  // scroll offset in pixels and its largest value
+extern int16_t DM_ACTION;      // the dialog's buttons: 0 none, 1 OK, 2 Cancel
+extern uint16_t DM_HANDLE;     // the window that holds the tree
+// Told of choices: (-1, -1) a folder was chosen or "Go" pressed, (-3, -3) a
+// row without a path was chosen, (-2, -2) such a row was asked to expand.
+extern TDMNOTIFY DM_NOTIFY;
+extern int32_t DM_X1, DM_Y1, DM_X2, DM_Y2, DM_XSIZE, DM_YSIZE;  // the tree as last drawn, window-relative
+extern SHORTSTRING BROWSEPATH[BROWSEPATHCOUNT];  // oldest first, empty entries at the end
+extern uint8_t* BROWSEPATHMENU;  // the history as a menu list
+extern SHORTSTRING FORCED_DM_DIRECTORY, FORCED_DM_PATH;  // an extra top-level row
+extern TIMAGE FORCED_DM_ICON;
+extern SHORTSTRING FORCED_DM_EXTERNALDIR;  // a top-level row without a path that only notifies
+extern TIMAGE FORCED_DM_EXTERNALICON;
+
+// Empties the row list and makes the first default rows (My Computer and
+// the user's folders that are known).
+void APP_ADDDEFAULTDIRS();
+// Takes the row array and the history menu block, and makes every default
+// row: those of APP_ADDDEFAULTDIRS, the root and the forced rows.
+void APP_DM_OPENTREE();
+// Releases what APP_DM_OPENTREE took.
+void APP_DM_CLOSETREE();
+// The tree's user object and user action.
+void UPDATE_DIRECTORIES(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void CLICKED_DIRECTORIES(int32_t x, int32_t y);
+// Shows and selects the folder path, as deep as the tree can reveal it.
+void APP_DM_FINDDIR(const SHORTSTRING& path, bool redraw);
+void VIEW_DIRECTORY();
+// Adds a folder to the history (no twins that differ only in case) and
+// rebuilds the history menu.
+void APP_DM_ADDHISTORY(const SHORTSTRING& path);
+void APP_DM_OK();
+void APP_DM_CANCEL();
+void APP_DM_FLAG(uint16_t& flags);
+
+// Runs the "Choose directory" dialog. dir: the folder shown first (empty or
+// "#" = none; "#" also makes the window lower); on return the chosen folder,
+// empty after a cancel (Cancel, Escape, or a quit request). A paneldraw
+// routine selects the wide layout with the application's panel.
+void APP_DIRECTORYMANAGER(SHORTSTRING& dir, const SHORTSTRING& add, int32_t panelwidth, TDMDRAWPROC paneldraw,
+                          TDMNOTIFY notify, TDMPROC options, int16_t* panelpos, int16_t* panellast,
+                          int32_t unused);
+
+}  // namespace desktop
+
+namespace desktop {
+
+// --------------------------------------------------- batch window (batch.cpp)
+// A modal log window for a long operation. It has no loop of its own: the
+// application's loop hands presses to RUNWINDOW. Only one exists at a time.
+
+inline constexpr int32_t BATCHLINES = 512;           // lines the log holds; older ones are dropped
+inline constexpr int32_t BATCHENTRYBYTES = 256;      // one short string: length byte and 255 characters
+inline constexpr int32_t BATCHTEXTBYTES = BATCHLINES * BATCHENTRYBYTES;
+inline constexpr int32_t BATCHLINEPITCH = 12;        // rows between log lines
+inline constexpr int32_t BATCHVISIBLELINES = 12;     // lines the log area is laid out for
+inline constexpr int32_t BATCHHEIGHT = 205;          // outer height of the window
+
+extern uint16_t BATCH_HANDLE;   // 0 when no batch window is open
+extern uint8_t* BATCH_TEXT;     // the log, entries 1..512 of BATCHENTRYBYTES; nil while closed
+extern int32_t BATCH_TEXTS;     // lines in use; entry BATCH_TEXTS is the newest
+extern int16_t BATCH_POS;       // scroll offset in pixels
+extern int16_t BATCH_LAST;      // the offset that shows the newest line at the bottom
+extern bool BATCH_FINISHED;     // the batch has ended; "OK" is enabled
+
+// Opens the window (outer width width, centred), titled caption; a
+// non-empty text is a status line under the log. A batch window still open
+// is closed first.
+void BATCH_INIT(int32_t width, const SHORTSTRING& caption, const SHORTSTRING& text);
+// Appends a line and scrolls to it.
+void BATCH_INSERT(const SHORTSTRING& line);
+// Replaces the newest line (appends it while there is none); the scroll
+// position stays.
+void BATCH_UPDATE(const SHORTSTRING& line);
+// Marks the batch finished: title "Finished...", "OK" enabled.
+void BATCH_DONE();
+// Closes the window and frees the log: "OK" and the close button.
+void BATCH_DONE2();
+// The log area's drawing routine.
+void BATCH_CLIENTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// "OK"'s state: bold when finished, else disabled.
+void BATCH_DONE_FLAG(uint16_t& flags);
+// INSERT, UPDATE and DONE do nothing while no window is open (the user may
+// have closed it); a quit request closes the window as its close button does.
+
+// --------------------------------------------------- colour picker (colour.cpp)
+
+inline constexpr int32_t COLORPICKERSIZE = 136;   // the square, bevel included
+inline constexpr int32_t COLORFIELDSIZE = 128;    // the field of hues, inset 4
+inline constexpr int32_t COLORPICKERGRIP = 30;    // pointer distance from the top-left corner
+
+// The field of hues drawn next to the pointer, waiting for one left press:
+// inside the field it stores the colour of the pixel under the pointer
+// through CHOOSECOLOR_R, _G, _B; elsewhere, or on a quit request, nothing
+// changes. Converts with HSV_TO_RGB_PROC, or DEFAULTHSVTORGB while that is
+// nil; results are taken as 0..255.
+void SYSTEM_COLORPICKER();
+// The conversion used while no HSV_TO_RGB_PROC is installed: hue,
+// saturation and value on a scale of 0..255 to red, green, blue 0..255.
+void DEFAULTHSVTORGB(int32_t h, int32_t s, int32_t v, int16_t& r, int16_t& g, int16_t& b);
+
 }  // namespace desktop

@@ -77,7 +77,7 @@ void pointer_offset(const TDRAW& d, int32_t& dx, int32_t& dy) {
 }
 
 void held_arrows(const TDRAW& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (!mouse::BUTTONHOLDING(1) || DISABLEMOVEBARCLICK) return;
+  if (!mouse::BUTTONDOWN(1) || DISABLEMOVEBARCLICK) return;
   int32_t dx, dy;
   pointer_offset(d, dx, dy);
   const bool horizontal = y2 - y1 < x2 - x1;

@@ -391,3 +391,17 @@ void RUNWINDOW(uint16_t h);
 void WINDOWFOCUS(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace desktop
+
+namespace desktop {
+
+// ------------------------------------------------- bubble help (bubble.cpp)
+
+// Shows the tip for what lies under the pointer: a title-bar control, the
+// title, or each shown help area (OBJ_BUBBLEHELP, OBJ_BUBBLEHELPEX) in list
+// order. A bubble stays until the pointer moves, a button is held, a key
+// waits, REDRAWCHANGEDIMAGE is raised or the program is asked to quit; the
+// screen under it is then put back exactly. Lines of a tip are separated by
+// ";"; its font switches are dropped from a copy of the text.
+void CHECK_BUBBLE_HELP();
+
+}  // namespace desktop

@@ -261,7 +261,7 @@ void draw_frame(const TMENURUN& m) {
   if (!m.SCROLLING) return;
   const int32_t bx1 = x + m.W - BARWIDTH, bx2 = x + m.W;
   DRAWMOVEBAR(bx1, y, bx2, B, static_cast<int16_t>(m.S), 1, static_cast<int16_t>(m.SMAX));
-  if (os::MOUSELEFT && !DISABLEMOVEBARCLICK) {
+  if (os::BUTTONISDOWN(1) && !DISABLEMOVEBARCLICK) {
     if (m.pointer_in(bx1, y, bx2, y + 13)) CLICKED(bx1, y, bx2, y + 13);
     else if (m.pointer_in(bx1, B - 13, bx2, B)) CLICKED(bx1, B - 13, bx2, B);
   }
@@ -380,7 +380,7 @@ void redraw_scrolled(TMENURUN& m) {
 }
 
 void wait_release_left() {
-  while (os::MOUSELEFT && !os::APPQUIT) os::PROCESSMESSAGES();
+  while (os::BUTTONISDOWN(1) && !os::APPQUIT) os::PROCESSMESSAGES();
 }
 
 // A press on the scroll bar: arrows repeat while held, the track pages by
@@ -400,7 +400,7 @@ void press_bar(TMENURUN& m) {
       redraw_scrolled(m);
       os::DELAY(pass == 0 ? ARROWPAUSE_MS : ARROWREPEAT_MS);
       os::PROCESSMESSAGESNOWAIT();
-      if (!os::MOUSELEFT || os::APPQUIT) break;
+      if (!os::BUTTONISDOWN(1) || os::APPQUIT) break;
     }
     DISABLEMOVEBARCLICK = true;
     return;
@@ -423,7 +423,7 @@ void press_bar(TMENURUN& m) {
     return;
   }
   const int32_t press_y = os::MOUSEY, press_s = m.S;
-  while (os::MOUSELEFT && !os::APPQUIT) {
+  while (os::BUTTONISDOWN(1) && !os::APPQUIT) {
     os::PROCESSMESSAGES();
     const int32_t before = m.S;
     if (os::MOUSEY != press_y) set_scroll(m, press_s - nearest(per_pixel * static_cast<float>(press_y - os::MOUSEY)));
@@ -588,8 +588,8 @@ void open_menu(TMENURUN& m, int32_t x, int32_t y) {
   os::HEAPALLOC(m.STRIP, gravlin::IMAGESIZE(0, 0, m.IW, 16));
   os::DELAY(OPENPAUSE_MS);
   os::PROCESSMESSAGESNOWAIT();
-  if (mouse::BUTTONHOLDING(1)) m.RELEASEBUTTON = 1;
-  else if (mouse::BUTTONHOLDING(3)) m.RELEASEBUTTON = 3;
+  if (mouse::BUTTONDOWN(1)) m.RELEASEBUTTON = 1;
+  else if (mouse::BUTTONDOWN(3)) m.RELEASEBUTTON = 3;
   // Presses from before the menu was shown are not choices.
   mouse::BUTTONNEWPRESS(1);
   mouse::BUTTONNEWPRESS(3);
@@ -716,7 +716,7 @@ uint16_t run_menu(TMENURUN& m) {
           if (os::APPQUIT) return 0;
         }
       }
-    } else if (!mouse::BUTTONHOLDING(m.RELEASEBUTTON)) {
+    } else if (!mouse::BUTTONDOWN(m.RELEASEBUTTON)) {
       chosen = true;
       m.RELEASEBUTTON = 0;  // the opening press is over; further choices are clicks
       mouse::BUTTONNEWPRESS(1);

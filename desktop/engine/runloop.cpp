@@ -363,13 +363,13 @@ bool pressed_since(uint32_t presses) { return os::MOUSEPRESSES[1] != presses && 
 // record. edited says whether the line editor ran (only then is its Tab
 // result this edit's); presses is the pump's count from before it ran.
 TFLOW after_edit(TRUN& r, const TOBJECT& o, bool edited, uint32_t presses) {
-  if (!edited && mouse::BUTTONHOLDING(1)) {
+  if (!edited && mouse::BUTTONDOWN(1)) {
     // Nothing to edit and the press is still down: tried again as the
     // pointer moves, until the release.
     redraw(r);
     if (os::APPQUIT) return TFLOW::END;
     os::PROCESSMESSAGES();
-    return mouse::BUTTONHOLDING(1) ? TFLOW::RESTART : TFLOW::GOON;
+    return mouse::BUTTONDOWN(1) ? TFLOW::RESTART : TFLOW::GOON;
   }
   redraw(r);
   if (!edited) return TFLOW::GOON;
@@ -562,7 +562,7 @@ TFLOW act_meter(TRUN& r, const TOBJECT& o) {
     if (const std::optional<int16_t> v = meter_value(r.MX, o.X1, w, a, b)) *value = *v;
     redraw(r);
     if (!still_walkable(r)) return TFLOW::END;
-    if (!(mouse::POINTERINSIDE(o.X1, o.Y1, o.X2, o.Y2) && mouse::BUTTONHOLDING(1))) {
+    if (!(mouse::POINTERINSIDE(o.X1, o.Y1, o.X2, o.Y2) && mouse::BUTTONDOWN(1))) {
       redraw(r);
       return still_walkable(r) ? TFLOW::GOON : TFLOW::END;
     }
@@ -917,7 +917,7 @@ void RUNWINDOW(uint16_t h) {
   os::PROCESSMESSAGESNOWAIT();
   TRUN r{};
   r.H = h;
-  r.RIGHTHELD = mouse::BUTTONHOLDING(3);
+  r.RIGHTHELD = mouse::BUTTONDOWN(3);
   if (!is_open(h)) return;
   if (h != ACTIVEWINDOW && is_open(ACTIVEWINDOW) && (WIN[ACTIVEWINDOW].FLAGS & WF_MODAL)) return;
   LASTRUNNINGWINDOW = h;

@@ -1,5 +1,6 @@
 // The window title bar: background, frame, title strip with its text and
 // buttons, icon and image, size grip, in the plain or the skinned look.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -68,19 +69,53 @@ void fill_background(const Rect& r, uint32_t flags) {
 // collapsed panel.
 int32_t strip_bottom(const Rect& r, uint32_t flags) { return flags & WF_COLLAPSEDTITLE ? r.y2 - 3 : r.y1 + 18; }
 
-void plain_frame(const Rect& r, uint32_t flags) {
+// The bevel's part on rows b1..b2: three light rows and columns on the top
+// and left, three shaded on the bottom and right, in that order.
+void bevel_rows(const Rect& r, int32_t b1, int32_t b2) {
   const int32_t raise[3] = {WINHILIGHT, WINMEDLIGHT, WINLOLIGHT};
   const int32_t sink[3] = {WINHILIGHT2, WINMEDLIGHT2, WINLOLIGHT2};
-  for (int32_t i = 0; i < 3; ++i) ADDLIGHTH(r.x1, r.x2, r.y1 + i, raise[i]);
-  for (int32_t i = 0; i < 3; ++i) ADDLIGHTV(r.x1 + i, r.y1, r.y2, raise[i]);
-  for (int32_t i = 0; i < 3; ++i) SUBLIGHTH(r.x1, r.x2, r.y2 - i, sink[i]);
-  for (int32_t i = 0; i < 3; ++i) SUBLIGHTV(r.x2 - i, r.y1, r.y2, sink[i]);
+  auto in_band = [b1, b2](int32_t y) { return y >= b1 && y <= b2; };
+  for (int32_t i = 0; i < 3; ++i)
+    if (in_band(r.y1 + i)) ADDLIGHTH(r.x1, r.x2, r.y1 + i, raise[i]);
+  LIGHTVRUNS(r.x1, 1, b1, b2, raise);  // the three columns in one walk down the rows
+  for (int32_t i = 0; i < 3; ++i)
+    if (in_band(r.y2 - i)) SUBLIGHTH(r.x1, r.x2, r.y2 - i, sink[i]);
+  const int32_t darken[3] = {-detail::clamp_amount(sink[0]), -detail::clamp_amount(sink[1]),
+                             -detail::clamp_amount(sink[2])};
+  LIGHTVRUNS(r.x2, -1, b1, b2, darken);
+}
 
+void title_outline(const Rect& r, uint32_t flags) {
   const int32_t bottom = strip_bottom(r, flags);
   SUBLIGHTH(r.x1 + 3, r.x2 - 3, r.y1 + 3, WINTITLELIGHT);
   SUBLIGHTV(r.x1 + 3, r.y1 + 3, bottom, WINTITLELIGHT);
   ADDLIGHTV(r.x2 - 3, r.y1 + 3, bottom, WINTITLELIGHT);
   ADDLIGHTH(r.x1 + 3, r.x2 - 3, bottom, WINTITLELIGHT);
+}
+
+void plain_frame(const Rect& r, uint32_t flags) {
+  bevel_rows(r, r.y1, r.y2);
+  title_outline(r, flags);
+}
+
+// Rows a band of the plain background holds: the bevel is laid on them while
+// they are still in the cache.
+constexpr int32_t BANDROWS = 32;
+
+bool plain_colour_fill(uint32_t flags) {
+  return ((flags & WF_PLAINBACK) || !WINTEXTURE) && !(flags & WF_NOBACKFILL);
+}
+
+// The window colour and the plain bevel band by band: every pixel receives
+// the same fill and light in the same order as from fill_background and
+// plain_frame one after the other.
+void plain_background_and_frame(const Rect& r, uint32_t flags) {
+  for (int32_t b1 = r.y1; b1 <= r.y2; b1 += BANDROWS) {
+    const int32_t b2 = std::min(r.y2, b1 + BANDROWS - 1);
+    DRAWBARCLIP(r.x1, b1, r.x2, b2, WINCOLOR);
+    bevel_rows(r, b1, b2);
+  }
+  title_outline(r, flags);
 }
 
 void button_skins(const Rect& r) {
@@ -325,11 +360,15 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
   const TWINRECORD* w = record_of(h);
   const Rect frame{x1, y1, x2, y2};
 
-  fill_background(frame, flags);
-  if (WINLEFTSKIN)
-    skinned_frame(frame, flags);
-  else
-    plain_frame(frame, flags);
+  if (!WINLEFTSKIN && plain_colour_fill(flags)) {
+    plain_background_and_frame(frame, flags);
+  } else {
+    fill_background(frame, flags);
+    if (WINLEFTSKIN)
+      skinned_frame(frame, flags);
+    else
+      plain_frame(frame, flags);
+  }
 
   Rect bar = frame;
   if (DIALOGSTYLE == 2 && w && w->TITLEWIDTH != 0 && !beyond_reach(w->TITLEWIDTH)) bar.x2 = x1 + w->TITLEWIDTH;

@@ -16,6 +16,10 @@ constinit uint16_t LASTRUNNINGWINDOW = 0;
 
 namespace {
 
+using detail::round_even;
+using detail::saturate16;
+using detail::saturate32;
+
 constexpr int32_t PRESSEDLOOK_MS = 100;  // a short click still shows its pressed look, before and after release
 constexpr int32_t ARROWFIRST_MS = 150;   // the pause after an arrow's first step
 // Then one step per this many ms: holding an arrow sleeps between steps
@@ -26,22 +30,8 @@ constexpr int32_t WIDEBUTTON = 19;         // a button is wide when x2 - x1 is m
 constexpr int32_t ARROWLENGTH = 14;
 constexpr int32_t TRACKINSET = 15;  // the track as a press sees it starts 15 pixels in from each end
 constexpr int32_t PAGESTEP = 15;
-constexpr int32_t KNOBMINIMUM = 30;
 
 bool valid_window(uint16_t h) { return h >= 1 && h <= MAXWINDOWS; }
-
-int32_t saturate32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// Nearest integer, halves to even; NaN and values beyond any screen are held
-// to finite stand-ins before the conversion.
-int64_t round_even(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double limit = 4.0e18;
-  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -limit, limit)));
-}
 
 // ------------------------------------------------------------------ buttons
 
@@ -140,28 +130,6 @@ struct Bar {
   }
   int64_t along(int32_t x, int32_t y) const { return horizontal ? x : y; }
 };
-
-// The knob over the fixed track lo + 15 .. hi - 15 (length t of at least 1),
-// and the positions per pixel it moves by.
-struct KnobPlace {
-  int64_t first, last;
-  float perpixel;
-};
-
-KnobPlace place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int32_t max) {
-  const int64_t kmax = round_even(static_cast<double>(t) / 1.5);
-  float f = static_cast<float>(max - min + 1) / static_cast<float>(t);
-  if (f < 0.0001f) f = 0.0001f;
-  int64_t k = round_even(static_cast<double>(t) / static_cast<double>(f));
-  if (k < KNOBMINIMUM) k = KNOBMINIMUM;
-  if (k > kmax) k = kmax;
-  int64_t s = t - k;
-  if (s == 0) s = 1;
-  const float g = static_cast<float>(max - min) / static_cast<float>(s);
-  const float p = static_cast<float>(pos - min) / g;
-  const int64_t first = l + round_even(p);
-  return {first, first + k - 1, g};
-}
 
 // pos after a change to v: first held to min, then to max, as the bar's
 // maximum may have moved with the last redraw.
@@ -267,7 +235,7 @@ void CLICKEDMOVEBAR(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t& pos
           show_step();
           os::DELAY(first ? ARROWFIRST_MS : ARROWREPEAT_MS);
           first = false;
-          return mouse::BUTTONHOLDING(1);
+          return mouse::BUTTONDOWN(1);
         },
         os::PROCESSMESSAGESNOWAIT);
     DISABLEMOVEBARCLICK = true;
@@ -278,7 +246,7 @@ void CLICKEDMOVEBAR(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t& pos
 
   const int64_t first = bar.lo() + TRACKINSET, last = bar.hi() - TRACKINSET;
   if (!bar.pointer_within(first, last)) return;
-  const KnobPlace knob = place_knob(first, last - first + 1, pos, min, max);
+  const detail::TKNOBPLACE knob = detail::place_knob(first, last - first + 1, pos, min, max);
   if (bar.pointer_within(first, knob.first - 1)) {
     set_position(pos, int64_t{pos} - PAGESTEP, min, max);
     redraw();

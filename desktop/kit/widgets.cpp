@@ -20,6 +20,10 @@ namespace desktop {
 
 namespace {
 
+using detail::round_even;
+using detail::saturate16;
+using detail::saturate32;
+
 using gravlin::MAXX;
 using gravlin::MAXY;
 using gravlin::MINX;
@@ -27,62 +31,23 @@ using gravlin::MINY;
 
 constexpr uint32_t NOTRANSPARENCY = 0xFFFFFFFFu;  // the -1 that skin routines take for "no transparent colour"
 constexpr int32_t ARROWLENGTH = 14;
-constexpr int32_t KNOBMINIMUM = 30;
 constexpr int32_t GRIPMINIMUM = 16;  // a knob wider than this gets grip grooves
 
-int32_t saturate32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int16_t saturate16(int64_t v) {
-  return static_cast<int16_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-}
-
-// Nearest integer, halves to even; a value beyond any screen (or NaN) is held
-// to a finite stand-in instead of being converted out of range.
-int64_t round_even(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double limit = 4.0e18;
-  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -limit, limit)));
-}
-
 // --------------------------------------------------------------- scroll bar
-
-// The place of a knob inside a track of length t starting at l, for pos in
-// min .. max with min < max and a track of at least two pixels.
-struct Knob {
-  int64_t first, last;
-};
-
-Knob place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int32_t max) {
-  const int64_t kmax = round_even(static_cast<double>(t) / 1.5);
-  float f = static_cast<float>(max - min + 1) / static_cast<float>(t);
-  if (f < 0.0001f) f = 0.0001f;
-  int64_t k = round_even(static_cast<double>(t) / static_cast<double>(f));
-  if (k < KNOBMINIMUM) k = KNOBMINIMUM;
-  if (k > kmax) k = kmax;
-  const int64_t s = t - k;  // at least 1: kmax stays below t from two pixels on
-  const float g = static_cast<float>(max - min) / static_cast<float>(s);
-  const float p = static_cast<float>(pos - min) / g;
-  const int64_t first = l + round_even(p);
-  return {first, first + k - 1};
-}
 
 // The track between the arrows and where its knob lies; a knob that does not
 // slide fills the track and leaves no empty part.
 struct Track {
   int64_t first, last;
-  Knob knob;
+  detail::TKNOBPLACE knob;
   bool slides;
 };
 
 Track layout_track(int64_t first, int64_t last, int32_t pos, int32_t min, int32_t max) {
-  if (pos > max || min == max) return {first, last, {first, std::max(first, last)}, false};
+  if (pos > max || min == max) return {first, last, {first, std::max(first, last), 0.0f}, false};
   const int64_t t = last - first + 1;
-  if (t < 2) return {first, last, {first, first}, true};  // no room to slide: the knob stays at the start
-  return {first, last, place_knob(first, t, pos, min, max), true};
+  if (t < 2) return {first, last, {first, first, 0.0f}, true};  // no room to slide: the knob stays at the start
+  return {first, last, detail::place_knob(first, t, pos, min, max), true};
 }
 
 void draw_horizontal_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pos, int32_t min, int32_t max) {
@@ -297,7 +262,7 @@ void pointer_offset(int32_t& dx, int32_t& dy) {
 }
 
 void press_held_arrows(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (DISABLEMOVEBARCLICK || !mouse::BUTTONHOLDING(1)) return;
+  if (DISABLEMOVEBARCLICK || !mouse::BUTTONDOWN(1)) return;
   int32_t dx, dy;
   pointer_offset(dx, dy);
   const auto held = [&](int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2) {

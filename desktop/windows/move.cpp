@@ -73,7 +73,7 @@ class Drag {
   template <class Follow>
   Outcome run(Follow follow, bool always_at_end) {
     if (os::APPQUIT) return Outcome::CANCELLED;
-    if (whileheld_ && !os::MOUSELEFT) return Outcome::DONE;  // already up: no wait
+    if (whileheld_ && !os::BUTTONISDOWN(1)) return Outcome::DONE;  // already up: no wait
     const bool finished = detail::modal_loop([&] {
       const bool done = whileheld_ ? released() : mouse::BUTTONNEWPRESS(1);
       if (os::APPQUIT) return false;
@@ -89,7 +89,7 @@ class Drag {
   // A held drag is over when the button is up, or when it was pressed anew:
   // then it was let go in between, as when a quick click's release and the
   // next press reach the pump together. That press is left to the caller.
-  bool released() const { return !os::MOUSELEFT || os::MOUSEPRESSES[1] != presses_; }
+  bool released() const { return !os::BUTTONISDOWN(1) || os::MOUSEPRESSES[1] != presses_; }
 
   bool whileheld_;
   uint32_t presses_;

@@ -158,17 +158,34 @@ extern TBLOCKALLOC MOVEBLOCKALLOC;
 
 namespace desktop {
 
-// -------------------------------------------- pop-up pickers (windows/desktopops.cpp)
-// The pickers the run loop opens under colour selector and combo box objects.
+// ---------------- arrangement and pointer tracking (windows/arrange.cpp, windows/pointer.cpp)
+// Only windows of a non-zero WINKIND take part in arranging and cycling;
+// panels and kind-0 windows (the message and query dialogs) stay put.
 
-// The colour picker at (x, y): palette entries are red, green, blue bytes;
-// r, g, b receive the chosen colour and stay as they are when none is chosen.
-void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,
-                 uint16_t flags);
-// The item picker at (x, y): cx x cy cells of xs x ys pixels drawn by
-// showitem(number, x1, y1, x2, y2); active receives the chosen item.
-void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int32_t cy, int16_t& active,
-                  int16_t& count, void (*showitem)(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2),
-                  uint16_t flags);
+// The arranged windows in a grid over the free area around the desktop
+// centre, the highest handle active and on top; fewer than two: nothing.
+void TILE_WINDOWS();
+// The arranged windows in a staircase from the area's top-left corner, each
+// at the size RESTORESIZEPROC gives (its current size when it has none).
+void CASCADE_WINDOWS();
+// Activates the next (previous) open, not minimised window of a non-zero
+// kind after (before) ACTIVEWINDOW in handle order, going round; nothing
+// while the active window is modal or there is none.
+void NEXT_WINDOW();
+void PREVIOUS_WINDOW();
+// Shows workspace n: the desktop is redrawn with the windows of n and of
+// every workspace, and the top one of them becomes active.
+void SETACTIVEWORKSPACE(int32_t n);
+
+// Pointer shapes the tracking asks for.
+inline constexpr uint32_t CURSOR_NORMAL = 1, CURSOR_SIZEWE = 9, CURSOR_SIZENS = 10, CURSOR_SIZENESW = 11,
+                          CURSOR_SIZENWSE = 12;
+
+// Once per loop pass: asks for the pointer shape that fits the spot under
+// the pointer (a resize border, an object's own shape, or the normal one)
+// and, with hover, keeps OVEROBJ on the button under the pointer, redrawing
+// a window only when its hovered button changes. Without hover OVEROBJ and
+// the screen are left alone.
+void CHECK_WIN_CURSOR(bool hover);
 
 }  // namespace desktop

@@ -430,23 +430,25 @@ const DoubleClickCase kDoubleClicks[] = {
 INSTANTIATE_TEST_SUITE_P(Presses, DoubleClick, ::testing::ValuesIn(kDoubleClicks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Quick clicks: each press's release comes with it, so the pump holds the
-// release back and the drag waits for the next event, which may be the
-// second press. That press ends the first drag and is left for the next.
+// Quick clicks: each press's release comes with it, so each drag sees the
+// button already up and ends at once, waiting for nothing; the program's loop
+// takes the second press and the second drag maximises.
 TEST_F(Desk, TwoQuickClicksMaximize) {
   TestClock clock;
   put_window(1, 100, 60, 219, 139, 1, WF_MAXIMIZE);
   EventScript script;
   script.step({motion(110, 65), button_down(1, 110, 65), button_up(1, 110, 65)});
   os::PROCESSMESSAGES();
-  mouse::BUTTONNEWPRESS(1);  // the program's loop took the first press
-  script.step({button_down(1, 110, 65), button_up(1, 110, 65)}).step({motion(110, 65)});
+  ASSERT_TRUE(mouse::BUTTONNEWPRESS(1));  // the program's loop took the first press
   MOVEWINDOW(1, true);
-  EXPECT_EQ(script.steps_left(), 1u) << "the first drag ended at the second press";
   EXPECT_TRUE(MOVEDOUBLECLICK);
-  EXPECT_TRUE(mouse::BUTTONNEWPRESS(1)) << "the second press is still there for the program's loop";
+  EXPECT_FALSE(detail::is_maximized(1));
+  script.step({button_down(1, 110, 65), button_up(1, 110, 65)});
+  os::PROCESSMESSAGES();
+  EXPECT_TRUE(mouse::BUTTONNEWPRESS(1)) << "the second press is there for the program's loop";
   MOVEWINDOW(1, true);
   EXPECT_TRUE(detail::is_maximized(1));
+  EXPECT_EQ(script.steps_left(), 0u);
 }
 
 // Restoring: the size RESTORESIZEPROC gives, centred; without one, the

@@ -224,6 +224,67 @@ TEST_P(Redraw, AWindowChangesOnlyThePixelsWhereItShows) {
   }
 }
 
+// Leaves freed heap blocks of the given size filled with a pattern, so a
+// buffer allocated next starts with that pattern rather than zeros.
+void dirty_heap(int32_t bytes) {
+  std::vector<uint8_t*> blocks(4, nullptr);
+  for (uint8_t*& b : blocks) {
+    os::HEAPALLOC(b, bytes);
+    std::memset(b, 0xA5, static_cast<size_t>(bytes));
+  }
+  for (uint8_t*& b : blocks) os::HEAPFREE(b);
+}
+
+// A covered window that paints its whole rectangle is drawn into a buffer
+// that is not zeroed first, and a window of only its frame only where it can
+// show: whatever the heap held there never shows, and what shows is the
+// window drawn whole, in every look that paints all of it.
+TEST_P(Redraw, AWholeWindowShowsNothingOfAnUnclearedBuffer) {
+  std::mt19937 rng(4242);
+  Bytes texture(static_cast<size_t>(gravlin::IMAGESIZE(0, 0, 6, 4)));
+  surface_.scribble(77);
+  gravlin::GETIMAGE(0, 0, 6, 4, texture.data());
+  struct Look {
+    const char* what;
+    uint32_t flags;
+    bool textured, collapsed;
+    int32_t style;
+  };
+  const Look looks[] = {{"plain", WF_CLOSE | WF_MINIMIZE, false, false, 0},
+                        {"buttons and grip", WF_CLOSE | WF_MINIMIZE | WF_MAXIMIZE | WF_SIZEGRIP, false, false, 0},
+                        {"frameless", WF_NOFRAME, false, false, 0},
+                        {"frameless textured", WF_NOFRAME, true, false, 0},
+                        {"textured corner", WF_CLOSE, true, false, 1},
+                        {"textured tiles", WF_CLOSE, true, false, 0},
+                        {"collapsed", WF_CLOSE, false, true, 0}};
+  for (const Look& look : looks) {
+    WINTEXTURE = look.textured ? texture.data() : nullptr;
+    TEXTURESTYLE = look.style;
+
+    for (int stack = 0; stack < 4; ++stack) {
+      random_stack(rng, true);
+      for (uint16_t h = 1; h <= 10; ++h) {
+        WIN[h].FLAGS = (WIN[h].FLAGS & WF_PANEL) | look.flags;
+        WIN[h].COLLAPSED = look.collapsed;
+        WIN[h].TITLE = cat("Window ", h, " of stack ", stack);
+        if (h % 3 == 0) WIN[h].HELPPAGE = "help";
+      }
+      surface_.scribble(400 + stack);
+      const Painted p = paint_back_to_front(surface_.bytes());
+      for (uint16_t h = 1; h <= 10; ++h) {
+        if (!detail::window_visible(h)) continue;
+        const TWINRECORD& w = WIN[h];
+        const Bytes start = surface_.bytes();
+        dirty_heap((w.X2 - w.X1 + 1) * (w.Y2 - w.Y1 + 1) * bpp());
+        REDRAWWINDOW(h);
+        expect_bytes(only_window(p, start, h), cat(look.what, " stack ", stack, " window ", h));
+      }
+    }
+  }
+  WINTEXTURE = nullptr;
+  TEXTURESTYLE = 1;
+}
+
 // A covered window goes through the buffer; the same window alone is drawn
 // straight onto the screen. The pixels where it shows are the same, for the
 // whole window and for the client only, with and without background fill.

@@ -236,6 +236,105 @@ TEST_P(Shading, InstalledBufferPackerPacksEveryStrip) {
   EXPECT_EQ(canvas.surface().pixel(0, 0), lightened(canvas.before(0, 0), 9));
 }
 
+// A theme uses few amounts over and over, in runs and columns of every
+// length: whatever tables the routines keep and build for them, each pixel
+// is the reference's, on the screen and in the off-screen buffer.
+TEST_P(Shading, RepeatedAmountsOverRunsAndColumnsMatchTheReference) {
+  constexpr int CW = 300, CH = 260;
+  for (const bool buffer : {false, true}) {
+    Canvas canvas(GetParam(), CW, CH, 2);
+    const int bpp = canvas.surface().bytes_per_pixel();
+    auto pixel_at = [&](int x, int y) {
+      uint32_t v = 0;
+      std::memcpy(&v, gravlin::VERTICAL_BUFFER[y] + x * bpp, bpp);
+      return v;
+    };
+    if (buffer) gravlin::INITVIRTUALBUFFER(CW, CH);
+    // The model starts as the target does and is changed pixel by pixel.
+    std::vector<uint32_t> model(static_cast<size_t>(CW) * CH);
+    std::mt19937 rng(2468);
+    for (int y = 0; y < CH; ++y)
+      for (int x = 0; x < CW; ++x) {
+        if (buffer) {
+          const uint32_t v = static_cast<uint32_t>(rng()) & (bpp == 4 ? 0x00FFFFFFu : (1u << 8 * bpp) - 1);
+          std::memcpy(gravlin::VERTICAL_BUFFER[y] + x * bpp, &v, bpp);
+        }
+        model[static_cast<size_t>(y) * CW + x] = pixel_at(x, y);
+      }
+    auto change = [&](int x1, int y1, int x2, int y2, int32_t amount) {
+      for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+          uint32_t& m = model[static_cast<size_t>(y) * CW + x];
+          m = lightened(m, amount);
+        }
+    };
+    const int32_t amounts[] = {60, 30, 15, 45, 300};
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 600; ++i) {
+      const int32_t a = amounts[pick(0, 4)];
+      const int length = pick(0, 3) == 0 ? pick(200, CH - 1) : pick(1, 30);
+      const int x = pick(0, CW - 1), y = pick(0, CH - 1);
+      const int x2 = std::min(CW - 1, x + length - 1), y2 = std::min(CH - 1, y + length - 1);
+      switch (pick(0, 5)) {
+        case 0: ADDLIGHTH(x, x2, y, a), change(x, y, x2, y, a); break;
+        case 1: SUBLIGHTH(x, x2, y, a), change(x, y, x2, y, -a); break;
+        case 2: ADDLIGHTV(x, y, y2, a), change(x, y, x, y2, a); break;
+        case 3: SUBLIGHTV(x, y, y2, a), change(x, y, x, y2, -a); break;
+        case 4: ADDLIGHT(x, y, std::min(CW - 1, x + 20), std::min(CH - 1, y + 15), a);
+                change(x, y, std::min(CW - 1, x + 20), std::min(CH - 1, y + 15), a);
+                break;
+        default: SUBLIGHT(x, y, std::min(CW - 1, x + 20), y2, a), change(x, y, std::min(CW - 1, x + 20), y2, -a); break;
+      }
+    }
+    for (int y = 0; y < CH; ++y)
+      for (int x = 0; x < CW; ++x)
+        ASSERT_EQ(pixel_at(x, y), model[static_cast<size_t>(y) * CW + x])
+            << (buffer ? "buffer" : "screen") << " at (" << x << ", " << y << ")";
+    if (buffer) {
+      gravlin::DONEVIRTUALBUFFER();
+      EXPECT_TRUE(canvas.unchanged()) << "the screen was drawn on while the buffer was the target";
+    } else {
+      canvas.expect_padding_kept();
+    }
+  }
+}
+
+// Neighbouring columns changed together leave the pixels and the dither
+// position that the single-column routines leave one after another, with
+// the plain packer and a dithering one, columns cut by the clip window
+// included.
+TEST_P(Shading, ColumnsTogetherMatchColumnByColumn) {
+  std::mt19937 rng(97531);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 60; ++round) {
+    const bool dither = round % 3 == 2;
+    const int x = pick(-4, 43), step = pick(0, 1) ? 1 : -1, y1 = pick(-10, 30), y2 = y1 + pick(-2, 300);
+    std::vector<int32_t> changes(static_cast<size_t>(pick(1, round % 10 == 0 ? 10 : 4)));
+    for (int32_t& c : changes) c = pick(0, 4) == 0 ? 0 : pick(-400, 400);
+    Canvas canvas(GetParam(), 40, 280, 1);
+    const std::vector<uint8_t> start = canvas.surface().bytes();
+    XPACKBUFRGB = dither ? gravlin::PACKBUFRGBDITHER : nullptr;
+    gravlin::SETCLIPWINDOW(2, 3, 36, 270);
+    gravlin::DITHERX = gravlin::DITHERY = 5;
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const int32_t at = x + static_cast<int32_t>(i) * step;
+      if (changes[i] > 0) ADDLIGHTV(at, y1, y2, changes[i]);
+      if (changes[i] < 0) SUBLIGHTV(at, y1, y2, -changes[i]);
+    }
+    const std::vector<uint8_t> one_by_one = canvas.surface().bytes();
+    const int32_t ditherx = gravlin::DITHERX, dithery = gravlin::DITHERY;
+    std::memcpy(canvas.surface().pixels(), start.data(), start.size());
+    gravlin::DITHERX = gravlin::DITHERY = 5;
+    LIGHTVRUNS(x, step, y1, y2, changes);
+    gravlin::UNSETCLIPWINDOW();
+    XPACKBUFRGB = nullptr;
+    const std::string what = "round " + std::to_string(round) + (dither ? " dithered" : " plain");
+    EXPECT_EQ(gravlin::DITHERX, ditherx) << what;
+    EXPECT_EQ(gravlin::DITHERY, dithery) << what;
+    ASSERT_TRUE(canvas.surface().bytes() == one_by_one) << what;
+  }
+}
+
 TEST_P(Shading, ChangeColorSwapsTwoColoursInsideTheTargetOnly) {
   Canvas canvas(GetParam(), 30, 10, 2);
   const uint32_t a = gravlin::PACKRGB(255, 0, 0), b = gravlin::PACKRGB(0, 0, 255), c = gravlin::PACKRGB(0, 255, 0);
@@ -301,6 +400,37 @@ TEST_P(Shading, RampOver256ColumnsUsesIndicesUpTo254) {
   DRAWRAMP(0, 0, 9, 9, 0);
   DRAWRAMP(0, 0, 9, 9, 5);
   EXPECT_TRUE(canvas.unchanged()) << "reversed, or ramp number outside 1..4";
+}
+
+// Every column of ramps of any width, cut on either side by the target or
+// not, takes the entry its summed position rounds to, halves to even; drawn
+// again at the same place after the ramp's entries were written over, and
+// once more after they were put back, each time with the entries of the time.
+TEST_P(Shading, RampColumnsMatchTheSummedReference) {
+  constexpr int CW = 400, CH = 4;
+  Canvas canvas(GetParam(), CW, CH);
+  std::mt19937 rng(1357);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto fill_ramp = [](bool reversed) {
+    number_ramp();
+    if (reversed) std::reverse(RAMP[1], RAMP[1] + RAMPENTRIES);
+  };
+  for (int i = 0; i < 200; ++i) {
+    const int x1 = pick(-700, 350), x2 = x1 + pick(0, i % 4 == 0 ? 2000 : 300);
+    for (const bool reversed : {false, true, false}) {
+      fill_ramp(reversed);
+      DRAWRAMP(x1, 1, x2, 2, 2);
+      const float step = 255.0f / static_cast<float>(x2 - x1 + 1);
+      float position = 0;
+      for (int x = x1; x <= std::min(x2, CW - 1); ++x, position += step) {
+        if (x < 0) continue;
+        const int entry = std::min(static_cast<int>(std::nearbyint(position)), 255);
+        ASSERT_EQ(canvas.surface().pixel(x, 1), ramp_colour(entry))
+            << "ramp " << x1 << ".." << x2 << (reversed ? " reversed" : "") << " at " << x;
+        ASSERT_EQ(canvas.surface().pixel(x, 2), ramp_colour(entry));
+      }
+    }
+  }
 }
 
 TEST_P(Shading, RampCutByTheTargetKeepsItsGradientInPlace) {

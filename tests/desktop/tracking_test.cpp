@@ -124,7 +124,7 @@ const ReleaseCase kReleases[] = {
     {"dragged off", false, {{motion(90, 40)}, {button_up(1)}}, false},
     {"dragged off and back", false, {{motion(90, 40)}, {motion(40, 30)}, {button_up(1)}}, true},
     {"released one pixel past the edge", false, {{motion(80, 49)}, {button_up(1)}}, false},
-    {"a tap, ended by the next pump call", true, {{motion(50, 40)}}, true},
+    {"a tap: over before the loop looks, nothing waited for", true, {}, true},
     {"asked to quit while held", false, {{motion(60, 45)}, {quit_event()}}, false},
 };
 
@@ -444,7 +444,6 @@ TEST_P(MoveBar, PressBesideTheKnobPagesByFifteen) {
     pos = c.start;
     g_positions.clear();
     press_at(c.x, 26, true);
-    if (c.on_knob) script.step({motion(c.x, 26)});  // a drag: the tap ends with the next pump call
     horizontal();
     EXPECT_EQ(pos, c.final) << c.start << " pressed at " << c.x;
     EXPECT_EQ(script.steps_left(), 0u) << c.start << " pressed at " << c.x;

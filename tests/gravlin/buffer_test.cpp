@@ -243,6 +243,40 @@ TEST_P(Buffered, TheBufferStartsZeroedAndDrawingReturnsToTheScreen) {
   EXPECT_EQ(s().pixel(W - 1, 0), 0x00ABCDEFu & (bpp_ == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp_)) - 1));
 }
 
+// The uncleared buffer is redirected to exactly as the zeroed one; only its
+// first contents are left as the heap gave them.
+TEST_P(Buffered, AnUnclearedBufferRedirectsLikeAZeroedOne) {
+  struct State {
+    int32_t size, bps, oldbps, minx, miny, maxx, maxy, bx, by;
+    bool operator==(const State&) const = default;
+  };
+  auto state = [] {
+    return State{gravlin::BUFFERSIZE, gravlin::BYTESPERSCANLINE, gravlin::OLDBPS, gravlin::MINX, gravlin::MINY,
+                 gravlin::MAXX, gravlin::MAXY, gravlin::BUFFERXSIZE, gravlin::BUFFERYSIZE};
+  };
+  std::vector<State> states;
+  std::vector<Bytes> screens;
+  for (const bool cleared : {true, false}) {
+    s().scribble(8);
+    set_clip(1, 1, 40, 20);
+    cleared ? gravlin::INITVIRTUALBUFFER(13, 7) : gravlin::INITVIRTUALBUFFERUNCLEARED(13, 7);
+    states.push_back(state());
+    EXPECT_EQ(gravlin::VIRTUALADDRESS, gravlin::BUFFER);
+    for (int y = 0; y < 7; ++y) ASSERT_EQ(gravlin::VERTICAL_BUFFER[y], gravlin::BUFFER + y * 13 * bpp_);
+    gravlin::DRAWBAR(0, 0, 12, 6, 0x00336699u);
+    gravlin::DRAWBAR(3, 2, 5, 4, 0x00112233u);
+    gravlin::INITVIRTUALMASK(13, 7);
+    gravlin::DRAWBAR_MASK(8, 0, 12, 3, 0);
+    gravlin::TRANSFERBUFFER(20, 10);
+    gravlin::DONEVIRTUALMASK();
+    gravlin::DONEVIRTUALBUFFER();
+    EXPECT_EQ(gravlin::MAXX, 40) << "the caller's clip window returns";
+    screens.push_back(s().bytes());
+  }
+  EXPECT_TRUE(states[0] == states[1]);
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 TEST_P(Buffered, UnmatchedCallsKeepTheScreensRowLength) {
   gravlin::DONEVIRTUALBUFFER();  // nothing to end
   EXPECT_EQ(gravlin::BYTESPERSCANLINE, s().pitch());

@@ -61,6 +61,7 @@ TEST_F(Mouse, PressedAtRestAnswersHeldAtMostOncePer30Ms) {
   arrive({motion(11, 20)});
   EXPECT_TRUE(mouse::BUTTONPRESSED(1)) << "a moved pointer answers within the interval";
   arrive({button_up(1)});
+  os::PROCESSMESSAGESNOWAIT();  // the loop's next pump call takes the release
   clock.advance(30);
   EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "released";
 }
@@ -86,8 +87,32 @@ TEST_F(Mouse, AlternatingButtonsAnswerTheirHeldStateEveryTime) {
   }
   EXPECT_EQ(mouse::OLDTIMER, 0u) << "only the immediate path was taken";
   arrive({button_up(1)});
+  os::PROCESSMESSAGESNOWAIT();
   EXPECT_FALSE(mouse::BUTTONPRESSED(1));
   EXPECT_TRUE(mouse::BUTTONPRESSED(3));
+}
+
+// Between two pump calls the queries take events themselves. A press and its
+// release taken that way (a tap arriving while a loop asks about another
+// button) still read as held to whichever query comes next, until the next
+// pump call; a loop waiting for the release sees it at once.
+TEST_F(Mouse, ATapTakenByTheQueriesIsSeenByTheNextOneUntilTheNextPumpCall) {
+  os::PROCESSMESSAGESNOWAIT();
+  arrive({motion(7, 7), button_down(2)});
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "takes the press of button 2";
+  arrive({button_up(2)});
+  EXPECT_FALSE(mouse::BUTTONPRESSED(3)) << "takes its release";
+  EXPECT_FALSE(mouse::BUTTONDOWN(2)) << "no longer down";
+  EXPECT_TRUE(mouse::BUTTONPRESSED(2)) << "but the tap is seen";
+  arrive({motion(8, 7)});
+  os::PROCESSMESSAGESNOWAIT();
+  EXPECT_FALSE(mouse::BUTTONHOLDING(2)) << "until the next pump call";
+  arrive({button_down(1)});
+  os::PROCESSMESSAGESNOWAIT();
+  arrive({motion(9, 7)});
+  os::PROCESSMESSAGESNOWAIT();
+  arrive({button_up(1)});
+  EXPECT_FALSE(mouse::BUTTONHOLDING(1)) << "a press from an earlier call ends at its release";
 }
 
 // Each case is a run of pump calls (one script step each) with the edge asked
@@ -182,6 +207,7 @@ TEST_F(Mouse, CacheReaderHandsOutTheRecordedStatesOldestFirstThenTheLiveOne) {
   }
   EXPECT_EQ(os::MOUSECACHE, nullptr) << "the emptied cache is released";
   arrive({button_up(1)});
+  os::PROCESSMESSAGESNOWAIT();  // a later pump call: the press was taken in the one before
   State live{};
   mouse::GETMOUSESTATUS_CACHE(live.x, live.y, live.left, live.right);
   EXPECT_EQ(live, (State{5, 6, 0, 1})) << "the live state, buttons read after a pump";

@@ -1,0 +1,3 @@
+#include "program/movdialog.h"
+
+int main(int argc, char** argv) { return movdialog::RUN(argc, argv); }

@@ -1,0 +1,92 @@
+// movdialog: dialogs for shell scripts. One dialog per call, chosen by the
+// command line; the answer goes to standard output and into the exit status.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace movdialog {
+
+// Exit statuses scripts test.
+inline constexpr int STATUS_OK = 0;         // OK or Yes
+inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window closed
+inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
+inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
+
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR };
+
+struct TRGB8 {
+  int32_t R = 0, G = 0, B = 0;
+  bool operator==(const TRGB8&) const = default;
+};
+
+struct TOPTIONS {
+  TMODE MODE = TMODE::NONE;
+  bool HELP = false;
+  std::string TITLE;           // empty: the mode's own title
+  std::string TEXT;
+  std::string ENTRYTEXT;
+  bool HIDETEXT = false;
+  bool AUTOCLOSE = false;
+  std::string FILENAME;
+  std::optional<TRGB8> COLOR;
+  int32_t WIDTH = 0, HEIGHT = 0;  // 0: as the contents need
+  int32_t TIMEOUT = 0;            // seconds; 0: none
+};
+
+struct TPARSED {
+  bool OK = false;
+  TOPTIONS OPTIONS;
+  std::string ERROR;  // the reason, when not OK
+};
+
+// Reads the arguments after the program name. Options take their value as
+// "--name=value" or as the next argument. Exactly one dialog option is
+// needed (or --help); options that do not belong to the chosen dialog are
+// refused, so a script's mistake shows at once.
+TPARSED PARSEOPTIONS(std::span<const std::string> args);
+
+// "#RRGGBB", "#RGB" or "rgb(R,G,B)".
+std::optional<TRGB8> PARSECOLOR(std::string_view text);
+// How the answer of the colour dialog is printed: "rgb(R,G,B)".
+std::string COLORTEXT(const TRGB8& c);
+
+// What --help prints.
+std::string HELPTEXT();
+
+// The lines of a text as given on the command line or read from a script:
+// a line feed or the two characters backslash and n break the line, a CR
+// before a line feed goes, a tab becomes a space and every other byte below
+// 32 becomes "?", so no byte can act as a control code of the text output.
+std::vector<std::string> SPLITLINES(std::string_view text);
+// One line made safe for the text output the same way (no line breaks).
+std::string SAFELINE(std::string_view text);
+// Each line broken at spaces into pieces no wider than width, as measure
+// says; a word wider than that is broken between characters. No piece is
+// longer than 255 bytes.
+std::vector<std::string> WRAPLINES(const std::vector<std::string>& lines, int32_t width,
+                                   const std::function<int32_t(std::string_view)>& measure);
+
+// One line of --progress input: "#text" adds a log line, a number 0..100
+// (digits, optionally with a fraction, or a "%") sets the newest line's
+// percentage. Anything else is ignored.
+struct TPROGRESSLINE {
+  enum class TKIND { IGNORED, TEXT, PERCENT } KIND = TKIND::IGNORED;
+  std::string TEXT;
+  int32_t PERCENT = 0;
+};
+TPROGRESSLINE PARSEPROGRESSLINE(std::string_view line);
+
+// Shows the dialog (the options are valid) and returns the exit status.
+int RUNDIALOG(const TOPTIONS& options);
+
+// The whole program: parses, reports a wrong command line on standard error,
+// runs the dialog.
+int RUN(int argc, const char* const* argv);
+
+}  // namespace movdialog

@@ -1,0 +1,215 @@
+// movdialog's command line: the option table, values and the help text.
+#include <charconv>
+#include <cstdio>
+
+#include "program/movdialog.h"
+
+namespace movdialog {
+
+namespace {
+
+constexpr uint32_t bit(TMODE m) { return 1u << static_cast<uint32_t>(m); }
+constexpr uint32_t MESSAGES = bit(TMODE::QUESTION) | bit(TMODE::INFO) | bit(TMODE::WARNING) | bit(TMODE::ERROR);
+constexpr uint32_t WITHTEXT = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PROGRESS);
+constexpr uint32_t EVERY = ~0u;
+
+enum class TVALUE { NONE, STRING, NUMBER, COLOR };
+
+struct TOPTION {
+  std::string_view NAME;
+  TVALUE VALUE;
+  uint32_t MODES;         // the dialogs it belongs to
+  TMODE SELECTS;          // NONE, or the dialog this option chooses
+  std::string_view HELP;  // as --help lists it
+};
+
+constexpr int32_t MAXSIZE = 4096;   // --width and --height
+constexpr int32_t MAXTIMEOUT = 86400;
+
+constexpr TOPTION OPTIONS[] = {
+    {"question", TVALUE::NONE, EVERY, TMODE::QUESTION, "ask a question: Yes (0) or No (1)"},
+    {"info", TVALUE::NONE, EVERY, TMODE::INFO, "show a message with OK"},
+    {"warning", TVALUE::NONE, EVERY, TMODE::WARNING, "show a warning with OK"},
+    {"error", TVALUE::NONE, EVERY, TMODE::ERROR, "show an error with OK"},
+    {"entry", TVALUE::NONE, EVERY, TMODE::ENTRY, "ask for a line of text; OK prints it"},
+    {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "log the progress that standard input reports"},
+    {"text-info", TVALUE::NONE, EVERY, TMODE::TEXTINFO, "show a text file"},
+    {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
+    {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
+    {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
+    {"height", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's height in pixels"},
+    {"timeout", TVALUE::NUMBER, EVERY, TMODE::NONE, "close after this many seconds (status 5)"},
+    {"text", TVALUE::STRING, WITHTEXT, TMODE::NONE, "the message, question or prompt"},
+    {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
+    {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
+    {"auto-close", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "close at the end of the input"},
+    {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "the file --text-info shows"},
+    {"color", TVALUE::COLOR, bit(TMODE::COLOR), TMODE::NONE, "the colour to start with: #RRGGBB"},
+    {"help", TVALUE::NONE, EVERY, TMODE::NONE, "this list"},
+};
+
+const TOPTION* find_option(std::string_view name) {
+  for (const TOPTION& o : OPTIONS)
+    if (o.NAME == name) return &o;
+  return nullptr;
+}
+
+std::optional<int32_t> read_number(std::string_view text, int32_t low, int32_t high) {
+  int32_t value = 0;
+  const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (fault != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::string_view mode_name(TMODE m) {
+  for (const TOPTION& o : OPTIONS)
+    if (o.SELECTS == m) return o.NAME;
+  return "";
+}
+
+// Stores one option's value; the reason when the value is wrong.
+std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::string& value) {
+  const std::string_view n = o.NAME;
+  if (o.SELECTS != TMODE::NONE) {
+    if (r.MODE != TMODE::NONE && r.MODE != o.SELECTS)
+      return "--" + std::string(mode_name(r.MODE)) + " and --" + std::string(n) + " cannot be used together";
+    r.MODE = o.SELECTS;
+    return std::nullopt;
+  }
+  if (o.VALUE == TVALUE::NUMBER) {
+    const int32_t low = 1, high = n == "timeout" ? MAXTIMEOUT : MAXSIZE;
+    const auto number = read_number(value, low, high);
+    if (!number)
+      return "--" + std::string(n) + " needs a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not \"" + value + "\"";
+    (n == "width" ? r.WIDTH : n == "height" ? r.HEIGHT : r.TIMEOUT) = *number;
+    return std::nullopt;
+  }
+  if (o.VALUE == TVALUE::COLOR) {
+    r.COLOR = PARSECOLOR(value);
+    if (!r.COLOR) return "--color needs a colour such as #FF8000, not \"" + value + "\"";
+    return std::nullopt;
+  }
+  if (n == "title") r.TITLE = value;
+  else if (n == "text") r.TEXT = value;
+  else if (n == "entry-text") r.ENTRYTEXT = value;
+  else if (n == "filename") r.FILENAME = value;
+  else if (n == "hide-text") r.HIDETEXT = true;
+  else if (n == "auto-close") r.AUTOCLOSE = true;
+  else if (n == "help") r.HELP = true;
+  return std::nullopt;
+}
+
+TPARSED failed(std::string reason) { return {false, {}, std::move(reason)}; }
+
+}  // namespace
+
+TPARSED PARSEOPTIONS(std::span<const std::string> args) {
+  TPARSED r;
+  std::vector<const TOPTION*> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0) return failed("unexpected argument \"" + a + "\"");
+    const size_t equals = a.find('=');
+    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const TOPTION* o = find_option(name);
+    if (!o) return failed("unknown option --" + name);
+    std::string value;
+    if (o->VALUE == TVALUE::NONE) {
+      if (equals != std::string::npos) return failed("--" + name + " takes no value");
+    } else if (equals != std::string::npos) {
+      value = a.substr(equals + 1);
+    } else {
+      if (i + 1 >= args.size()) return failed("--" + name + " needs a value");
+      value = args[++i];
+    }
+    if (auto fault = store(r.OPTIONS, *o, value)) return failed(*fault);
+    given.push_back(o);
+  }
+  if (r.OPTIONS.HELP) {
+    r.OK = true;
+    return r;
+  }
+  if (r.OPTIONS.MODE == TMODE::NONE)
+    return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --progress, "
+                  "--text-info, --color-selection");
+  for (const TOPTION* o : given)
+    if (!(o->MODES & bit(r.OPTIONS.MODE)))
+      return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
+  if (r.OPTIONS.MODE == TMODE::TEXTINFO && r.OPTIONS.FILENAME.empty())
+    return failed("--text-info needs --filename=FILE");
+  r.OK = true;
+  return r;
+}
+
+std::optional<TRGB8> PARSECOLOR(std::string_view t) {
+  auto hex = [](std::string_view digits) -> std::optional<int32_t> {
+    int32_t v = 0;
+    const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+    if (fault != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return v;
+  };
+  if (t.size() == 7 && t[0] == '#') {
+    const auto r = hex(t.substr(1, 2)), g = hex(t.substr(3, 2)), b = hex(t.substr(5, 2));
+    if (r && g && b) return TRGB8{*r, *g, *b};
+    return std::nullopt;
+  }
+  if (t.size() == 4 && t[0] == '#') {
+    const auto r = hex(t.substr(1, 1)), g = hex(t.substr(2, 1)), b = hex(t.substr(3, 1));
+    if (r && g && b) return TRGB8{*r * 17, *g * 17, *b * 17};
+    return std::nullopt;
+  }
+  if (t.size() > 5 && t.substr(0, 4) == "rgb(" && t.back() == ')') {
+    std::string_view rest = t.substr(4, t.size() - 5);
+    int32_t c[3];
+    for (int i = 0; i < 3; ++i) {
+      const size_t comma = i < 2 ? rest.find(',') : rest.size();
+      if (comma == std::string_view::npos) return std::nullopt;
+      const auto v = read_number(rest.substr(0, comma), 0, 255);
+      if (!v) return std::nullopt;
+      c[i] = *v;
+      rest = i < 2 ? rest.substr(comma + 1) : std::string_view();
+    }
+    return TRGB8{c[0], c[1], c[2]};
+  }
+  return std::nullopt;
+}
+
+std::string COLORTEXT(const TRGB8& c) {
+  return "rgb(" + std::to_string(c.R) + "," + std::to_string(c.G) + "," + std::to_string(c.B) + ")";
+}
+
+std::string HELPTEXT() {
+  std::string s =
+      "Usage: movdialog DIALOG [OPTION...]\n"
+      "Shows one dialog and reports the answer: the exit status is 0 for OK or Yes, 1 for Cancel, No,\n"
+      "Escape or a closed window, 5 when --timeout ran out, 255 for a wrong command line.\n"
+      "Return chooses the bold button, Escape cancels. In texts a line feed or \\n starts a new line.\n\n";
+  auto list = [&](const char* heading, auto&& wanted) {
+    s += heading;
+    for (const TOPTION& o : OPTIONS) {
+      if (!wanted(o)) continue;
+      std::string left = "  --" + std::string(o.NAME);
+      if (o.VALUE == TVALUE::STRING) left += o.NAME == "filename" ? "=FILE" : "=TEXT";
+      if (o.VALUE == TVALUE::NUMBER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
+      if (o.VALUE == TVALUE::COLOR) left += "=#RRGGBB";
+      left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
+      s += left + std::string(o.HELP) + "\n";
+    }
+  };
+  list("Dialogs:\n", [](const TOPTION& o) { return o.SELECTS != TMODE::NONE; });
+  list("\nFor every dialog:\n", [](const TOPTION& o) { return o.SELECTS == TMODE::NONE && o.MODES == EVERY; });
+  list("\nFor some dialogs:\n", [](const TOPTION& o) { return o.MODES != EVERY; });
+  s += "\n"
+       "--text: --question, --info, --warning, --error, --entry, --progress.\n"
+       "--entry prints the text on standard output; --color-selection prints rgb(R,G,B).\n"
+       "--progress reads standard input line by line: \"# text\" adds a line to the log, a number\n"
+       "0..100 sets the newest line's percentage; at the end of the input OK is enabled.\n\n"
+       "Examples:\n"
+       "  movdialog --question --text=\"Delete the backup?\" && rm -r backup\n"
+       "  name=$(movdialog --entry --text=\"Your name:\" --entry-text=\"$USER\")\n"
+       "  (echo \"# Copying\"; echo 50; echo 100) | movdialog --progress --auto-close\n";
+  return s;
+}
+
+}  // namespace movdialog

@@ -1,0 +1,160 @@
+// movdialog's command line and texts, without a display.
+#include <gtest/gtest.h>
+
+#include "program/movdialog.h"
+
+namespace {
+
+using namespace movdialog;
+
+TPARSED parse(std::vector<std::string> args) { return PARSEOPTIONS(args); }
+
+TEST(MovDialogOptions, AcceptedCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    TMODE mode;
+    std::function<void(const TOPTIONS&)> check;
+  };
+  const Case cases[] = {
+      {{"--question", "--text=Go on?"}, TMODE::QUESTION, [](const TOPTIONS& o) { EXPECT_EQ(o.TEXT, "Go on?"); }},
+      {{"--info", "--text", "value as the next argument"}, TMODE::INFO,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.TEXT, "value as the next argument"); }},
+      {{"--warning", "--text=a=b"}, TMODE::WARNING, [](const TOPTIONS& o) { EXPECT_EQ(o.TEXT, "a=b"); }},
+      {{"--error", "--text="}, TMODE::ERROR, [](const TOPTIONS& o) { EXPECT_EQ(o.TEXT, ""); }},
+      {{"--entry", "--entry-text=Joe", "--hide-text", "--title=Login"}, TMODE::ENTRY,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.ENTRYTEXT, "Joe");
+         EXPECT_TRUE(o.HIDETEXT);
+         EXPECT_EQ(o.TITLE, "Login");
+       }},
+      {{"--progress", "--auto-close", "--text=Copying"}, TMODE::PROGRESS,
+       [](const TOPTIONS& o) { EXPECT_TRUE(o.AUTOCLOSE); }},
+      {{"--text-info", "--filename", "notes.txt"}, TMODE::TEXTINFO,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.FILENAME, "notes.txt"); }},
+      {{"--color-selection", "--color=#FF8000"}, TMODE::COLOR,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.COLOR, (TRGB8{255, 128, 0})); }},
+      {{"--width=400", "--height", "200", "--timeout=3", "--question"}, TMODE::QUESTION,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.WIDTH, 400);
+         EXPECT_EQ(o.HEIGHT, 200);
+         EXPECT_EQ(o.TIMEOUT, 3);
+       }},
+      {{"--info", "--info"}, TMODE::INFO, [](const TOPTIONS&) {}},
+      {{"--help"}, TMODE::NONE, [](const TOPTIONS& o) { EXPECT_TRUE(o.HELP); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const TPARSED p = parse(c.args);
+    ASSERT_TRUE(p.OK) << p.ERROR;
+    EXPECT_EQ(p.OPTIONS.MODE, c.mode);
+    c.check(p.OPTIONS);
+  }
+}
+
+TEST(MovDialogOptions, RefusedCommandLinesSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "no dialog chosen"},
+      {{"--title=x"}, "no dialog chosen"},
+      {{"--info", "--bogus"}, "unknown option --bogus"},
+      {{"--info", "-t"}, "unexpected argument \"-t\""},
+      {{"--info", "stray"}, "unexpected argument \"stray\""},
+      {{"--info", "--text"}, "--text needs a value"},
+      {{"--info", "--hide-text"}, "--hide-text does not apply to --info"},
+      {{"--text-info", "--text=x", "--filename=f"}, "--text does not apply to --text-info"},
+      {{"--question", "--entry"}, "--question and --entry cannot be used together"},
+      {{"--entry", "--hide-text=yes"}, "--hide-text takes no value"},
+      {{"--info", "--width=0"}, "--width needs a whole number from 1"},
+      {{"--info", "--height=12px"}, "--height needs a whole number"},
+      {{"--info", "--timeout=-1"}, "--timeout needs a whole number"},
+      {{"--info", "--width=99999"}, "--width needs a whole number"},
+      {{"--text-info"}, "--text-info needs --filename=FILE"},
+      {{"--color-selection", "--color=orange"}, "--color needs a colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const TPARSED p = parse(c.args);
+    EXPECT_FALSE(p.OK);
+    EXPECT_NE(p.ERROR.find(c.reason), std::string::npos) << p.ERROR;
+  }
+}
+
+TEST(MovDialogOptions, Colours) {
+  EXPECT_EQ(PARSECOLOR("#0a10FF"), (TRGB8{10, 16, 255}));
+  EXPECT_EQ(PARSECOLOR("#f80"), (TRGB8{255, 136, 0}));
+  EXPECT_EQ(PARSECOLOR("rgb(1,22,255)"), (TRGB8{1, 22, 255}));
+  for (const char* wrong : {"", "#", "#12345", "#1234567", "#GG0000", "rgb(1,2)", "rgb(1,2,256)", "rgb(1,2,3,4)",
+                            "rgb(-1,2,3)", "red"})
+    EXPECT_FALSE(PARSECOLOR(wrong)) << wrong;
+  EXPECT_EQ(COLORTEXT({255, 128, 0}), "rgb(255,128,0)");
+}
+
+TEST(MovDialogText, LineBreaksAndControlBytes) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SPLITLINES("one"), (Lines{"one"}));
+  EXPECT_EQ(SPLITLINES("one\ntwo\\nthree"), (Lines{"one", "two", "three"}));
+  EXPECT_EQ(SPLITLINES("a\n\nb\n"), (Lines{"a", "", "b", ""}));
+  EXPECT_EQ(SPLITLINES("dos\r\nline"), (Lines{"dos", "line"}));
+  EXPECT_EQ(SPLITLINES("back\\slash \\"), (Lines{"back\\slash \\"}));
+  // Bytes below 32 are the text output's control codes (fonts, colours):
+  // none survives.
+  const std::string controls("a\x01\x02\x1b[1mb\tc\rd\0", 13);  // a NUL byte last
+  const Lines safe = SPLITLINES(controls);
+  ASSERT_EQ(safe.size(), 1u);
+  EXPECT_EQ(safe[0], "a??\?[1mb c?d?");
+  for (unsigned char ch : safe[0]) EXPECT_GE(ch, 32);
+  EXPECT_EQ(SAFELINE("caf\xc3\xa9"), "caf\xc3\xa9") << "bytes from 128 are text";
+}
+
+TEST(MovDialogText, WrapsAtSpacesAndBreaksLongWords) {
+  const auto measure = [](std::string_view s) { return static_cast<int32_t>(s.size()) * 10; };  // 10 px a byte
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(WRAPLINES({"the quick brown fox"}, 100, measure), (Lines{"the quick", "brown fox"}));
+  EXPECT_EQ(WRAPLINES({"exactly 10"}, 100, measure), (Lines{"exactly 10"}));
+  EXPECT_EQ(WRAPLINES({"abcdefghijklmnop"}, 50, measure), (Lines{"abcde", "fghij", "klmno", "p"}));
+  EXPECT_EQ(WRAPLINES({"", "a  b"}, 10, measure), (Lines{"", "a", "b"}));
+  EXPECT_EQ(WRAPLINES({"x"}, 0, measure), (Lines{"x"})) << "a piece holds one byte at least";
+  // However narrow the glyphs, a piece is a short string.
+  const Lines cut = WRAPLINES({std::string(600, 'w')}, 1 << 30, [](std::string_view) { return 0; });
+  ASSERT_EQ(cut.size(), 3u);
+  EXPECT_EQ(cut[0].size(), 255u);
+  EXPECT_EQ(cut[2].size(), 90u);
+}
+
+TEST(MovDialogText, ProgressLines) {
+  using K = TPROGRESSLINE::TKIND;
+  struct Case {
+    const char* line;
+    K kind;
+    const char* text;
+    int32_t percent;
+  };
+  const Case cases[] = {
+      {"# Copying files", K::TEXT, "Copying files", 0},
+      {"#done\r", K::TEXT, "done", 0},
+      {"#", K::TEXT, "", 0},
+      {"#bell\x07", K::TEXT, "bell?", 0},
+      {"0", K::PERCENT, "", 0},
+      {"42", K::PERCENT, "", 42},
+      {" 100 ", K::PERCENT, "", 100},
+      {"37.5", K::PERCENT, "", 37},
+      {"50%", K::PERCENT, "", 50},
+      {"101", K::IGNORED, "", 0},
+      {"-1", K::IGNORED, "", 0},
+      {"nan", K::IGNORED, "", 0},
+      {"12abc", K::IGNORED, "", 0},
+      {"", K::IGNORED, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TPROGRESSLINE p = PARSEPROGRESSLINE(c.line);
+    EXPECT_EQ(p.KIND, c.kind);
+    EXPECT_EQ(p.TEXT, c.text);
+    EXPECT_EQ(p.PERCENT, c.percent);
+  }
+}
+
+}  // namespace
