@@ -880,9 +880,11 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
   FINDFILES();
   SELECTEDFILE = 0;
   if (APPFMVIEW == 2) {
+    // A rectangle kept from the advanced view is that view's; a narrower
+    // one (the first use) is the standard view's and grows by the tree.
+    TWINRECORD& w = WIN[APPFMHANDLE];
     APPFMVIEW = 1;
-    WIN[APPFMHANDLE].X2 -= ADVANCEDWIDTH;
-    WIN[APPFMHANDLE].MINXSIZE = static_cast<int16_t>(WIN[APPFMHANDLE].MINXSIZE - ADVANCEDWIDTH);
+    if (w.X2 - w.X1 + 1 >= w.MINXSIZE + ADVANCEDWIDTH) w.X2 -= ADVANCEDWIDTH;
     SWITCHVIEW();
   } else {
     REDRAWWINDOWEX(APPFMHANDLE);
