@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,30 @@ std::vector<std::string> listed() {
 }
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+
+// What the scratch tree holds, times left out (a change inside a folder
+// moves the folder's time): one line per entry with its kind, size and a
+// file's bytes. A session that changes one entry changes one line.
+std::set<std::string> contents() {
+  std::set<std::string> lines;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(".")) {
+    struct stat st {};
+    lstat(e.path().c_str(), &st);
+    std::string line = e.path().string() + (S_ISDIR(st.st_mode) ? " dir" : " file " + std::to_string(st.st_size));
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      line += " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    lines.insert(line);
+  }
+  return lines;
+}
+std::set<std::string> changed(std::set<std::string> s, std::initializer_list<std::string> gone,
+                              std::initializer_list<std::string> added) {
+  for (const std::string& g : gone) EXPECT_EQ(s.erase(g), 1u) << g;
+  for (const std::string& a : added) s.insert(a);
+  return s;
+}
 
 class FileManager : public ::testing::Test {
  public:
@@ -344,7 +371,6 @@ TEST_F(FileManager, EachWayOutSetsTheResult) {
     EXPECT_EQ(script.steps_left(), 0u);
     EXPECT_EQ(FILEPATH.str(), absolute("d"));  // made absolute, the folder shown
     EXPECT_EQ(ScratchTree::hash(), before);
-    EXPECT_EQ(fs::current_path(), fs::current_path());  // the working folder is given back
   }
   EXPECT_EQ(USEDPATH[0].str(), absolute("d"));  // accepting remembers the folder
 }
@@ -397,10 +423,6 @@ TEST_F(FileManager, PagesAndLettersMoveTheSelectionAndShowIt) {
       if (FILES[i].FULLNAME.str() == name) return i + 1;
     return 0;
   };
-  struct Case {
-    const char* name;
-    std::vector<SDLKey> keys;
-  };
   key(SDLK_PAGEDOWN);
   last_click(l.button(1));
   const std::string one = run("d");
@@ -441,7 +463,8 @@ TEST_F(FileManager, PagesAndLettersMoveTheSelectionAndShowIt) {
 // ------------------------------------------------ sessions that change files
 
 TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
-  std::string before = ScratchTree::hash();
+  const std::string before = ScratchTree::hash();
+  const std::set<std::string> all = contents();
   click(l.entry(4));
   key(SDLK_DELETE, 127);
   key(SDLK_n, 'n');
@@ -454,23 +477,42 @@ TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
   key(SDLK_y, 'y');
   key(SDLK_ESCAPE, 27);
   run("d");
-  fs::remove_all("d/a.txt");  // nothing is left to remove: the dialog did it
-  ScratchTree::file("d/a.txt", "alpha");
-  EXPECT_NE(ScratchTree::hash(), before);  // a new file, new times
-  EXPECT_EQ(fs::exists("d/b.txt") && fs::exists("d/z.dat") && fs::exists("d/sub/kept.txt"), true);
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
   EXPECT_TRUE(g_messages.empty());
+}
+
+// Takes the selected file away behind the dialog's back, once it is selected.
+// (The dialog works inside the folder it shows, so the path is absolute.)
+std::string g_behind;
+void remove_behind() {
+  if (SELECTEDFILE == 4 && fs::exists(g_behind)) fs::remove(g_behind);
+}
+
+TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
+  const std::set<std::string> all = contents();
+  g_behind = absolute("d/a.txt");
+  ADDBACKPROC(remove_behind);
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  REMOVEBACKPROC(remove_behind);
+  EXPECT_EQ(g_messages, std::vector<std::string>{"!Error while deleting selected file."});
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
 }
 
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
   fs::remove("d/a.txt");
   fs::remove("d/b.txt");
   // Entries: "..", empty, sub, z.dat.
+  const std::set<std::string> all = contents();
   click(l.entry(4));
   key(SDLK_DELETE, 127);
   key(SDLK_y, 'y');
   last_click(l.button(1));
   EXPECT_EQ(run("d"), "");
-  EXPECT_FALSE(fs::exists("d/z.dat"));
+  EXPECT_EQ(contents(), changed(all, {"./d/z.dat file 3 zed"}, {}));
 }
 
 TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
@@ -483,14 +525,14 @@ TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
   EXPECT_EQ(ScratchTree::hash(), before);
   EXPECT_EQ(g_messages, std::vector<std::string>{"!Error removing selected directory."});
 
+  const std::set<std::string> all = contents();
   click(l.entry(2));  // empty
   key(SDLK_DELETE, 127);
   key(SDLK_y, 'y');
   key(SDLK_ESCAPE, 27);
   run("d");
-  EXPECT_FALSE(fs::exists("d/empty"));
+  EXPECT_EQ(contents(), changed(all, {"./d/empty dir"}, {}));
   fs::create_directory("d/empty");
-  EXPECT_TRUE(fs::exists("d/sub/inner") && fs::exists("d/sub/kept.txt"));
 
   // The parent entry is never offered.
   const std::string now = ScratchTree::hash();
@@ -513,6 +555,7 @@ TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
 
   // A folder as the target is refused the same way; trying again offers
   // the old name, and a new name then renames.
+  const std::set<std::string> all = contents();
   click(l.entry(4));
   key(SDLK_F6);
   enter_in_small("sub");
@@ -520,12 +563,12 @@ TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
   enter_in_small("c.txt");
   key(SDLK_ESCAPE, 27);
   run("d");
-  EXPECT_FALSE(fs::exists("d/a.txt"));
-  EXPECT_TRUE(fs::exists("d/c.txt") && fs::exists("d/b.txt") && fs::exists("d/sub/kept.txt"));
-  fs::rename("d/c.txt", "d/a.txt");
-  EXPECT_NE(ScratchTree::hash(), "");
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}));
 }
 
+// Each refused name is answered by the error question: saying yes opens
+// the window again, with the old name for a rename and empty for a new
+// folder, which is where APPFMSTR is left when that window is cancelled.
 TEST_F(FileManager, EveryRefusedTypedNameLeavesTheTreeAlone) {
   const std::string before = ScratchTree::hash();
   for (const char* name : {".", "..", "x/y", "../escape", "/"}) {
@@ -533,12 +576,18 @@ TEST_F(FileManager, EveryRefusedTypedNameLeavesTheTreeAlone) {
     click(l.entry(4));
     key(SDLK_F6);
     enter_in_small(name);
-    key(SDLK_n, 'n');
-    key(SDLK_F7);
-    enter_in_small(name);
-    key(SDLK_n, 'n');
+    key(SDLK_y, 'y');
+    click(Layout::small_cancel());
     key(SDLK_ESCAPE, 27);
     run("d");
+    EXPECT_EQ(APPFMSTR.str(), "a.txt");
+    key(SDLK_F7);
+    enter_in_small(name);
+    key(SDLK_y, 'y');
+    click(Layout::small_cancel());
+    key(SDLK_ESCAPE, 27);
+    run("d");
+    EXPECT_EQ(APPFMSTR.str(), "");
     EXPECT_EQ(script.steps_left(), 0u);
     EXPECT_EQ(ScratchTree::hash(), before);
   }
@@ -552,10 +601,9 @@ TEST_F(FileManager, NewFolderIsMadeOnceAndAFailureOffersAnotherName) {
   key(SDLK_y, 'y');        // try again
   click(Layout::small_cancel());
   key(SDLK_ESCAPE, 27);
+  const std::set<std::string> all = contents();
   run("d");
-  EXPECT_TRUE(fs::is_directory("d/made"));
-  EXPECT_TRUE(fs::is_empty("d/made"));
-  EXPECT_TRUE(fs::exists("d/a.txt") && fs::exists("d/sub/kept.txt"));
+  EXPECT_EQ(contents(), changed(all, {}, {"./d/made dir"}));
 }
 
 TEST_F(FileManager, AnEntryTooLongToAddressIsShownButNotOffered) {
