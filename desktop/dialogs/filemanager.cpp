@@ -407,7 +407,9 @@ void run_history() {
   EXECUTEMENU(static_cast<int16_t>(os::MOUSEX), static_cast<int16_t>(os::MOUSEY), g_history_menu.data(), k,
               MM_POPUP);
   if (k < 2 || k - 2 >= USEDPATHCOUNT || USEDPATH[k - 2].empty()) return;
-  FILEPATH = USEDPATH[k - 2];
+  const std::string p = absolute(USEDPATH[k - 2].view());
+  if (!fits(p)) return;
+  FILEPATH = p;
   FINDFILES();
   show_new_list(true);
 }
@@ -816,6 +818,7 @@ void SELECTFILE_DIR(int32_t a, int32_t b) {
 }
 
 void SWITCHVIEW() {
+  if (APPFMHANDLE < 1 || APPFMHANDLE > MAXWINDOWS || !WIN[APPFMHANDLE].USED) return;
   TWINRECORD& w = WIN[APPFMHANDLE];
   if (APPFMVIEW == 2) {
     const int32_t x1 = w.X1, y1 = w.Y1, x2 = w.X2, y2 = w.Y2;

@@ -460,6 +460,28 @@ TEST_F(FileManager, PagesAndLettersMoveTheSelectionAndShowIt) {
   EXPECT_EQ(run("d"), "");
 }
 
+TEST_F(FileManager, TheWheelScrollsByRowsWithinTheList) {
+  for (int i = 0; i < 40; ++i) ScratchTree::file("d/f" + std::to_string(100 + i) + ".txt");
+  const Point p = l.entry(2);
+  const auto wheel = [&](int button, int notches) {
+    for (int i = 0; i < notches; ++i) script.step({motion(p.x, p.y), button_down(button)});
+  };
+  wheel(SDL_BUTTON_WHEELDOWN, 3);
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, 48);
+  wheel(SDL_BUTTON_WHEELUP, 5);  // past the top
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, 0);
+  wheel(SDL_BUTTON_WHEELDOWN, 100);  // past the end
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, LASTFILE);
+  EXPECT_GT(LASTFILE, 48);
+  EXPECT_LT(LASTFILE, 16 * 46);
+}
+
 // ------------------------------------------------ sessions that change files
 
 TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
@@ -628,6 +650,7 @@ TEST_F(FileManager, AnEntryTooLongToAddressIsShownButNotOffered) {
   key(SDLK_RETURN, 13);   // no accept
   last_click(l.button(1));
   EXPECT_EQ(run(deep), "");
+  EXPECT_EQ(FILEPATH.str(), absolute(deep));  // the folder line was shortened on a copy
   EXPECT_EQ(ScratchTree::hash(), before);
 }
 
