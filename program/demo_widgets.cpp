@@ -47,7 +47,7 @@ struct TVALUES {
   float SPINREAL = 1.5f;
   int16_t METER = 40, METER2 = 75;
   int16_t HBAR = 30, HBARMAX = 100, VBAR = 10, VBARMAX = 40;
-  uint16_t MENUITEM = 2;
+  uint16_t MENUITEM = 2, SIZE = 2;
   SHORTSTRING MENUTEXT = "Green";
   int16_t MENUNUMBER = 12;
   int16_t COMBO = 3, COMBOCOUNT = 8;
@@ -56,11 +56,11 @@ struct TVALUES {
   int16_t SCROLL = 0, EXTENT = 0;
   bool SECTION1 = true, SECTION2 = true, SECTION3 = false;
   int16_t GROUP = 1, GROUPEX = 1;
-  int16_t ACTIONS = 0;
+  int16_t ACTIONS = 0, USERPRESSES = 0;
 };
 TVALUES values;
 
-uint8_t colours_menu[256], numbers_menu[256], section_menu[128];
+uint8_t colours_menu[256], numbers_menu[256], size_menu[128];
 
 constexpr uint8_t PALETTE[] = {0,   0,   0,   255, 255, 255, 200, 40,  40,  40,  160, 60,  44, 104, 148, 236,
                                196, 120, 150, 96,  44,  120, 150, 176, 160, 160, 172, 255, 250, 218, 60, 84,
@@ -77,9 +77,10 @@ void build_menus() {
   GENERATEMENU(c, "Black", MI_BOLD);
   uint8_t* n = numbers_menu;
   for (const char* t : {"6", "12", "24", "48"}) GENERATEMENU(n, t, 0);
-  uint8_t* s = section_menu;
-  GENERATEMENU(s, "Expand all", 0);
-  GENERATEMENU(s, "Collapse all", 0);
+  uint8_t* s = size_menu;
+  GENERATEMENU(s, "Small", 0);
+  GENERATEMENU(s, "Medium", 0);
+  GENERATEMENU(s, "Large", MI_BOLD);
 }
 
 // --------------------------------------------------------------- routines
@@ -119,12 +120,12 @@ void clipped_ramp(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   XFPRINTCLIP(x1 + 4, y1 + 3, SHORTSTRING("Clipped to its area"), gravlin::PACKRGB(255, 255, 255));
 }
 
-// A user action paints where it was pressed; the user object shows the count.
+// A user action counts its presses; the user object under it shows the count.
 void user_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   EDITBOX(x1, y1, x2, y2);
-  XFPRINTCLIP(x1 + 6, y1 + 4, SHORTSTRING("Pressed " + std::to_string(values.ACTIONS) + " times"), EDITCOLOR);
+  XFPRINTCLIP(x1 + 6, y1 + 4, SHORTSTRING("Pressed " + std::to_string(values.USERPRESSES) + " times"), EDITCOLOR);
 }
-void user_press(int32_t, int32_t) { action(); }
+void user_press(int32_t, int32_t) { values.USERPRESSES = static_cast<int16_t>(values.USERPRESSES + 1); }
 
 // ---------------------------------------------------------------- the pages
 
@@ -292,8 +293,9 @@ void groups_page() {
   INSERT_USEROBJECT(310, TOP + 184, 590, TOP + 204, user_area);
   INSERT_USERACTION(310, TOP + 184, 590, TOP + 204, user_press);
   INSERT_MOUSECURSOR(310, TOP + 184, 590, TOP + 204, CRVIBEAM);
-  INSERT_MENU(10, TOP + 220, 150, TOP + 240, section_menu, values.MENUITEM);
-  INSERT_BUBBLEHELP(10, TOP + 220, 150, TOP + 240, "A drop-down menu");
+  label(10, TOP + 223, "Size");
+  INSERT_MENU(60, TOP + 220, 200, TOP + 240, size_menu, values.SIZE);
+  INSERT_BUBBLEHELP(60, TOP + 220, 200, TOP + 240, "A drop-down menu");
 }
 
 }  // namespace
@@ -325,6 +327,7 @@ void WATCHWIDGETS() {
   WATCHVALUE("Widgets.Picture", number(values.PICTURE));
   WATCHVALUE("Widgets.Icon", number(values.ICONCHOICE));
   WATCHVALUE("Widgets.Actions", number(values.ACTIONS));
+  WATCHVALUE("Widgets.UserPresses", number(values.USERPRESSES));
   auto text = [](const SHORTSTRING& v) {
     return [&v] {
       std::string q(1, '"');  // appended: GCC 12 misreads a chain of + on strings here
@@ -341,6 +344,7 @@ void WATCHWIDGETS() {
   WATCHVALUE("Widgets.Meter2", number(values.METER2));
   WATCHVALUE("Widgets.ScrollBar", number(values.HBAR));
   WATCHVALUE("Widgets.MenuItem", number(values.MENUITEM));
+  WATCHVALUE("Widgets.Size", number(values.SIZE));
   WATCHVALUE("Widgets.MenuText", text(values.MENUTEXT));
   WATCHVALUE("Widgets.MenuNumber", number(values.MENUNUMBER));
   WATCHVALUE("Widgets.Combo", number(values.COMBO));
