@@ -441,6 +441,20 @@ TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
+// Without its text file "Read me" says so in a line; the demo runs on.
+TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
+  XServer server;
+  const auto demo = start_demo(server, {"--readme", "/nonexistent/README.md"});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo));
+  press_at(server, *window, 180, 400);  // inside "Read me": it comes to the top
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
+  EXPECT_TRUE(demo->running());
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // Idle, the demo waits in the pump: it uses next to no processor time.
 TEST(Demo, WaitsForEventsWithoutSpinning) {
   XServer server;
