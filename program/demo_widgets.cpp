@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,13 +95,11 @@ void list_row(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
   XFPRINTCLIP(x1 + 23, y1 + 2, SHORTSTRING("Row " + std::to_string(n)), ink);
   XFPRINTR(x2 - 4, y1 + 2, SHORTSTRING(std::to_string(n * 37 % 1000) + "k"), ink);
 }
-void list_selected() {}
 
-void combo_item(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void combo_item(int32_t n, int32_t x1, int32_t y1, int32_t, int32_t y2) {
   const uint8_t* p = &PALETTE[3 * ((n - 1) % PALETTESIZE)];
   gravlin::DRAWBARCLIP(x1 + 2, y1 + 2, x1 + 14, y2 - 2, gravlin::PACKRGB(p[0], p[1], p[2]));
   XFPRINTCLIP(x1 + 20, y1 + (y2 - y1 - 12) / 2, SHORTSTRING("Colour " + std::to_string(n)), TEXTCOLOR);
-  (void)x2;
 }
 
 void section_header(int32_t mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -237,7 +233,7 @@ void fields_page() {
 void lists_page() {
   INSERT_SELECTOR("Lists", values.PAGE);
   label(10, TOP, "A list of 500 rows");
-  INSERT_LISTBOX(10, TOP + 18, 260, -8, values.LISTSELECTED, values.LISTCOUNT, list_row, list_selected, 18, 0);
+  INSERT_LISTBOX(10, TOP + 18, 260, -8, values.LISTSELECTED, values.LISTCOUNT, list_row, nullptr, 18, 0);
   label(280, TOP, "A scroller with sections");
   INSERT_SCROLLER(280, TOP + 18, -8, -8, values.SCROLL, values.EXTENT, 0);
   INSERT_SCROLLER_GROUP(70, "Options", values.SECTION1, nullptr, 0);
