@@ -60,6 +60,10 @@ bool event_pass() {
     gravlin::SETSCREENPALETTE();
   }
   if (os::APPQUIT || QUITREQUESTED) return false;
+  // The pointer's shape for the spot under it (I-beam over fields, arrows on
+  // borders). No hover highlight: redrawing a window under others would wipe
+  // the shadows that fall on it.
+  desktop::CHECK_WIN_CURSOR(false);
   if (mouse::BUTTONNEWPRESS(1)) {
     int32_t x, y;
     mouse::GETCOORDS(x, y);

@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,7 +45,7 @@ struct TVALUES {
   float SPINREAL = 1.5f;
   int16_t METER = 40, METER2 = 75;
   int16_t HBAR = 30, HBARMAX = 100, VBAR = 10, VBARMAX = 40;
-  uint16_t MENUITEM = 2;
+  uint16_t MENUITEM = 2, SIZE = 2;
   SHORTSTRING MENUTEXT = "Green";
   int16_t MENUNUMBER = 12;
   int16_t COMBO = 3, COMBOCOUNT = 8;
@@ -56,11 +54,11 @@ struct TVALUES {
   int16_t SCROLL = 0, EXTENT = 0;
   bool SECTION1 = true, SECTION2 = true, SECTION3 = false;
   int16_t GROUP = 1, GROUPEX = 1;
-  int16_t ACTIONS = 0;
+  int16_t ACTIONS = 0, USERPRESSES = 0;
 };
 TVALUES values;
 
-uint8_t colours_menu[256], numbers_menu[256], section_menu[128];
+uint8_t colours_menu[256], numbers_menu[256], size_menu[128];
 
 constexpr uint8_t PALETTE[] = {0,   0,   0,   255, 255, 255, 200, 40,  40,  40,  160, 60,  44, 104, 148, 236,
                                196, 120, 150, 96,  44,  120, 150, 176, 160, 160, 172, 255, 250, 218, 60, 84,
@@ -77,9 +75,10 @@ void build_menus() {
   GENERATEMENU(c, "Black", MI_BOLD);
   uint8_t* n = numbers_menu;
   for (const char* t : {"6", "12", "24", "48"}) GENERATEMENU(n, t, 0);
-  uint8_t* s = section_menu;
-  GENERATEMENU(s, "Expand all", 0);
-  GENERATEMENU(s, "Collapse all", 0);
+  uint8_t* s = size_menu;
+  GENERATEMENU(s, "Small", 0);
+  GENERATEMENU(s, "Medium", 0);
+  GENERATEMENU(s, "Large", MI_BOLD);
 }
 
 // --------------------------------------------------------------- routines
@@ -96,13 +95,11 @@ void list_row(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
   XFPRINTCLIP(x1 + 23, y1 + 2, SHORTSTRING("Row " + std::to_string(n)), ink);
   XFPRINTR(x2 - 4, y1 + 2, SHORTSTRING(std::to_string(n * 37 % 1000) + "k"), ink);
 }
-void list_selected() {}
 
-void combo_item(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void combo_item(int32_t n, int32_t x1, int32_t y1, int32_t, int32_t y2) {
   const uint8_t* p = &PALETTE[3 * ((n - 1) % PALETTESIZE)];
   gravlin::DRAWBARCLIP(x1 + 2, y1 + 2, x1 + 14, y2 - 2, gravlin::PACKRGB(p[0], p[1], p[2]));
   XFPRINTCLIP(x1 + 20, y1 + (y2 - y1 - 12) / 2, SHORTSTRING("Colour " + std::to_string(n)), TEXTCOLOR);
-  (void)x2;
 }
 
 void section_header(int32_t mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -119,12 +116,12 @@ void clipped_ramp(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   XFPRINTCLIP(x1 + 4, y1 + 3, SHORTSTRING("Clipped to its area"), gravlin::PACKRGB(255, 255, 255));
 }
 
-// A user action paints where it was pressed; the user object shows the count.
+// A user action counts its presses; the user object under it shows the count.
 void user_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   EDITBOX(x1, y1, x2, y2);
-  XFPRINTCLIP(x1 + 6, y1 + 4, SHORTSTRING("Pressed " + std::to_string(values.ACTIONS) + " times"), EDITCOLOR);
+  XFPRINTCLIP(x1 + 6, y1 + 4, SHORTSTRING("Pressed " + std::to_string(values.USERPRESSES) + " times"), EDITCOLOR);
 }
-void user_press(int32_t, int32_t) { action(); }
+void user_press(int32_t, int32_t) { values.USERPRESSES = static_cast<int16_t>(values.USERPRESSES + 1); }
 
 // ---------------------------------------------------------------- the pages
 
@@ -236,7 +233,7 @@ void fields_page() {
 void lists_page() {
   INSERT_SELECTOR("Lists", values.PAGE);
   label(10, TOP, "A list of 500 rows");
-  INSERT_LISTBOX(10, TOP + 18, 260, -8, values.LISTSELECTED, values.LISTCOUNT, list_row, list_selected, 18, 0);
+  INSERT_LISTBOX(10, TOP + 18, 260, -8, values.LISTSELECTED, values.LISTCOUNT, list_row, nullptr, 18, 0);
   label(280, TOP, "A scroller with sections");
   INSERT_SCROLLER(280, TOP + 18, -8, -8, values.SCROLL, values.EXTENT, 0);
   INSERT_SCROLLER_GROUP(70, "Options", values.SECTION1, nullptr, 0);
@@ -292,8 +289,9 @@ void groups_page() {
   INSERT_USEROBJECT(310, TOP + 184, 590, TOP + 204, user_area);
   INSERT_USERACTION(310, TOP + 184, 590, TOP + 204, user_press);
   INSERT_MOUSECURSOR(310, TOP + 184, 590, TOP + 204, CRVIBEAM);
-  INSERT_MENU(10, TOP + 220, 150, TOP + 240, section_menu, values.MENUITEM);
-  INSERT_BUBBLEHELP(10, TOP + 220, 150, TOP + 240, "A drop-down menu");
+  label(10, TOP + 223, "Size");
+  INSERT_MENU(60, TOP + 220, 200, TOP + 240, size_menu, values.SIZE);
+  INSERT_BUBBLEHELP(60, TOP + 220, 200, TOP + 240, "A drop-down menu");
 }
 
 }  // namespace
@@ -325,6 +323,7 @@ void WATCHWIDGETS() {
   WATCHVALUE("Widgets.Picture", number(values.PICTURE));
   WATCHVALUE("Widgets.Icon", number(values.ICONCHOICE));
   WATCHVALUE("Widgets.Actions", number(values.ACTIONS));
+  WATCHVALUE("Widgets.UserPresses", number(values.USERPRESSES));
   auto text = [](const SHORTSTRING& v) {
     return [&v] {
       std::string q(1, '"');  // appended: GCC 12 misreads a chain of + on strings here
@@ -341,6 +340,7 @@ void WATCHWIDGETS() {
   WATCHVALUE("Widgets.Meter2", number(values.METER2));
   WATCHVALUE("Widgets.ScrollBar", number(values.HBAR));
   WATCHVALUE("Widgets.MenuItem", number(values.MENUITEM));
+  WATCHVALUE("Widgets.Size", number(values.SIZE));
   WATCHVALUE("Widgets.MenuText", text(values.MENUTEXT));
   WATCHVALUE("Widgets.MenuNumber", number(values.MENUNUMBER));
   WATCHVALUE("Widgets.Combo", number(values.COMBO));

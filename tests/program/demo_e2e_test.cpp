@@ -259,7 +259,7 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
 }
 
 // A session as a user has it: fields typed into with Tab between them, an
-// edit abandoned with Escape, a tab page, a check box, an option, a slider
+// edit abandoned with Escape, a keystroke undone, a tab page, a check box, an option, a slider
 // dragged, a drop-down, the menu bar with a sub-menu, a long press that acts
 // once, a window dragged by its title; every change is one line on standard
 // output, and the desktop ends as its reference shows.
@@ -295,6 +295,18 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   type("2000");
   keys({"Escape"});
   settle();
+  // Savings typed over, the last keystroke undone from the field's own menu.
+  press_at(server, *window, 650, 492);
+  settle();
+  keys({"ctrl+a"});
+  type("5000");
+  server.move_pointer(*window, 660, 492);
+  server.press_button(3);
+  settle();
+  keys({"Down", "Return"});  // "Undo", the menu's first item
+  settle();
+  keys({"Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Savings: 500")) << demo->output();
 
   press_at(server, *window, 570, 364);  // the "Choices" tab
   ASSERT_TRUE(wait_for_line(*demo, "Form.Page: 2")) << demo->output();
@@ -359,6 +371,7 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
             "Form.Name: \"Grace\"\n"
             "Form.Password: \"pw\"\n"
             "Form.Age: 42\n"
+            "Form.Savings: 500\n"
             "Form.Page: 2\n"
             "Form.Newsletter: on\n"
             "Form.Contact: 2\n"
@@ -425,6 +438,20 @@ TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(demo->running());
   ASSERT_TRUE(server.close_window(*window));
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// Without its text file "Read me" says so in a line; the demo runs on.
+TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
+  XServer server;
+  const auto demo = start_demo(server, {"--readme", "/nonexistent/README.md"});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo));
+  press_at(server, *window, 180, 400);  // inside "Read me": it comes to the top
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
+  EXPECT_TRUE(demo->running());
+  server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
