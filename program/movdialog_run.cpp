@@ -5,9 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "desktop/desktop.h"
 #include "desktop/dialogs/dialogs.h"
@@ -448,11 +452,128 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
-}  // namespace
+// ------------------------------------------------------------ --progress
 
-namespace {
-// Modes whose toolkit pieces this build lacks.
-bool available(TMODE m) { return m != TMODE::PROGRESS; }
+// Standard input, read line by line on a thread of its own so the dialog
+// answers while the script is busy. Each batch of lines wakes the event
+// pump with an event of its own (the pump ignores it).
+constexpr uint8_t EVENT_INPUT = SDL_NUMEVENTS - 1;
+
+struct TINPUTQUEUE {
+  std::mutex MUTEX;
+  std::deque<std::string> LINES;
+  bool ENDED = false;
+  std::atomic<bool> STOPPED{false};  // the dialog is gone: wake no pump
+};
+
+void wake_pump(const TINPUTQUEUE& q) {
+  if (q.STOPPED) return;
+  SDL_Event e{};
+  e.type = EVENT_INPUT;
+  SDL_PushEvent(&e);
+}
+
+// The thread owns its share of the queue: it may still be blocked in read()
+// when the dialog has ended, and then simply ends with the process.
+void start_reader(std::shared_ptr<TINPUTQUEUE> q) {
+  std::thread([q] {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      std::lock_guard lock(q->MUTEX);
+      if (n <= 0) {
+        if (!pending.empty()) q->LINES.push_back(pending);
+        q->ENDED = true;
+        break;
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t at; (at = pending.find('\n')) != std::string::npos; pending.erase(0, at + 1))
+        q->LINES.push_back(pending.substr(0, at));
+      wake_pump(*q);
+    }
+    wake_pump(*q);
+  }).detach();
+}
+
+// The log: "#text" lines are added, a percentage rewrites the newest line.
+struct TPROGRESS {
+  std::string NEWEST;  // the newest line's text, without its percentage
+  bool HASLINE = false;
+  bool DONE = false;
+};
+
+void apply_line(TPROGRESS& p, const std::string& line) {
+  const TPROGRESSLINE l = PARSEPROGRESSLINE(line);
+  if (l.KIND == TPROGRESSLINE::TKIND::TEXT) {
+    p.NEWEST = l.TEXT;
+    p.HASLINE = true;
+    BATCH_INSERT(SHORTSTRING(l.TEXT));
+  } else if (l.KIND == TPROGRESSLINE::TKIND::PERCENT) {
+    const std::string percent = std::to_string(l.PERCENT) + "%";
+    const std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
+    if (p.HASLINE) BATCH_UPDATE(SHORTSTRING(shown));
+    else BATCH_INSERT(SHORTSTRING(shown));
+    p.HASLINE = true;
+  }
+}
+
+// New input into the log; true once the input has ended.
+bool take_input(TINPUTQUEUE& q, TPROGRESS& p) {
+  std::deque<std::string> lines;
+  bool ended;
+  {
+    std::lock_guard lock(q.MUTEX);
+    lines.swap(q.LINES);
+    ended = q.ENDED;
+  }
+  for (const std::string& line : lines) apply_line(p, line);
+  return ended;
+}
+
+int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
+  const TRUNSTATE s{&timer};
+  TPROGRESS p;
+  for (;;) {
+    if (!p.DONE && take_input(q, p)) {
+      p.DONE = true;
+      BATCH_DONE();
+      if (o.AUTOCLOSE) return STATUS_OK;
+    }
+    os::PROCESSMESSAGES();
+    if (os::APPQUIT) return quit_status(s);
+    while (os::ISKEYPRESSED()) {
+      const uint32_t key = os::GETKEYCODE();
+      if (key == KEY_ESCAPE) return STATUS_CANCEL;
+      if ((key == KEY_RETURN || key == KEY_ENTER) && p.DONE) return STATUS_OK;
+    }
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == BATCH_HANDLE) {
+      LASTOBJECTCLICKED = 0;
+      RUNWINDOW(BATCH_HANDLE);
+      if (os::APPQUIT) return quit_status(s);
+      // OK (enabled once done) and the close button both close the window.
+      if (BATCH_HANDLE == 0) return LASTOBJECTCLICKED == 255 || !p.DONE ? STATUS_CANCEL : STATUS_OK;
+    }
+  }
+}
+
+int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
+  const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 200) : 400;
+  TSCREEN screen;
+  if (!screen.load_font() || !screen.open(title_of(o), width, BATCHHEIGHT)) return STATUS_ERROR;
+  const std::vector<std::string> status = layout_text(o.TEXT, width - 20);
+  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : status.front()));
+  if (BATCH_HANDLE == 0) return STATUS_ERROR;
+  REDRAWWINDOWS();
+  auto q = std::make_shared<TINPUTQUEUE>();
+  start_reader(q);
+  const int result = progress_loop(o, timer, *q);
+  q->STOPPED = true;
+  if (BATCH_HANDLE != 0) BATCH_DONE2();
+  return result;
+}
+
 }  // namespace
 
 int RUNDIALOG(const TOPTIONS& o) {
@@ -467,6 +588,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::ENTRY: status = run_entry(o, timer, output); break;
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
+    case TMODE::PROGRESS: status = run_progress(o, timer); break;
     default: break;
   }
   std::fputs(output.c_str(), stdout);
@@ -484,10 +606,6 @@ int RUN(int argc, const char* const* argv) {
   if (p.OPTIONS.HELP) {
     std::fputs(HELPTEXT().c_str(), stdout);
     return STATUS_OK;
-  }
-  if (!available(p.OPTIONS.MODE)) {
-    std::fprintf(stderr, "movdialog: this dialog is not available in this build\n");
-    return STATUS_ERROR;
   }
   if (p.OPTIONS.MODE == TMODE::TEXTINFO) {
     const std::string& name = p.OPTIONS.FILENAME;

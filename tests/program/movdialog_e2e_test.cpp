@@ -34,6 +34,9 @@ constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEn
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
 // The colour dialog lies in a 320 x 300 display, room for its pop-ups.
 constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
+// The batch window, 400 x 205, and the inside of its log area.
+constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
+constexpr Box kProgressLog{24, 45, 390, 190};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -53,7 +56,10 @@ class MovDialog : public ::testing::Test {
     window = *found;
     std::this_thread::sleep_for(400ms);  // drawn, and the opening edit running
   }
+  // The pointer comes from elsewhere: a window opened under a pointer that
+  // then stays still would not learn where it is.
   void press(Point p) {
+    server.move_pointer(window, p.x > 5 ? p.x - 5 : p.x + 5, p.y);
     server.move_pointer(window, p.x, p.y);
     server.press_button(1);
     std::this_thread::sleep_for(200ms);
@@ -256,8 +262,75 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
            {{"without --color: white", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(255,255,255)\n");
 }
 
+// The batch window reads the script's lines while it is open; OK is enabled
+// once the input has ended.
+TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying\n", false));
+  press(kProgressOk);
+  EXPECT_TRUE(dialog->running()) << "OK is disabled while the input goes on";
+  key("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(dialog->running()) << "Return is too";
+  dialog->write_input("50\n");
+  std::this_thread::sleep_for(400ms);
+  const auto updated = shot("progress-50");
+  dialog->close_input();
+  std::this_thread::sleep_for(400ms);
+  press(kProgressOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+  dialog.reset();
+
+  // A percentage rewrites the newest line: the log looks as if the script
+  // had written the line with its percentage at once.
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying 50%\n", false));
+  const auto direct = shot("progress-direct");
+  ASSERT_TRUE(updated && direct);
+  int differing = 0;
+  for (int y = kProgressLog.y1; y <= kProgressLog.y2; ++y)
+    for (int x = kProgressLog.x1; x <= kProgressLog.x2; ++x) differing += updated->pixel(x, y) != direct->pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+}
+
+TEST_F(MovDialog, ProgressAnswers) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool ended;  // the input has ended before the answer
+    std::function<void(MovDialog&)> answer;
+    int status;
+  };
+  const Case cases[] = {
+      {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
+      {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"the close button while it goes on", {}, false, [](MovDialog& t) { t.press(kProgressClose); }, 1},
+      {"the close button once it has ended", {}, true, [](MovDialog& t) { t.press(kProgressClose); }, 1},
+      {"the window manager closes it", {}, false,
+       [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"--progress"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", "# Working\n10\n", c.ended));
+    c.answer(*this);
+    EXPECT_EQ(finish(), c.status) << dialog->errors();
+    dialog.reset();
+  }
+  // --auto-close: the end of the input ends the dialog.
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.folder = elsewhere.path();
+  options.input = "# one\n50\n# two\n100\n";
+  const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
+  EXPECT_EQ(f.status, 0) << f.errors;
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry", "--color-selection"}) {
+  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
