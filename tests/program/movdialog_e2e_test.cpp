@@ -34,6 +34,10 @@ constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEn
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
 // The colour dialog lies in a 320 x 300 display, room for its pop-ups.
 constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
+// The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
+// pixels; "Other..." opens the picker, moved up to fit the display.
+constexpr Point kColourArrow{158, 138}, kPaletteRed{90, 215}, kPaletteOther{110, 279};
+constexpr Point kPickerField{104, 232};  // row 64 (full saturation and value), column 20
 // The batch window, 400 x 205, and the inside of its log area.
 constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
 constexpr Box kProgressLog{24, 45, 390, 190};
@@ -327,6 +331,32 @@ TEST_F(MovDialog, ProgressAnswers) {
   options.input = "# one\n50\n# two\n100\n";
   const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
   EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  press(kColourArrow);
+  press(kPaletteRed);  // the fifth row's first cell: the pure red of the palette
+  press(kColourOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(230,40,40)\n");
+  dialog.reset();
+
+  // The picker takes the colour shown under the pointer.
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection"}, "Select a colour"));
+  press(kColourArrow);
+  press(kPaletteOther);
+  std::this_thread::sleep_for(300ms);
+  const auto picker = shot("colour-picker");
+  ASSERT_TRUE(picker);
+  const int r = picker->red(kPickerField.x, kPickerField.y), g = picker->green(kPickerField.x, kPickerField.y),
+            b = picker->blue(kPickerField.x, kPickerField.y);
+  EXPECT_GT(r, 200) << "the field's full colours start with red";
+  press(kPickerField);
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(),
+            "rgb(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")\n");
 }
 
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
