@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <memory>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -244,10 +245,7 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
 }
 
 // The entry dialog: the prompt, the field, OK and Cancel at the bottom right.
-struct TENTRYSTATE {
-  SHORTSTRING VALUE;
-};
-TENTRYSTATE ENTRY;
+SHORTSTRING ENTRYVALUE;  // the field's variable
 
 constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
 
@@ -259,7 +257,7 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
   INSERT_START();
   insert_lines(lines, 7, 9);
   const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
-  INSERT_EDITBOX(7, top, -8, top + 17, &ENTRY.VALUE, EF_STRING | (o.HIDETEXT ? EF_PASSWORD : 0));
+  INSERT_EDITBOX(7, top, -8, top + 17, &ENTRYVALUE, EF_STRING | (o.HIDETEXT ? EF_PASSWORD : 0));
   INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
   d.OKOBJECT = last_object();
   INSERT_BUTTON(-142, -21, -82, -4, "Cancel", 0);
@@ -350,7 +348,7 @@ std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
 }
 
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
-  if (key == KEY_RETURN || key == KEY_ENTER) return d.OKOBJECT != 0 ? STATUS_OK : STATUS_CANCEL;
+  if (key == KEY_RETURN || key == KEY_ENTER) return STATUS_OK;  // every dialog's bold button
   if (key == KEY_ESCAPE) return STATUS_CANCEL;
   if (d.QUESTIONKEYS && key == KEY_Y) return STATUS_OK;
   if (d.QUESTIONKEYS && key == KEY_N) return STATUS_CANCEL;
@@ -370,8 +368,8 @@ std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_
 
 // Waits for the answer: presses go to the toolkit, Return and Escape (and y
 // and n for a question) answer at once, a quit request is a close or the
-// timeout. extra, when set, runs after every pass and may answer too.
-int dialog_loop(const TDIALOG& d, const TRUNSTATE& s, const std::function<std::optional<int>()>& extra = {}) {
+// timeout.
+int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
   for (;;) {
     os::PROCESSMESSAGES();
     if (os::APPQUIT) return quit_status(s);
@@ -379,8 +377,6 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s, const std::function<std::o
       if (const auto a = answer_of_key(d, os::GETKEYCODE())) return *a;
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
       if (const auto a = run_window(d, s)) return *a;
-    if (extra)
-      if (const auto a = extra()) return *a;
   }
 }
 
@@ -409,7 +405,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const std::vector<std::string> lines = layout_text(o.TEXT, width - SIDES);
   const int32_t n = static_cast<int32_t>(lines.size());
   const int32_t height = std::max(FIELDTOP(n) + 18 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
-  ENTRY.VALUE = SAFELINE(o.ENTRYTEXT);
+  ENTRYVALUE = SAFELINE(o.ENTRYTEXT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{build_entry(o, lines, width, height)};
   if (w.D.H == 0) return STATUS_ERROR;
@@ -418,7 +414,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t field[4] = {7, FIELDTOP(n), -8, FIELDTOP(n) + 17};
   std::optional<int> a = run_window(w.D, s, field);  // the field has the focus at once
   const int status = a ? *a : dialog_loop(w.D, s);
-  if (status == STATUS_OK) output = ENTRY.VALUE.str() + "\n";
+  if (status == STATUS_OK) output = ENTRYVALUE.str() + "\n";
   return status;
 }
 
