@@ -60,6 +60,13 @@ uint16_t listhandle = 0;
 
 bool is_panel(uint16_t h) { return (WIN[h].FLAGS & WF_PANEL) != 0; }
 
+void tell(const char* what, const std::string& title, const std::string& detail = {}) {
+  std::string line(what);
+  line.append(": ").append(title).append(detail);
+  REPORT(line);
+}
+
+
 void draw_window_list(int32_t x1, int32_t y1, int32_t x2, int32_t) {
   int32_t y = y1 + ROWINSET;
   for (const std::string& title : listed) {
@@ -191,13 +198,14 @@ bool RAISEWINDOW(uint16_t h) {
   if (WIN[h].MINIMIZED) {
     SHOWPARTAFTERREDRAW = false;
     RESTOREMINIMIZED(h);  // back from the task bar first
+    tell("restored", WIN[h].TITLE.c_str());
   } else if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) {
     return false;
   }
   SETACTIVEWINDOW(h);
   if (ACTIVEWINDOW != h) return false;  // a modal window keeps the top
   PAINTDESKTOP(true);
-  REPORT("raised: " + std::string(WIN[h].TITLE.c_str()));
+  tell("raised", WIN[h].TITLE.c_str());
   return true;
 }
 
@@ -219,6 +227,34 @@ std::vector<TPLACEMENT> placements() {
   return p;
 }
 
+std::vector<std::string> titles() {
+  std::vector<std::string> t;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) t.emplace_back(WIN[h].USED ? WIN[h].TITLE.c_str() : "");
+  return t;
+}
+
+// What the user did to windows: closed, minimised or restored, rolled up or
+// down, moved, resized.
+void report_placements(const std::vector<TPLACEMENT>& before, const std::vector<std::string>& names) {
+  const std::vector<TPLACEMENT> after = placements();
+  for (size_t i = 0; i < after.size(); ++i) {
+    const TPLACEMENT &b = before[i], &a = after[i];
+    if (!b.USED) continue;
+    if (!a.USED) {
+      tell("closed", names[i]);
+      continue;
+    }
+    if (a.MINIMIZED && !b.MINIMIZED) tell("minimised", names[i]);  // RAISEWINDOW tells the way back
+    if (a.COLLAPSED != b.COLLAPSED) tell(a.COLLAPSED ? "rolled up" : "rolled down", names[i]);
+    const int32_t w = a.X2 - a.X1 + 1, h = a.Y2 - a.Y1 + 1;
+    if (w != b.X2 - b.X1 + 1 || h != b.Y2 - b.Y1 + 1) {
+      tell("resized", names[i], " to " + std::to_string(w) + "x" + std::to_string(h));
+    } else if (a.X1 != b.X1 || a.Y1 != b.Y1) {
+      tell("moved", names[i], " to " + std::to_string(a.X1) + "," + std::to_string(a.Y1));
+    }
+  }
+}
+
 }  // namespace
 
 void PRESSAT(int32_t x, int32_t y) {
@@ -226,7 +262,9 @@ void PRESSAT(int32_t x, int32_t y) {
   if (h == 0) return;
   RAISEWINDOW(h);
   const std::vector<TPLACEMENT> before = placements();
+  const std::vector<std::string> names = titles();
   RUNWINDOW(h);
+  report_placements(before, names);
   REPORTCHANGES();
   if (placements() != before) PAINTDESKTOP(true);
 }

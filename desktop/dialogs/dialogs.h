@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "desktop/kit/kit.h"
 
@@ -129,6 +131,88 @@ void APP_DM_FLAG(uint16_t& flags);
 void APP_DIRECTORYMANAGER(SHORTSTRING& dir, const SHORTSTRING& add, int32_t panelwidth, TDMDRAWPROC paneldraw,
                           TDMNOTIFY notify, TDMPROC options, int16_t* panelpos, int16_t* panellast,
                           int32_t unused);
+
+// ------------------------------------------- file manager (filemanager.cpp)
+
+inline constexpr int32_t FM_MAXFILES = 2048;     // entries the list holds
+inline constexpr int32_t FM_NAMELENGTH = 64;     // characters of ENTRYNAME and DISPLAYNAME
+inline constexpr int32_t FM_ROWHEIGHT = 16;
+inline constexpr int32_t USEDPATHCOUNT = 10;     // folders the history keeps
+inline constexpr int32_t FM_MENUSIZE = 1024;     // bytes of FILEMASK and DISKMENU
+
+// One row of the list. ENTRYNAME and DISPLAYNAME are cut to FM_NAMELENGTH
+// and only shown or asked about; every file operation and every accepted
+// name uses FULLNAME, the name whole. ENTRYSIZE is the size saturated to 32
+// bits (-1 for a folder); FULLSIZE and ISFOLDER are what is meant. An entry
+// that is not ADDRESSABLE (its path would not fit a short string) is shown
+// but cannot be deleted, renamed, opened or accepted.
+struct TFILEENTRY {
+  SHORTSTRING ENTRYNAME;
+  SHORTSTRING DISPLAYNAME;  // control bytes shown as '?'
+  int32_t ENTRYSIZE;
+  uint32_t ENTRYTIME;       // packed date-time
+  int32_t MARKED;
+  SHORTSTRING FULLNAME;
+  int64_t FULLSIZE;
+  bool ISFOLDER;
+  bool ADDRESSABLE;
+};
+
+struct TIMAGEPREVIEWINFO {
+  int32_t WIDTH, HEIGHT;    // -1: nothing to show
+  int32_t DPI;
+  int32_t FLAG;
+};
+using TIMAGEPREVIEWHANDLER = void (*)(const SHORTSTRING& path, int32_t maxwidth, int32_t maxheight, void*& image,
+                                     TIMAGEPREVIEWINFO& info);
+
+extern SHORTSTRING FILENAME;       // the name field; after a cancel empty
+extern TFILEENTRY* FILES;          // entry i (from 1) is FILES[i - 1]; nil while no dialog runs
+extern int16_t MAXFILE, SELECTEDFILE, FIRSTFILE, LASTFILE, FILESDISPLAYED;
+extern uint8_t FILEMASK[FM_MENUSIZE];  // items "mask<TAB>description", filled by the caller
+extern uint16_t FILEMASKOBJ, LASTFILEMASKOBJ;
+extern int16_t LASTFIRSTFILE;
+extern uint16_t LASTFILEMASK;
+extern SHORTSTRING USEDPATH[USEDPATHCOUNT];  // oldest first, empty entries at the end
+extern uint16_t APPFMHANDLE;
+extern SHORTSTRING APPFMSTR;       // the rename and new-folder field
+extern int16_t XFM, YFM, XFM2, YFM2;  // the dialog's rectangle when it last closed
+extern bool MULTIPLEFILES, ALLOWMULTIPLEFILES, SELECTFILE_DOUBLECLICK;
+extern void* IMAGEPREVIEW;
+extern TIMAGEPREVIEWINFO IMAGEPREVIEWINFO;
+extern int32_t IMAGEPREVIEWSELECTED;
+extern TIMAGEPREVIEWHANDLER IMAGEPREVIEWHANDLER;
+extern int32_t* WAITMESSAGES;
+extern uint8_t DISKMENU[FM_MENUSIZE];
+extern uint16_t DISKMENUOBJ;
+
+// Runs the file chooser on FILEPATH. On return FILEPATH is the folder shown
+// and FILENAME the chosen name, empty after Cancel, Escape, the close button
+// or a quit request.
+void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple);
+// Lists FILEPATH: ".." (below the root), the folders, then the files of the
+// chosen mask, each group sorted by name without case.
+void FINDFILES();
+void SORTFILES(int16_t first, int16_t last);
+void ADDUSEDPATH(const SHORTSTRING& path);
+void UPDATEFILES(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void SELECTFILE(int32_t x, int32_t y);
+void SELECTFILE_DIR(int32_t a, int32_t b);
+void SWITCHVIEW();
+void UPDATEOPTIONALVIEW(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// ----------------------------- file manager operations (filemanager_ops.cpp)
+
+// A single entry name as typed: not empty, not "." or "..", no "/", NUL or
+// control byte (below 32 or 127).
+bool VALIDENTRYNAME(std::string_view name);
+// Each is one system call on whole paths and never acts on anything else:
+// the rename never replaces an existing target, the folder removal removes
+// an empty folder only. False on failure.
+bool RENAMENOREPLACE(const std::string& from, const std::string& to);
+bool MAKEFOLDER(const std::string& path);
+bool REMOVEEMPTYFOLDER(const std::string& path);
+bool DELETEFILEENTRY(const std::string& path);
 
 }  // namespace desktop
 

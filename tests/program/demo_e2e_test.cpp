@@ -260,8 +260,9 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
 
 // A session as a user has it: fields typed into with Tab between them, an
 // edit abandoned with Escape, a tab page, a check box, an option, a slider
-// dragged, a drop-down and the menu bar with a sub-menu; every change is one
-// line on standard output, and the desktop ends as its reference shows.
+// dragged, a drop-down, the menu bar with a sub-menu, a long press that acts
+// once, a window dragged by its title; every change is one line on standard
+// output, and the desktop ends as its reference shows.
 TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   XServer server(24);
   const auto demo = start_demo(server, {});
@@ -326,6 +327,11 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   server.tool({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "raised: Widgets")) << demo->output();
   settle();
+  // A long press on the action button acts once, on release.
+  server.move_pointer(*window, 630, 198);
+  server.press_button(1, 1200ms);
+  ASSERT_TRUE(wait_for_line(*demo, "Widgets.Actions: 1")) << demo->output();
+  settle();
 
   // Widgets, Show page: its sub-menu opens beside it; "Lists" in there.
   server.move_pointer(*window, 155, 10);
@@ -346,7 +352,7 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   for (int step = 1; step <= 10; ++step) server.move_pointer(*window, 180 + 4 * step, 311 + 6 * step);
   settle();  // the drag has followed the pointer to its end
   server.tool({"xdotool", "mouseup", "1"});
-  ASSERT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
+  ASSERT_TRUE(wait_for_line(*demo, "moved: Read me to 160,360")) << demo->output();
   settle();
 
   EXPECT_EQ(demo->output(),
@@ -360,9 +366,11 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
             "Form.Colour: Blue\n"
             "menu: Windows / Widgets\n"
             "raised: Widgets\n"
+            "Widgets.Actions: 1\n"
             "menu: Widgets / Lists\n"
             "Widgets.Page: 3\n"
-            "raised: Read me\n");
+            "raised: Read me\n"
+            "moved: Read me to 160,360\n");
   std::string why;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
@@ -377,7 +385,27 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   settle();
   server.tool({"xdotool", "mouseup", "1"});
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
-  EXPECT_TRUE(demo->output().ends_with("raised: Read me\nmenu: Desktop / Quit\n")) << demo->output();
+  EXPECT_TRUE(demo->output().ends_with("moved: Read me to 160,360\nmenu: Desktop / Quit\n")) << demo->output();
+}
+
+// The title bar's buttons: minimise sends the form to the task bar, its row
+// in the window list brings it back on top, close closes it.
+TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  press_at(server, *window, 790, 341);  // the form's minimise button
+  ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
+  press_at(server, *window, 900, 583);  // its row, the last of the list
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Form")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  press_at(server, *window, 826, 341);  // the close button
+  ASSERT_TRUE(wait_for_line(*demo, "closed: Form")) << demo->output();
+  EXPECT_EQ(demo->output(), "minimised: Form\nrestored: Form\nraised: Form\nclosed: Form\n");
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
 // A 24-bit server gives the program a 32-bit surface.

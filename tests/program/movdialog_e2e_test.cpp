@@ -68,13 +68,19 @@ class MovDialog : public ::testing::Test {
     server.press_button(1);
     std::this_thread::sleep_for(200ms);
   }
-  // Without a window manager keys go to the window under the pointer.
-  void key(const std::string& keysym) {
+  // Without a window manager keys go to the window under the pointer; the
+  // move must have arrived before the first key (an SDL library that centres
+  // the window leaves the pointer outside it until then).
+  void pointer_in_window() {
     server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+    std::this_thread::sleep_for(150ms);
+  }
+  void key(const std::string& keysym) {
+    pointer_in_window();
     server.key(keysym);
   }
   void type(const std::string& text) {
-    server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+    pointer_in_window();
     server.tool({"xdotool", "type", "--delay", "40", text});
   }
   int finish() {

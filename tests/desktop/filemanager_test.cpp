@@ -1,0 +1,685 @@
+// The file chooser on scratch folders: the list it reads (order, masks,
+// whole names and sizes), the safe changes it makes, and scripted sessions
+// through every way out. Every session is bracketed by a hash of the whole
+// scratch tree, so a test proves that nothing but the chosen entry changed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/dialogs/dialogs.h"
+#include "desktop/engine/engine.h"
+#include "desktop/windows/windows.h"
+#include "mouse/mouse.h"
+#include "os/os.h"
+#include "tests/desktop/folder_fixture.h"
+#include "tests/desktop/window_stack.h"
+#include "tests/support/input.h"
+#include "tests/support/surfaces.h"
+
+namespace {
+
+using namespace desktop;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+struct Point {
+  int32_t x, y;
+};
+
+std::vector<std::string> g_messages;
+void message(const std::string& text) { g_messages.push_back(text); }
+
+// Mask items: 1 every file, 2 text files, 3 an item without a TAB, 4 a
+// mask that names another folder.
+void fill_masks() {
+  uint8_t* cursor = FILEMASK;
+  GENERATEMENU(cursor, "*\tAll files", 0);
+  GENERATEMENU(cursor, "*.txt\tText files", 0);
+  GENERATEMENU(cursor, "no mask here", 0);
+  GENERATEMENU(cursor, "../*\tElsewhere", 0);
+}
+
+std::vector<std::string> listed() {
+  std::vector<std::string> v;
+  for (int32_t i = 0; i < MAXFILE; ++i) v.push_back(FILES[i].FULLNAME.str() + (FILES[i].ISFOLDER ? "/" : ""));
+  return v;
+}
+
+std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+
+// What the scratch tree holds, times left out (a change inside a folder
+// moves the folder's time): one line per entry with its kind, size and a
+// file's bytes. A session that changes one entry changes one line.
+std::set<std::string> contents() {
+  std::set<std::string> lines;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(".")) {
+    struct stat st {};
+    lstat(e.path().c_str(), &st);
+    std::string line = e.path().string() + (S_ISDIR(st.st_mode) ? " dir" : " file " + std::to_string(st.st_size));
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      line += " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    lines.insert(line);
+  }
+  return lines;
+}
+std::set<std::string> changed(std::set<std::string> s, std::initializer_list<std::string> gone,
+                              std::initializer_list<std::string> added) {
+  for (const std::string& g : gone) EXPECT_EQ(s.erase(g), 1u) << g;
+  for (const std::string& a : added) s.insert(a);
+  return s;
+}
+
+class FileManager : public ::testing::Test {
+ public:
+  static constexpr int W = 640, H = 480;
+  FileManager() : surface_(16, W, H) {}
+  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
+  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
+  void SetUp() override {
+    adopt(surface_);
+    reset_windows();
+    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    for (SHORTSTRING& p : USEDPATH) p = "";
+    for (SHORTSTRING& p : BROWSEPATH) p = "";
+    XFM = YFM = XFM2 = YFM2 = 0;
+    LASTFIRSTFILE = 0;
+    APPFMVIEW = 1;
+    APPFMPREVIEW = false;
+    FILENAME = "";
+    FILEMASKOBJ = 1;
+    fill_masks();
+    APPMESSAGEBOX = message;
+    g_messages.clear();
+    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
+    ScratchTree::folder("d/sub/inner");
+    ScratchTree::folder("d/empty");
+    ScratchTree::file("d/sub/kept.txt", "kept");
+    ScratchTree::file("d/a.txt", "alpha");
+    ScratchTree::file("d/b.txt", "beta");
+    ScratchTree::file("d/z.dat", "zed");
+  }
+  void TearDown() override {
+    EXPECT_EQ(script.steps_left(), 0u) << "a session ended before its script did";
+    EXPECT_EQ(FILES, nullptr);
+    for (uint16_t h = 1; h <= MAXWINDOWS; ++h) EXPECT_FALSE(WIN[h].USED) << "window " << h << " left open";
+    APPMESSAGEBOX = nullptr;
+    os::APPQUIT = 0;
+    reset_windows();
+  }
+
+  // The default rectangle's client area and the dialog's objects in it.
+  struct Layout {
+    int32_t cx1 = 73, cy1 = 69, cx2 = 367, cy2 = 328;  // grown to the least height
+    Point at(int32_t x, int32_t y) const {
+      CONVERTWINCOORDINATES(cx1, cy1, cx2, cy2, x, y);
+      return {x, y};
+    }
+    // The middle of entry i of the list, not scrolled.
+    Point entry(int32_t i) const {
+      const Point p = at(5, 25);
+      return {p.x + 40, p.y + 20 + 16 * (i - 1) + 6};
+    }
+    Point button(int32_t n) const {
+      constexpr int32_t tops[] = {5, 25, 50, 70, 90, 115};
+      return at(-37, tops[n - 1] + 8);
+    }
+    // The small window's edit box and buttons, centred on the desktop.
+    static Point small(int32_t x, int32_t y) {
+      int32_t x1, y1, x2, y2;
+      CENTERWINDOW(260, 93, x1, y1, x2, y2);
+      CONVERTWINCOORDINATES(x1 + 3, y1 + 19, x2 - 3, y2 - 3, x, y);
+      return {x, y};
+    }
+    static Point small_edit() { return small(20, 31); }
+    static Point small_ok() { return small(-113, -12); }
+    static Point small_cancel() { return small(-48, -12); }
+  };
+
+  void click(Point p) {
+    last_click(p);
+    script.step({motion(p.x, p.y)});
+  }
+  void last_click(Point p) {
+    script.step({motion(p.x, p.y), button_down(1)});
+    script.step({button_up(1, p.x, p.y)});
+  }
+  void key(SDLKey sym, Uint16 unicode = 0, SDLMod mod = KMOD_NONE) { script.step({key_down(sym, mod, unicode)}); }
+  void type(const std::string& text) {
+    for (char c : text) key(static_cast<SDLKey>(c), static_cast<Uint16>(static_cast<uint8_t>(c)));
+  }
+  // Replaces the small window's text with the given one and presses its OK.
+  void enter_in_small(const std::string& text) {
+    click(Layout::small_edit());
+    key(SDLK_a, 1, static_cast<SDLMod>(KMOD_CTRL));
+    type(text);
+    key(SDLK_RETURN, 13);
+    click(Layout::small_ok());
+  }
+
+  // Runs a session on the folder; the result is FILENAME.
+  std::string run(const std::string& folder) {
+    FILEPATH = folder;
+    APP_FILEMANAGER("Open file", false);
+    return FILENAME.str();
+  }
+
+  ScratchTree tree_;
+  GuardedSurface surface_;
+  EventScript script;
+  TestClock clock{1000};
+  Layout l;
+};
+
+// Lists the folder outside any dialog, with a list of the caller's own.
+struct Listing {
+  std::vector<TFILEENTRY> store = std::vector<TFILEENTRY>(FM_MAXFILES);
+  explicit Listing(const std::string& folder, uint16_t mask = 1) {
+    FILES = store.data();
+    FILEPATH = folder;
+    FILEMASKOBJ = mask;
+    FINDFILES();
+  }
+  ~Listing() {
+    FILES = nullptr;
+    MAXFILE = 0;
+  }
+};
+
+// -------------------------------------------------------------- the list
+
+TEST_F(FileManager, FoldersComeFirstWithTheParentOnTopEachGroupSortedWithoutCase) {
+  const std::string longname(70, 'n');
+  ScratchTree::folder("o/Beta");
+  ScratchTree::folder("o/alpha.d");
+  ScratchTree::folder("o/nodot");
+  ScratchTree::file("o/" + longname + ".txt", "long");
+  ScratchTree::file("o/" + longname.substr(0, 64), "prefix");  // the long name's first 64 characters
+  ScratchTree::file("o/Zulu.txt");
+  ScratchTree::file("o/apple");
+  ScratchTree::file("o/Mango.TXT");
+  const Listing list(absolute("o"));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"../", "alpha.d/", "Beta/", "nodot/", "apple", "Mango.TXT",
+                                                longname.substr(0, 64), longname + ".txt", "Zulu.txt"}));
+  // The long name is held whole beside its cut record fields.
+  const TFILEENTRY& e = FILES[7];
+  EXPECT_EQ(e.ENTRYNAME.str(), longname.substr(0, 64));
+  EXPECT_EQ(e.DISPLAYNAME.str(), longname.substr(0, 64));
+  EXPECT_EQ(e.FULLNAME.str(), longname + ".txt");
+  EXPECT_TRUE(e.ADDRESSABLE);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(FILES[i].ENTRYSIZE, -1);
+  EXPECT_EQ(FILES[6].FULLSIZE, 6);  // "prefix"
+}
+
+TEST_F(FileManager, TheRootHasNoParentEntry) {
+  const Listing list("/");
+  ASSERT_GT(MAXFILE, 0);
+  for (int32_t i = 0; i < MAXFILE; ++i) EXPECT_NE(FILES[i].FULLNAME, "..");
+  EXPECT_TRUE(FILES[0].ISFOLDER);
+}
+
+TEST_F(FileManager, TheMaskChoosesTheFiles) {
+  struct Case {
+    uint16_t mask;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {1, {"../", "empty/", "sub/", "a.txt", "b.txt", "z.dat"}},
+      {2, {"../", "empty/", "sub/", "a.txt", "b.txt"}},
+      {3, {"../", "empty/", "sub/"}},  // no TAB: folders only
+      {4, {"../", "empty/", "sub/"}},  // a mask reaching into another folder lists no file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const Listing list(absolute("d"), c.mask);
+    EXPECT_EQ(listed(), c.names);
+  }
+}
+
+TEST_F(FileManager, SizesAreSixtyFourBitAndApartFromTheFolderMark) {
+  const int fd = open("d/huge.bin", O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, int64_t{4} << 30), 0);  // 4 GiB, sparse
+  close(fd);
+  ScratchTree::file("d/small.bin", std::string(1023, 'x'));
+  const Listing list(absolute("d"));
+  bool seen_huge = false, seen_small = false;
+  for (int32_t i = 0; i < MAXFILE; ++i) {
+    const TFILEENTRY& e = FILES[i];
+    if (e.FULLNAME == "huge.bin") {
+      seen_huge = true;
+      EXPECT_FALSE(e.ISFOLDER);
+      EXPECT_EQ(e.FULLSIZE, int64_t{4} << 30);
+      EXPECT_NE(e.ENTRYSIZE, -1);
+      EXPECT_EQ(e.ENTRYSIZE, INT32_MAX);
+    }
+    if (e.FULLNAME == "small.bin") {
+      seen_small = true;
+      EXPECT_EQ(e.FULLSIZE >> 10, 0);  // shown as 0k
+    }
+  }
+  EXPECT_TRUE(seen_huge && seen_small);
+}
+
+TEST_F(FileManager, ControlBytesInANameAreShownAsQuestionMarks) {
+  ScratchTree::file(std::string("d/bad\x07name"));
+  const Listing list(absolute("d"));
+  bool seen = false;
+  for (int32_t i = 0; i < MAXFILE; ++i)
+    if (FILES[i].FULLNAME == "bad\x07name") {
+      seen = true;
+      EXPECT_EQ(FILES[i].DISPLAYNAME.str(), "bad?name");
+    }
+  EXPECT_TRUE(seen);
+}
+
+TEST(FileHistory, KeepsTenFoldersWithoutTwinsAndWhole) {
+  for (SHORTSTRING& p : USEDPATH) p = "";
+  ADDUSEDPATH("/data");
+  ADDUSEDPATH("/DATA");  // differs in case only
+  ADDUSEDPATH("");
+  EXPECT_EQ(USEDPATH[0].str(), "/data");
+  EXPECT_EQ(USEDPATH[1], "");
+  for (int i = 2; i <= 10; ++i) ADDUSEDPATH("/f" + std::to_string(i));
+  EXPECT_EQ(USEDPATH[9].str(), "/f10");
+  ADDUSEDPATH("/F5");  // already there, in another case: no change
+  EXPECT_EQ(USEDPATH[0].str(), "/data");
+  const std::string longest = "/" + std::string(254, 'q');
+  ADDUSEDPATH(longest);  // the eleventh drops the oldest
+  EXPECT_EQ(USEDPATH[0].str(), "/f2");
+  EXPECT_EQ(USEDPATH[8], "/f10");
+  EXPECT_EQ(USEDPATH[9].str(), longest);
+  for (SHORTSTRING& p : USEDPATH) p = "";
+}
+
+// ------------------------------------------------------ the operations
+
+TEST(FileOperations, OnlySingleEntryNamesAreAccepted) {
+  for (const char* good : {"a", "name.txt", "with blank", "...", ".hidden"}) EXPECT_TRUE(VALIDENTRYNAME(good)) << good;
+  const std::string bad[] = {"", ".", "..", "a/b", "/", "tab\there", std::string("nul\0in", 6), "del\x7f", "\x1b"};
+  for (const std::string& b : bad) EXPECT_FALSE(VALIDENTRYNAME(b)) << b;
+}
+
+TEST_F(FileManager, RenameNeverReplacesAndFolderRemovalNeverRecurses) {
+  const std::string before = ScratchTree::hash();
+  EXPECT_FALSE(RENAMENOREPLACE("d/a.txt", "d/b.txt"));
+  EXPECT_FALSE(RENAMENOREPLACE("d/a.txt", "d/sub"));
+  EXPECT_FALSE(RENAMENOREPLACE("d/empty", "d/sub"));
+  EXPECT_FALSE(REMOVEEMPTYFOLDER("d/sub"));
+  EXPECT_FALSE(REMOVEEMPTYFOLDER("d/a.txt"));
+  EXPECT_FALSE(MAKEFOLDER("d/sub"));
+  EXPECT_FALSE(MAKEFOLDER("d/none/deeper"));  // one level only
+  EXPECT_FALSE(DELETEFILEENTRY("d/sub"));
+  EXPECT_EQ(ScratchTree::hash(), before);
+  EXPECT_TRUE(RENAMENOREPLACE("d/a.txt", "d/c.txt"));
+  EXPECT_TRUE(MAKEFOLDER("d/new"));
+  EXPECT_TRUE(REMOVEEMPTYFOLDER("d/empty"));
+  EXPECT_TRUE(fs::exists("d/c.txt") && !fs::exists("d/a.txt") && fs::is_directory("d/new") && !fs::exists("d/empty"));
+}
+
+// ---------------------------------------------------------- sessions
+// Entries of "d" with every file shown: 1 "..", 2 empty, 3 sub, 4 a.txt,
+// 5 b.txt, 6 z.dat.
+
+TEST_F(FileManager, EachWayOutSetsTheResult) {
+  struct Case {
+    const char* name;
+    void (*script)(FileManager&);
+    const char* result;
+  };
+  const Case cases[] = {
+      {"a file clicked twice",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.script.step({motion(t.l.entry(4).x, t.l.entry(4).y), button_down(1)});  // accepted on the press
+       },
+       "a.txt"},
+      {"a file, then OK", [](FileManager& t) { t.click(t.l.entry(5)); t.last_click(t.l.button(1)); }, "b.txt"},
+      {"a file, then Return", [](FileManager& t) { t.click(t.l.entry(6)); t.key(SDLK_RETURN, 13); }, "z.dat"},
+      {"a file, then Cancel", [](FileManager& t) { t.click(t.l.entry(4)); t.last_click(t.l.button(2)); }, ""},
+      {"a file, then Escape", [](FileManager& t) { t.click(t.l.entry(4)); t.key(SDLK_ESCAPE, 27); }, ""},
+      {"a file, then a quit request",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.script.step({quit_event()});
+       },
+       ""},
+      {"the name typed into the field",
+       [](FileManager& t) {
+         t.click(t.l.at(100, 13));
+         t.type("typed.txt");
+         t.key(SDLK_RETURN, 13);
+         t.last_click(t.l.button(1));
+       },
+       "typed.txt"},
+  };
+  const std::string before = ScratchTree::hash();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::APPQUIT = 0;
+    c.script(*this);
+    EXPECT_EQ(run("d"), c.result);
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_EQ(FILEPATH.str(), absolute("d"));  // made absolute, the folder shown
+    EXPECT_EQ(ScratchTree::hash(), before);
+  }
+  EXPECT_EQ(USEDPATH[0].str(), absolute("d"));  // accepting remembers the folder
+}
+
+TEST_F(FileManager, TheWorkingFolderIsGivenBack) {
+  const fs::path here = fs::current_path();
+  key(SDLK_ESCAPE, 27);
+  run("d/sub");
+  EXPECT_EQ(fs::current_path(), here);
+  key(SDLK_ESCAPE, 27);
+  run("no/such/folder");  // replaced by the working folder
+  EXPECT_EQ(FILEPATH.str(), here.string());
+}
+
+TEST_F(FileManager, AHeldShakyClickSelectsWithoutAccepting) {
+  const Point p = l.entry(4);
+  script.step({motion(p.x, p.y), button_down(1)});
+  script.step({motion(p.x + 1, p.y)});
+  script.step({motion(p.x, p.y + 1)});
+  script.step({button_up(1, p.x, p.y + 1)});
+  script.step({motion(p.x, p.y + 1)});
+  click(l.entry(5));
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "b.txt");
+}
+
+TEST_F(FileManager, FoldersOpenAndTheParentGoesUp) {
+  click(l.entry(3));   // sub
+  click(l.entry(3));   // opened: "..", inner, kept.txt
+  key(SDLK_DOWN, 0);   // ".." selected
+  key(SDLK_RETURN, 13);  // back in d
+  key(SDLK_DOWN, 0);
+  key(SDLK_DOWN, 0);   // "empty" then...
+  key(SDLK_DOWN, 0);   // ... "sub"
+  key(SDLK_RETURN, 13);
+  click(l.entry(3));   // kept.txt
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "kept.txt");
+  EXPECT_EQ(FILEPATH.str(), absolute("d/sub"));
+}
+
+TEST_F(FileManager, PagesAndLettersMoveTheSelectionAndShowIt) {
+  for (int i = 0; i < 40; ++i) ScratchTree::file("d/f" + std::to_string(100 + i) + ".txt");
+  ScratchTree::folder("d/Quiet");
+  ScratchTree::file("d/Queen.txt");
+  ScratchTree::file("d/quack.txt");
+  // Entries: "..", empty, Quiet, sub, a.txt, b.txt, f100..f139, quack, Queen, z.dat
+  const auto index_of = [](const std::string& name) {
+    for (int32_t i = 0; i < MAXFILE; ++i)
+      if (FILES[i].FULLNAME.str() == name) return i + 1;
+    return 0;
+  };
+  key(SDLK_PAGEDOWN);
+  last_click(l.button(1));
+  const std::string one = run("d");
+  key(SDLK_PAGEDOWN);
+  key(SDLK_PAGEDOWN);
+  key(SDLK_PAGEUP);
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), one);  // a page down and back
+  ASSERT_FALSE(one.empty());
+
+  key(SDLK_PAGEDOWN);
+  key(SDLK_PAGEDOWN);
+  last_click(l.button(1));
+  const std::string two = run("d");
+  {
+    const Listing list(absolute("d"));
+    const int32_t i1 = index_of(one), i2 = index_of(two);
+    EXPECT_GT(i1, 1);
+    EXPECT_EQ(i2 - i1, i1 - 0);  // two equal pages from nothing selected
+    // The last session showed its selection: the row lies within the list.
+    EXPECT_LE(LASTFIRSTFILE, 16 * (i2 - 1));
+    EXPECT_GT(LASTFIRSTFILE, 0);
+  }
+  // A letter picks the first file (not folder) with it, without case.
+  type("q");
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "quack.txt");
+  EXPECT_GT(LASTFIRSTFILE, 0);  // scrolled to it
+  key(SDLK_END);
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "z.dat");
+  key(SDLK_END);
+  key(SDLK_HOME);  // ".." is no file name
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "");
+}
+
+TEST_F(FileManager, TheWheelScrollsByRowsWithinTheList) {
+  for (int i = 0; i < 40; ++i) ScratchTree::file("d/f" + std::to_string(100 + i) + ".txt");
+  const Point p = l.entry(2);
+  const auto wheel = [&](int button, int notches) {
+    for (int i = 0; i < notches; ++i) script.step({motion(p.x, p.y), button_down(button)});
+  };
+  wheel(SDL_BUTTON_WHEELDOWN, 3);
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, 48);
+  wheel(SDL_BUTTON_WHEELUP, 5);  // past the top
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, 0);
+  wheel(SDL_BUTTON_WHEELDOWN, 100);  // past the end
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(LASTFIRSTFILE, LASTFILE);
+  EXPECT_GT(LASTFILE, 48);
+  EXPECT_LT(LASTFILE, 16 * 46);
+}
+
+// ------------------------------------------------ sessions that change files
+
+TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
+  const std::string before = ScratchTree::hash();
+  const std::set<std::string> all = contents();
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_n, 'n');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(ScratchTree::hash(), before);
+
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
+  EXPECT_TRUE(g_messages.empty());
+}
+
+// Takes the selected file away behind the dialog's back, once it is selected.
+// (The dialog works inside the folder it shows, so the path is absolute.)
+std::string g_behind;
+void remove_behind() {
+  if (SELECTEDFILE == 4 && fs::exists(g_behind)) fs::remove(g_behind);
+}
+
+TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
+  const std::set<std::string> all = contents();
+  g_behind = absolute("d/a.txt");
+  ADDBACKPROC(remove_behind);
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  REMOVEBACKPROC(remove_behind);
+  EXPECT_EQ(g_messages, std::vector<std::string>{"!Error while deleting selected file."});
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
+}
+
+TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
+  fs::remove("d/a.txt");
+  fs::remove("d/b.txt");
+  // Entries: "..", empty, sub, z.dat.
+  const std::set<std::string> all = contents();
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "");
+  EXPECT_EQ(contents(), changed(all, {"./d/z.dat file 3 zed"}, {}));
+}
+
+TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
+  const std::string before = ScratchTree::hash();
+  click(l.entry(3));  // sub, not empty
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(ScratchTree::hash(), before);
+  EXPECT_EQ(g_messages, std::vector<std::string>{"!Error removing selected directory."});
+
+  const std::set<std::string> all = contents();
+  click(l.entry(2));  // empty
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(contents(), changed(all, {"./d/empty dir"}, {}));
+  fs::create_directory("d/empty");
+
+  // The parent entry is never offered.
+  const std::string now = ScratchTree::hash();
+  click(l.entry(1));
+  key(SDLK_DELETE, 127);
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(ScratchTree::hash(), now);
+}
+
+TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
+  const std::string before = ScratchTree::hash();
+  click(l.entry(4));  // a.txt
+  key(SDLK_F6);
+  enter_in_small("b.txt");
+  key(SDLK_n, 'n');  // the error question: do not try again
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(ScratchTree::hash(), before);
+
+  // A folder as the target is refused the same way; trying again offers
+  // the old name, and a new name then renames.
+  const std::set<std::string> all = contents();
+  click(l.entry(4));
+  key(SDLK_F6);
+  enter_in_small("sub");
+  key(SDLK_y, 'y');
+  enter_in_small("c.txt");
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}));
+}
+
+// Each refused name is answered by the error question: saying yes opens
+// the window again, with the old name for a rename and empty for a new
+// folder, which is where APPFMSTR is left when that window is cancelled.
+TEST_F(FileManager, EveryRefusedTypedNameLeavesTheTreeAlone) {
+  const std::string before = ScratchTree::hash();
+  for (const char* name : {".", "..", "x/y", "../escape", "/"}) {
+    SCOPED_TRACE(name);
+    click(l.entry(4));
+    key(SDLK_F6);
+    enter_in_small(name);
+    key(SDLK_y, 'y');
+    click(Layout::small_cancel());
+    key(SDLK_ESCAPE, 27);
+    run("d");
+    EXPECT_EQ(APPFMSTR.str(), "a.txt");
+    key(SDLK_F7);
+    enter_in_small(name);
+    key(SDLK_y, 'y');
+    click(Layout::small_cancel());
+    key(SDLK_ESCAPE, 27);
+    run("d");
+    EXPECT_EQ(APPFMSTR.str(), "");
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_EQ(ScratchTree::hash(), before);
+  }
+}
+
+TEST_F(FileManager, NewFolderIsMadeOnceAndAFailureOffersAnotherName) {
+  key(SDLK_F7);
+  enter_in_small("made");
+  key(SDLK_F7);
+  enter_in_small("made");  // exists now: refused
+  key(SDLK_y, 'y');        // try again
+  click(Layout::small_cancel());
+  key(SDLK_ESCAPE, 27);
+  const std::set<std::string> all = contents();
+  run("d");
+  EXPECT_EQ(contents(), changed(all, {}, {"./d/made dir"}));
+}
+
+TEST_F(FileManager, AnEntryTooLongToAddressIsShownButNotOffered) {
+  // A folder whose path leaves no room for a 60-character name.
+  std::string deep = "d";
+  while (absolute(deep).size() < 200) deep += "/" + std::string(40, 'p');
+  ScratchTree::folder(deep);
+  const std::string name(60, 'L');
+  ScratchTree::file(deep + "/" + name, "far");
+  ScratchTree::file(deep + "/short", "near");
+  const std::string before = ScratchTree::hash();
+  {
+    const Listing list(absolute(deep));
+    ASSERT_EQ(listed(), (std::vector<std::string>{"../", name, "short"}));
+    EXPECT_FALSE(FILES[1].ADDRESSABLE);
+    EXPECT_TRUE(FILES[2].ADDRESSABLE);
+  }
+  click(l.entry(2));
+  click(l.entry(2));      // no accept on it
+  key(SDLK_DELETE, 127);  // no question
+  key(SDLK_F6);           // no rename window
+  key(SDLK_RETURN, 13);   // no accept
+  last_click(l.button(1));
+  EXPECT_EQ(run(deep), "");
+  EXPECT_EQ(FILEPATH.str(), absolute(deep));  // the folder line was shortened on a copy
+  EXPECT_EQ(ScratchTree::hash(), before);
+}
+
+TEST_F(FileManager, TheHistoryMenuTakesTenWholePathsAndOpensTheChosenOne) {
+  for (int i = 0; i < 9; ++i) USEDPATH[i] = "/" + std::string(254, static_cast<char>('a' + i));
+  USEDPATH[9] = absolute("d/sub");
+  click(l.button(6));
+  for (int i = 0; i < 11; ++i) key(SDLK_DOWN);
+  key(SDLK_RETURN, 13);
+  click(l.entry(3));
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "kept.txt");
+  EXPECT_EQ(FILEPATH.str(), absolute("d/sub"));
+}
+
+TEST_F(FileManager, TheAdvancedViewShowsTheTreeAndFollowsIt) {
+  APPFMVIEW = 2;
+  // The tree holds the scratch folder's rows ("t" is HOME); choosing the
+  // Home row lists it.
+  ScratchTree::file("t/home.txt");
+  Layout wide = l;
+  wide.cx2 += 200;
+  const Point row = wide.at(4 + 40, 25 + 5 + 16 * (3 - 1) + 5);
+  click(row);
+  last_click(wide.at(-37, 13));  // OK
+  EXPECT_EQ(run("d"), "");
+  EXPECT_EQ(FILEPATH.str(), absolute("t"));
+  EXPECT_EQ(APPFMVIEW, 2);
+  EXPECT_EQ(DM_DIRS, nullptr);
+}
+
+}  // namespace
