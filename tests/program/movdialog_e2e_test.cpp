@@ -157,6 +157,41 @@ TEST_F(MovDialog, MessagesAnswerOkOrCancel) {
   }
 }
 
+// Each line of text adds a row of 15 pixels to the display (220 x 112 with
+// one line); a long line wraps instead of widening the dialog past its
+// natural width.
+TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height;  // width 0: a wrapped text, at most the natural width and at least two lines high
+  };
+  const Case cases[] = {
+      {"one line", "Done.", 220, 112},
+      {"a line feed", "one\ntwo", 220, 127},
+      {"backslash and n", "one\\ntwo\\nthree", 220, 142},
+      {"control bytes are no line breaks", "one\x01two\x1b", 220, 112},
+      {"a long line wraps", "a line of words, and more words, which go on far past the width a dialog takes by itself", 0,
+       127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=" + c.text}, "Information"));
+    const auto g = server.geometry(window);
+    ASSERT_TRUE(g);
+    if (c.width != 0) {
+      EXPECT_EQ(g->width, c.width);
+      EXPECT_EQ(g->height, c.height);
+    } else {
+      EXPECT_LE(g->width, 420 + 55 + 40);
+      EXPECT_GE(g->height, c.height);
+    }
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    dialog.reset();
+  }
+}
+
 TEST_F(MovDialog, EntryTypedAtOnceAndReturnPrintsTheText) {
   ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Name:", "--entry-text=preset"}, "Add a new entry"));
   type("Ann Lee");  // the preset text starts selected: typing replaces it
