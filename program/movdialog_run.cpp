@@ -3,11 +3,16 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "desktop/desktop.h"
 #include "desktop/dialogs/dialogs.h"
@@ -240,10 +245,7 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
 }
 
 // The entry dialog: the prompt, the field, OK and Cancel at the bottom right.
-struct TENTRYSTATE {
-  SHORTSTRING VALUE;
-};
-TENTRYSTATE ENTRY;
+SHORTSTRING ENTRYVALUE;  // the field's variable
 
 constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
 
@@ -255,7 +257,7 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
   INSERT_START();
   insert_lines(lines, 7, 9);
   const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
-  INSERT_EDITBOX(7, top, -8, top + 17, &ENTRY.VALUE, EF_STRING | (o.HIDETEXT ? EF_PASSWORD : 0));
+  INSERT_EDITBOX(7, top, -8, top + 17, &ENTRYVALUE, EF_STRING | (o.HIDETEXT ? EF_PASSWORD : 0));
   INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
   d.OKOBJECT = last_object();
   INSERT_BUTTON(-142, -21, -82, -4, "Cancel", 0);
@@ -346,7 +348,7 @@ std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
 }
 
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
-  if (key == KEY_RETURN || key == KEY_ENTER) return d.OKOBJECT != 0 ? STATUS_OK : STATUS_CANCEL;
+  if (key == KEY_RETURN || key == KEY_ENTER) return STATUS_OK;  // every dialog's bold button
   if (key == KEY_ESCAPE) return STATUS_CANCEL;
   if (d.QUESTIONKEYS && key == KEY_Y) return STATUS_OK;
   if (d.QUESTIONKEYS && key == KEY_N) return STATUS_CANCEL;
@@ -366,8 +368,8 @@ std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_
 
 // Waits for the answer: presses go to the toolkit, Return and Escape (and y
 // and n for a question) answer at once, a quit request is a close or the
-// timeout. extra, when set, runs after every pass and may answer too.
-int dialog_loop(const TDIALOG& d, const TRUNSTATE& s, const std::function<std::optional<int>()>& extra = {}) {
+// timeout.
+int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
   for (;;) {
     os::PROCESSMESSAGES();
     if (os::APPQUIT) return quit_status(s);
@@ -375,8 +377,6 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s, const std::function<std::o
       if (const auto a = answer_of_key(d, os::GETKEYCODE())) return *a;
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
       if (const auto a = run_window(d, s)) return *a;
-    if (extra)
-      if (const auto a = extra()) return *a;
   }
 }
 
@@ -405,7 +405,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const std::vector<std::string> lines = layout_text(o.TEXT, width - SIDES);
   const int32_t n = static_cast<int32_t>(lines.size());
   const int32_t height = std::max(FIELDTOP(n) + 18 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
-  ENTRY.VALUE = SAFELINE(o.ENTRYTEXT);
+  ENTRYVALUE = SAFELINE(o.ENTRYTEXT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{build_entry(o, lines, width, height)};
   if (w.D.H == 0) return STATUS_ERROR;
@@ -414,7 +414,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t field[4] = {7, FIELDTOP(n), -8, FIELDTOP(n) + 17};
   std::optional<int> a = run_window(w.D, s, field);  // the field has the focus at once
   const int status = a ? *a : dialog_loop(w.D, s);
-  if (status == STATUS_OK) output = ENTRY.VALUE.str() + "\n";
+  if (status == STATUS_OK) output = ENTRYVALUE.str() + "\n";
   return status;
 }
 
@@ -448,11 +448,128 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
-}  // namespace
+// ------------------------------------------------------------ --progress
 
-namespace {
-// Modes whose toolkit pieces this build lacks.
-bool available(TMODE m) { return m != TMODE::PROGRESS; }
+// Standard input, read line by line on a thread of its own so the dialog
+// answers while the script is busy. Each batch of lines wakes the event
+// pump with an event of its own (the pump ignores it).
+constexpr uint8_t EVENT_INPUT = SDL_NUMEVENTS - 1;
+
+struct TINPUTQUEUE {
+  std::mutex MUTEX;
+  std::deque<std::string> LINES;
+  bool ENDED = false;
+  std::atomic<bool> STOPPED{false};  // the dialog is gone: wake no pump
+};
+
+void wake_pump(const TINPUTQUEUE& q) {
+  if (q.STOPPED) return;
+  SDL_Event e{};
+  e.type = EVENT_INPUT;
+  SDL_PushEvent(&e);
+}
+
+// The thread owns its share of the queue: it may still be blocked in read()
+// when the dialog has ended, and then simply ends with the process.
+void start_reader(std::shared_ptr<TINPUTQUEUE> q) {
+  std::thread([q] {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      std::lock_guard lock(q->MUTEX);
+      if (n <= 0) {
+        if (!pending.empty()) q->LINES.push_back(pending);
+        q->ENDED = true;
+        break;
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t at; (at = pending.find('\n')) != std::string::npos; pending.erase(0, at + 1))
+        q->LINES.push_back(pending.substr(0, at));
+      wake_pump(*q);
+    }
+    wake_pump(*q);
+  }).detach();
+}
+
+// The log: "#text" lines are added, a percentage rewrites the newest line.
+struct TPROGRESS {
+  std::string NEWEST;  // the newest line's text, without its percentage
+  bool HASLINE = false;
+  bool DONE = false;
+};
+
+void apply_line(TPROGRESS& p, const std::string& line) {
+  const TPROGRESSLINE l = PARSEPROGRESSLINE(line);
+  if (l.KIND == TPROGRESSLINE::TKIND::TEXT) {
+    p.NEWEST = l.TEXT;
+    p.HASLINE = true;
+    BATCH_INSERT(SHORTSTRING(l.TEXT));
+  } else if (l.KIND == TPROGRESSLINE::TKIND::PERCENT) {
+    const std::string percent = std::to_string(l.PERCENT) + "%";
+    const std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
+    if (p.HASLINE) BATCH_UPDATE(SHORTSTRING(shown));
+    else BATCH_INSERT(SHORTSTRING(shown));
+    p.HASLINE = true;
+  }
+}
+
+// New input into the log; true once the input has ended.
+bool take_input(TINPUTQUEUE& q, TPROGRESS& p) {
+  std::deque<std::string> lines;
+  bool ended;
+  {
+    std::lock_guard lock(q.MUTEX);
+    lines.swap(q.LINES);
+    ended = q.ENDED;
+  }
+  for (const std::string& line : lines) apply_line(p, line);
+  return ended;
+}
+
+int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
+  const TRUNSTATE s{&timer};
+  TPROGRESS p;
+  for (;;) {
+    if (!p.DONE && take_input(q, p)) {
+      p.DONE = true;
+      BATCH_DONE();
+      if (o.AUTOCLOSE) return STATUS_OK;
+    }
+    os::PROCESSMESSAGES();
+    if (os::APPQUIT) return quit_status(s);
+    while (os::ISKEYPRESSED()) {
+      const uint32_t key = os::GETKEYCODE();
+      if (key == KEY_ESCAPE) return STATUS_CANCEL;
+      if ((key == KEY_RETURN || key == KEY_ENTER) && p.DONE) return STATUS_OK;
+    }
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == BATCH_HANDLE) {
+      LASTOBJECTCLICKED = 0;
+      RUNWINDOW(BATCH_HANDLE);
+      if (os::APPQUIT) return quit_status(s);
+      // OK (enabled once done) and the close button both close the window.
+      if (BATCH_HANDLE == 0) return LASTOBJECTCLICKED == 255 || !p.DONE ? STATUS_CANCEL : STATUS_OK;
+    }
+  }
+}
+
+int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
+  const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 200) : 400;
+  TSCREEN screen;
+  if (!screen.load_font() || !screen.open(title_of(o), width, BATCHHEIGHT)) return STATUS_ERROR;
+  const std::vector<std::string> status = layout_text(o.TEXT, width - 20);
+  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : status.front()));
+  if (BATCH_HANDLE == 0) return STATUS_ERROR;
+  REDRAWWINDOWS();
+  auto q = std::make_shared<TINPUTQUEUE>();
+  start_reader(q);
+  const int result = progress_loop(o, timer, *q);
+  q->STOPPED = true;
+  if (BATCH_HANDLE != 0) BATCH_DONE2();
+  return result;
+}
+
 }  // namespace
 
 int RUNDIALOG(const TOPTIONS& o) {
@@ -467,6 +584,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::ENTRY: status = run_entry(o, timer, output); break;
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
+    case TMODE::PROGRESS: status = run_progress(o, timer); break;
     default: break;
   }
   std::fputs(output.c_str(), stdout);
@@ -484,10 +602,6 @@ int RUN(int argc, const char* const* argv) {
   if (p.OPTIONS.HELP) {
     std::fputs(HELPTEXT().c_str(), stdout);
     return STATUS_OK;
-  }
-  if (!available(p.OPTIONS.MODE)) {
-    std::fprintf(stderr, "movdialog: this dialog is not available in this build\n");
-    return STATUS_ERROR;
   }
   if (p.OPTIONS.MODE == TMODE::TEXTINFO) {
     const std::string& name = p.OPTIONS.FILENAME;

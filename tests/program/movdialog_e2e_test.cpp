@@ -34,6 +34,13 @@ constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEn
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
 // The colour dialog lies in a 320 x 300 display, room for its pop-ups.
 constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
+// The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
+// pixels; "Other..." opens the picker, moved up to fit the display.
+constexpr Point kColourArrow{158, 138}, kPaletteRed{90, 215}, kPaletteOther{110, 279};
+constexpr Point kPickerField{104, 232};  // row 64 (full saturation and value), column 20
+// The batch window, 400 x 205, and the inside of its log area.
+constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
+constexpr Box kProgressLog{24, 45, 390, 190};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -53,7 +60,10 @@ class MovDialog : public ::testing::Test {
     window = *found;
     std::this_thread::sleep_for(400ms);  // drawn, and the opening edit running
   }
+  // The pointer comes from elsewhere: a window opened under a pointer that
+  // then stays still would not learn where it is.
   void press(Point p) {
+    server.move_pointer(window, p.x > 5 ? p.x - 5 : p.x + 5, p.y);
     server.move_pointer(window, p.x, p.y);
     server.press_button(1);
     std::this_thread::sleep_for(200ms);
@@ -144,6 +154,41 @@ TEST_F(MovDialog, MessagesAnswerOkOrCancel) {
                  {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
                  closed_by_the_window_manager(),
              });
+  }
+}
+
+// Each line of text adds a row of 15 pixels to the display (220 x 112 with
+// one line); a long line wraps instead of widening the dialog past its
+// natural width.
+TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height;  // width 0: a wrapped text, at most the natural width and at least two lines high
+  };
+  const Case cases[] = {
+      {"one line", "Done.", 220, 112},
+      {"a line feed", "one\ntwo", 220, 127},
+      {"backslash and n", "one\\ntwo\\nthree", 220, 142},
+      {"control bytes are no line breaks", "one\x01two\x1b", 220, 112},
+      {"a long line wraps", "a line of words, and more words, which go on far past the width a dialog takes by itself", 0,
+       127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=" + c.text}, "Information"));
+    const auto g = server.geometry(window);
+    ASSERT_TRUE(g);
+    if (c.width != 0) {
+      EXPECT_EQ(g->width, c.width);
+      EXPECT_EQ(g->height, c.height);
+    } else {
+      EXPECT_LE(g->width, 420 + 55 + 40);
+      EXPECT_GE(g->height, c.height);
+    }
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    dialog.reset();
   }
 }
 
@@ -262,8 +307,101 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
            {{"without --color: white", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(255,255,255)\n");
 }
 
+// The batch window reads the script's lines while it is open; OK is enabled
+// once the input has ended.
+TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying\n", false));
+  press(kProgressOk);
+  EXPECT_TRUE(dialog->running()) << "OK is disabled while the input goes on";
+  key("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(dialog->running()) << "Return is too";
+  dialog->write_input("50\n");
+  std::this_thread::sleep_for(400ms);
+  const auto updated = shot("progress-50");
+  dialog->close_input();
+  std::this_thread::sleep_for(400ms);
+  press(kProgressOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+  dialog.reset();
+
+  // A percentage rewrites the newest line: the log looks as if the script
+  // had written the line with its percentage at once.
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying 50%\n", false));
+  const auto direct = shot("progress-direct");
+  ASSERT_TRUE(updated && direct);
+  int differing = 0;
+  for (int y = kProgressLog.y1; y <= kProgressLog.y2; ++y)
+    for (int x = kProgressLog.x1; x <= kProgressLog.x2; ++x) differing += updated->pixel(x, y) != direct->pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+}
+
+TEST_F(MovDialog, ProgressAnswers) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool ended;  // the input has ended before the answer
+    std::function<void(MovDialog&)> answer;
+    int status;
+  };
+  const Case cases[] = {
+      {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
+      {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"the close button while it goes on", {}, false, [](MovDialog& t) { t.press(kProgressClose); }, 1},
+      {"the close button once it has ended", {}, true, [](MovDialog& t) { t.press(kProgressClose); }, 1},
+      {"the window manager closes it", {}, false,
+       [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"--progress"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", "# Working\n10\n", c.ended));
+    c.answer(*this);
+    EXPECT_EQ(finish(), c.status) << dialog->errors();
+    dialog.reset();
+  }
+  // --auto-close: the end of the input ends the dialog.
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.folder = elsewhere.path();
+  options.input = "# one\n50\n# two\n100\n";
+  const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
+  EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  press(kColourArrow);
+  press(kPaletteRed);  // the fifth row's first cell: the pure red of the palette
+  press(kColourOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(230,40,40)\n");
+  dialog.reset();
+
+  // The picker takes the colour shown under the pointer.
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection"}, "Select a colour"));
+  press(kColourArrow);
+  press(kPaletteOther);
+  std::this_thread::sleep_for(300ms);
+  const auto picker = shot("colour-picker");
+  ASSERT_TRUE(picker);
+  const int r = picker->red(kPickerField.x, kPickerField.y), g = picker->green(kPickerField.x, kPickerField.y),
+            b = picker->blue(kPickerField.x, kPickerField.y);
+  EXPECT_GT(r, 200) << "the field's full colours start with red";
+  press(kPickerField);
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(),
+            "rgb(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")\n");
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry", "--color-selection"}) {
+  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
