@@ -52,6 +52,10 @@ class MovDialog : public ::testing::Test {
     options.folder = elsewhere.path();
     options.input = input;
     options.close_input = close_input;
+    // Each dialog opens with the pointer away from it: on SDL's compatibility
+    // library an entry dialog opening under a resting pointer over its OK
+    // button has been seen to accept at once (not understood yet).
+    server.tool({"xdotool", "mousemove", "0", "0"});
     std::vector<std::string> argv{"movdialog"};
     argv.insert(argv.end(), args.begin(), args.end());
     dialog = std::make_unique<Process>(program_folder() + "/movdialog", argv, options);
