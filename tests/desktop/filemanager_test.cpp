@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -680,6 +681,55 @@ TEST_F(FileManager, TheAdvancedViewShowsTheTreeAndFollowsIt) {
   EXPECT_EQ(FILEPATH.str(), absolute("t"));
   EXPECT_EQ(APPFMVIEW, 2);
   EXPECT_EQ(DM_DIRS, nullptr);
+}
+
+// The preview hook and the clock: previews are made only once the user has
+// rested for a moment, so every pass moves the clock on.
+std::vector<std::string> g_previewed;
+std::vector<bool> g_preview_shown;
+void make_preview(const SHORTSTRING& path, int32_t maxwidth, int32_t maxheight, void*& image,
+                  TIMAGEPREVIEWINFO& info) {
+  g_previewed.push_back(path.str());
+  EXPECT_GT(maxwidth, 100);
+  EXPECT_GT(maxheight, 100);
+  os::HEAPALLOC(image, 8 + 4 * 2 * 4);  // 4 x 4 pixels at 16 bits
+  static_cast<int32_t*>(image)[0] = 4;
+  static_cast<int32_t*>(image)[1] = 4;
+  info = {4, 4, 72, 0};
+}
+TestClock* g_clock = nullptr;
+void tick_and_watch() {
+  g_clock->advance(10);
+  g_preview_shown.push_back(IMAGEPREVIEW != nullptr);
+}
+
+TEST_F(FileManager, TheAdvancedViewPreviewsTheSelectedFileUntilThePointerIsOverTheTree) {
+  APPFMVIEW = 2;
+  APPFMPREVIEW = true;
+  IMAGEPREVIEWHANDLER = make_preview;
+  g_previewed.clear();
+  g_preview_shown.clear();
+  g_clock = &clock;
+  ADDBACKPROC(tick_and_watch);
+  Layout wide = l;
+  wide.cx2 += 200;
+  const Point file = wide.at(205 + 40, 25 + 20 + 16 * 3 + 6);  // entry 4, a.txt
+  click(file);
+  script.step({motion(file.x + 1, file.y)});
+  script.step({motion(file.x, file.y)});
+  const Point tree = wide.at(60, 100);
+  script.step({motion(tree.x, tree.y)});
+  script.step({motion(tree.x + 1, tree.y)});
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  REMOVEBACKPROC(tick_and_watch);
+  IMAGEPREVIEWHANDLER = nullptr;
+  EXPECT_EQ(g_previewed, std::vector<std::string>{absolute("d/a.txt")});  // made once, for the whole path
+  ASSERT_GE(g_preview_shown.size(), 3u);
+  EXPECT_TRUE(std::find(g_preview_shown.begin(), g_preview_shown.end(), true) != g_preview_shown.end());
+  EXPECT_FALSE(g_preview_shown.back());  // hidden once the pointer is over the tree
+  EXPECT_EQ(IMAGEPREVIEW, nullptr);
+  EXPECT_EQ(IMAGEPREVIEWINFO.WIDTH, -1);
 }
 
 }  // namespace
