@@ -1,0 +1,94 @@
+// A short seeded storm of random input against the demo on a private X
+// server: the demo lives through it, settles, tells only lines of its own
+// kinds, and still ends with status 0 on Escape. The long run under the
+// sanitizers is the README's "Random-input sessions" command.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/xserver.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaption = "Movrala Demo";
+constexpr const char* kSeed = "20261224";
+constexpr const char* kEvents = "250";
+
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i)
+    if (i == 14 || i == 15) ticks += std::stol(f);
+  return ticks;
+}
+
+// No processor time used for a while: the program waits for events again.
+bool wait_idle(const Process& p, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  long last = cpu_ticks(p.pid());
+  for (int still = 0; Clock::now() < deadline;) {
+    std::this_thread::sleep_for(100ms);
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 4) return true;
+  }
+  return false;
+}
+
+TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
+  XServer server(24);
+  TempFolder scratch;  // its working folder and HOME: the demo may write or delete there
+  write_file(scratch.file("notes.txt"), "first line\n");
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.environment["HOME"] = scratch.path();
+  options.folder = scratch.path();
+  Process demo(program_folder() + "/demo", {"demo"}, options);
+  const auto window = server.wait_for_window(kCaption, 15000ms);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo.errors();
+  ASSERT_TRUE(wait_idle(demo, 15000ms)) << "the demo never settles";
+
+  ProcessOptions storm_options;
+  storm_options.environment = server.environment();
+  const Finished storm = run_program(MOVRALA_STORM,
+                                     {"storm", "--seed", kSeed, "--events", kEvents, "--window",
+                                      std::to_string(*window), "--pid", std::to_string(demo.pid())},
+                                     storm_options, 120000ms);
+  ASSERT_EQ(storm.status, 0) << storm.errors << "\ndemo stderr: " << demo.errors();
+  ASSERT_TRUE(demo.running()) << "status " << demo.wait_exit(0ms).value_or(-1) << "; stderr: " << demo.errors();
+  EXPECT_TRUE(wait_idle(demo, 30000ms)) << "still busy after the storm";
+  std::string why;
+  EXPECT_TRUE(server.screenshot(*window, &why)) << why;
+
+  // Every line is one of the demo's reports ("what: detail"), and the storm
+  // reached it.
+  const std::string out = demo.output();
+  EXPECT_FALSE(out.empty()) << "the storm changed nothing";
+  const std::regex report(R"([A-Za-z][\w .]*: .*)");
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, report)) << line;
+
+  // An open menu or edit takes an Escape of its own before the desktop's.
+  for (int i = 0; i < 6 && demo.running(); ++i) {
+    server.key("Escape");
+    for (const auto deadline = Clock::now() + 3000ms; demo.running() && Clock::now() < deadline;)
+      std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(demo.wait_exit(5000ms), 0) << demo.errors();
+  EXPECT_EQ(demo.errors().find("runtime error"), std::string::npos) << demo.errors();
+}
+
+}  // namespace
