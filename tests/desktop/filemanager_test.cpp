@@ -167,12 +167,18 @@ class FileManager : public ::testing::Test {
     click(Layout::small_ok());
   }
 
-  // Runs a session on the folder; the result is FILENAME.
+  // Runs a session on the folder; the result is FILENAME. Unless the test
+  // means to change files, the whole tree must be exactly as before.
   std::string run(const std::string& folder) {
+    const std::string before = ScratchTree::hash();
     FILEPATH = folder;
     APP_FILEMANAGER("Open file", false);
+    if (!changes_files) {
+      EXPECT_EQ(ScratchTree::hash(), before) << "the session changed the scratch tree";
+    }
     return FILENAME.str();
   }
+  bool changes_files = false;
 
   ScratchTree tree_;
   GuardedSurface surface_;
@@ -486,6 +492,7 @@ TEST_F(FileManager, TheWheelScrollsByRowsWithinTheList) {
 // ------------------------------------------------ sessions that change files
 
 TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   const std::set<std::string> all = contents();
   click(l.entry(4));
@@ -512,6 +519,7 @@ void remove_behind() {
 }
 
 TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
+  changes_files = true;
   const std::set<std::string> all = contents();
   g_behind = absolute("d/a.txt");
   ADDBACKPROC(remove_behind);
@@ -526,6 +534,7 @@ TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
 }
 
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
+  changes_files = true;
   fs::remove("d/a.txt");
   fs::remove("d/b.txt");
   // Entries: "..", empty, sub, z.dat.
@@ -539,6 +548,7 @@ TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
 }
 
 TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   click(l.entry(3));  // sub, not empty
   key(SDLK_DELETE, 127);
@@ -567,6 +577,7 @@ TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
 }
 
 TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   click(l.entry(4));  // a.txt
   key(SDLK_F6);
@@ -617,6 +628,7 @@ TEST_F(FileManager, EveryRefusedTypedNameLeavesTheTreeAlone) {
 }
 
 TEST_F(FileManager, NewFolderIsMadeOnceAndAFailureOffersAnotherName) {
+  changes_files = true;
   key(SDLK_F7);
   enter_in_small("made");
   key(SDLK_F7);
