@@ -308,6 +308,40 @@ TEST(FileHistory, KeepsTenFoldersWithoutTwinsAndWhole) {
   for (SHORTSTRING& p : USEDPATH) p = "";
 }
 
+// The list as drawn: the selection's bar on the row a click there selects,
+// and only there; nothing drawn outside the list's rectangle but the folder
+// line below it, which may run 80 pixels further right.
+TEST_F(FileManager, TheSelectionIsDrawnOnTheRowThatSelectsIt) {
+  const Listing list(absolute("d"));
+  constexpr int32_t x1 = 100, y1 = 100, x2 = 400, y2 = 300;
+  LASTFILEMASKOBJ = FILEMASKOBJ;  // the list is read for this mask
+  SELECTEDFILE = 5;  // b.txt
+  const uint32_t bar = gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1);
+  TEXTCOLOR = gravlin::PACKRGB(1, 2, 3);
+  surface_.scribble(7);
+  const std::vector<uint8_t> around = surface_.bytes();
+  UPDATEFILES(x1, y1, x2, y2);
+  const std::vector<uint8_t> drawn = surface_.bytes();
+  const auto row_has_bar = [&](int32_t i) {
+    const int32_t r = y1 + 16 + 4 + 16 * (i - 1);
+    return surface_.pixel(x1 + 21, r + 1) == bar;
+  };
+  for (int32_t i = 1; i <= MAXFILE; ++i) EXPECT_EQ(row_has_bar(i), i == 5) << "row " << i;
+  // SELECTFILE's rows are relative to the list's top-left corner.
+  SELECTFILE(0, 20 + 16 * 3 + 8);
+  EXPECT_EQ(SELECTEDFILE, 4);
+  EXPECT_EQ(FILENAME.str(), "a.txt");
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (x >= x1 && x <= x2 + 80 && y >= y1 && y <= y2 + 4) continue;
+      const size_t at = static_cast<size_t>(surface_.at(x, y) - surface_.pixels());
+      for (int b = 0; b < surface_.bytes_per_pixel(); ++b)
+        ASSERT_EQ(drawn[at + b], around[at + b]) << x << "," << y;
+    }
+  SELECTEDFILE = 0;
+  FILENAME = "";
+}
+
 // ------------------------------------------------------ the operations
 
 TEST(FileOperations, OnlySingleEntryNamesAreAccepted) {
