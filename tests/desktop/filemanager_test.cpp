@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,12 +167,18 @@ class FileManager : public ::testing::Test {
     click(Layout::small_ok());
   }
 
-  // Runs a session on the folder; the result is FILENAME.
+  // Runs a session on the folder; the result is FILENAME. Unless the test
+  // means to change files, the whole tree must be exactly as before.
   std::string run(const std::string& folder) {
+    const std::string before = ScratchTree::hash();
     FILEPATH = folder;
     APP_FILEMANAGER("Open file", false);
+    if (!changes_files) {
+      EXPECT_EQ(ScratchTree::hash(), before) << "the session changed the scratch tree";
+    }
     return FILENAME.str();
   }
+  bool changes_files = false;
 
   ScratchTree tree_;
   GuardedSurface surface_;
@@ -299,6 +306,40 @@ TEST(FileHistory, KeepsTenFoldersWithoutTwinsAndWhole) {
   EXPECT_EQ(USEDPATH[8], "/f10");
   EXPECT_EQ(USEDPATH[9].str(), longest);
   for (SHORTSTRING& p : USEDPATH) p = "";
+}
+
+// The list as drawn: the selection's bar on the row a click there selects,
+// and only there; nothing drawn outside the list's rectangle but the folder
+// line below it, which may run 80 pixels further right.
+TEST_F(FileManager, TheSelectionIsDrawnOnTheRowThatSelectsIt) {
+  const Listing list(absolute("d"));
+  constexpr int32_t x1 = 100, y1 = 100, x2 = 400, y2 = 300;
+  LASTFILEMASKOBJ = FILEMASKOBJ;  // the list is read for this mask
+  SELECTEDFILE = 5;  // b.txt
+  const uint32_t bar = gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1);
+  TEXTCOLOR = gravlin::PACKRGB(1, 2, 3);
+  surface_.scribble(7);
+  const std::vector<uint8_t> around = surface_.bytes();
+  UPDATEFILES(x1, y1, x2, y2);
+  const std::vector<uint8_t> drawn = surface_.bytes();
+  const auto row_has_bar = [&](int32_t i) {
+    const int32_t r = y1 + 16 + 4 + 16 * (i - 1);
+    return surface_.pixel(x1 + 21, r + 1) == bar;
+  };
+  for (int32_t i = 1; i <= MAXFILE; ++i) EXPECT_EQ(row_has_bar(i), i == 5) << "row " << i;
+  // SELECTFILE's rows are relative to the list's top-left corner.
+  SELECTFILE(0, 20 + 16 * 3 + 8);
+  EXPECT_EQ(SELECTEDFILE, 4);
+  EXPECT_EQ(FILENAME.str(), "a.txt");
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (x >= x1 && x <= x2 + 80 && y >= y1 && y <= y2 + 4) continue;
+      const size_t at = static_cast<size_t>(surface_.at(x, y) - surface_.pixels());
+      for (int b = 0; b < surface_.bytes_per_pixel(); ++b)
+        ASSERT_EQ(drawn[at + b], around[at + b]) << x << "," << y;
+    }
+  SELECTEDFILE = 0;
+  FILENAME = "";
 }
 
 // ------------------------------------------------------ the operations
@@ -485,6 +526,7 @@ TEST_F(FileManager, TheWheelScrollsByRowsWithinTheList) {
 // ------------------------------------------------ sessions that change files
 
 TEST_F(FileManager, DeleteAsksAndRemovesOnlyTheChosenFile) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   const std::set<std::string> all = contents();
   click(l.entry(4));
@@ -511,6 +553,7 @@ void remove_behind() {
 }
 
 TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
+  changes_files = true;
   const std::set<std::string> all = contents();
   g_behind = absolute("d/a.txt");
   ADDBACKPROC(remove_behind);
@@ -525,6 +568,7 @@ TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
 }
 
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
+  changes_files = true;
   fs::remove("d/a.txt");
   fs::remove("d/b.txt");
   // Entries: "..", empty, sub, z.dat.
@@ -538,6 +582,7 @@ TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
 }
 
 TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   click(l.entry(3));  // sub, not empty
   key(SDLK_DELETE, 127);
@@ -566,6 +611,7 @@ TEST_F(FileManager, OnlyAnEmptyFolderIsRemoved) {
 }
 
 TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
+  changes_files = true;
   const std::string before = ScratchTree::hash();
   click(l.entry(4));  // a.txt
   key(SDLK_F6);
@@ -616,6 +662,7 @@ TEST_F(FileManager, EveryRefusedTypedNameLeavesTheTreeAlone) {
 }
 
 TEST_F(FileManager, NewFolderIsMadeOnceAndAFailureOffersAnotherName) {
+  changes_files = true;
   key(SDLK_F7);
   enter_in_small("made");
   key(SDLK_F7);
@@ -680,6 +727,55 @@ TEST_F(FileManager, TheAdvancedViewShowsTheTreeAndFollowsIt) {
   EXPECT_EQ(FILEPATH.str(), absolute("t"));
   EXPECT_EQ(APPFMVIEW, 2);
   EXPECT_EQ(DM_DIRS, nullptr);
+}
+
+// The preview hook and the clock: previews are made only once the user has
+// rested for a moment, so every pass moves the clock on.
+std::vector<std::string> g_previewed;
+std::vector<bool> g_preview_shown;
+void make_preview(const SHORTSTRING& path, int32_t maxwidth, int32_t maxheight, void*& image,
+                  TIMAGEPREVIEWINFO& info) {
+  g_previewed.push_back(path.str());
+  EXPECT_GT(maxwidth, 100);
+  EXPECT_GT(maxheight, 100);
+  os::HEAPALLOC(image, 8 + 4 * 2 * 4);  // 4 x 4 pixels at 16 bits
+  static_cast<int32_t*>(image)[0] = 4;
+  static_cast<int32_t*>(image)[1] = 4;
+  info = {4, 4, 72, 0};
+}
+TestClock* g_clock = nullptr;
+void tick_and_watch() {
+  g_clock->advance(10);
+  g_preview_shown.push_back(IMAGEPREVIEW != nullptr);
+}
+
+TEST_F(FileManager, TheAdvancedViewPreviewsTheSelectedFileUntilThePointerIsOverTheTree) {
+  APPFMVIEW = 2;
+  APPFMPREVIEW = true;
+  IMAGEPREVIEWHANDLER = make_preview;
+  g_previewed.clear();
+  g_preview_shown.clear();
+  g_clock = &clock;
+  ADDBACKPROC(tick_and_watch);
+  Layout wide = l;
+  wide.cx2 += 200;
+  const Point file = wide.at(205 + 40, 25 + 20 + 16 * 3 + 6);  // entry 4, a.txt
+  click(file);
+  script.step({motion(file.x + 1, file.y)});
+  script.step({motion(file.x, file.y)});
+  const Point tree = wide.at(60, 100);
+  script.step({motion(tree.x, tree.y)});
+  script.step({motion(tree.x + 1, tree.y)});
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  REMOVEBACKPROC(tick_and_watch);
+  IMAGEPREVIEWHANDLER = nullptr;
+  EXPECT_EQ(g_previewed, std::vector<std::string>{absolute("d/a.txt")});  // made once, for the whole path
+  ASSERT_GE(g_preview_shown.size(), 3u);
+  EXPECT_TRUE(std::find(g_preview_shown.begin(), g_preview_shown.end(), true) != g_preview_shown.end());
+  EXPECT_FALSE(g_preview_shown.back());  // hidden once the pointer is over the tree
+  EXPECT_EQ(IMAGEPREVIEW, nullptr);
+  EXPECT_EQ(IMAGEPREVIEWINFO.WIDTH, -1);
 }
 
 }  // namespace
