@@ -6,7 +6,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <thread>
 
@@ -77,9 +77,14 @@ TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
   // reached it.
   const std::string out = demo.output();
   EXPECT_FALSE(out.empty()) << "the storm changed nothing";
-  const std::regex report(R"([A-Za-z][\w .]*: .*)");
+  // (std::regex is avoided: GCC 12 warns inside it under the sanitizers.)
+  const auto is_report = [](const std::string& line) {
+    const size_t colon = line.find(": ");
+    return !line.empty() && std::isalpha(static_cast<unsigned char>(line[0])) && colon != std::string::npos &&
+           line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_. ") >= colon;
+  };
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, report)) << line;
+  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(is_report(line)) << line;
 
   // An open menu or edit takes an Escape of its own before the desktop's.
   for (int i = 0; i < 6 && demo.running(); ++i) {
