@@ -152,7 +152,9 @@ struct TSTORM {
   void key() { line(std::string("key ") + KEYS[R.below(static_cast<int>(std::size(KEYS)))]); }
   void type() {
     std::string text;
-    for (int n = R.between(1, 8); n > 0; --n) text.push_back(TYPED[R.below(sizeof TYPED - 1)]);
+    // The first letter is no dash, which xdotool would read as an option.
+    text.push_back(TYPED[R.below(sizeof TYPED - 4)]);
+    for (int n = R.below(8); n > 0; --n) text.push_back(TYPED[R.below(sizeof TYPED - 1)]);
     line("type --delay 15 " + text);
   }
   void event() {
@@ -330,12 +332,17 @@ void release_buttons() {
 }
 
 // Sends the storm batch by batch; between batches `still_there` says whether
-// the target lives. Gives the number of events sent.
+// the target lives. Gives the number of events sent, and whether the target
+// lived to the end.
+struct TSENT {
+  long EVENTS;
+  bool ALIVE;
+};
 template <class Check>
-long send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& events, Check still_there) {
+TSENT send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& events, Check still_there) {
   long sent = 0;
   for (size_t first = 0; first < events.size(); first += static_cast<size_t>(o.BATCH)) {
-    if (!still_there(sent)) return sent;
+    if (!still_there()) return {sent, false};
     std::string script;
     const size_t last = std::min(events.size(), first + static_cast<size_t>(o.BATCH));
     for (size_t i = first; i < last; ++i)
@@ -345,11 +352,13 @@ long send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& 
         if (at != std::string::npos) cmd.replace(at, 2, o.WINDOW);
         script += cmd + "\n";
       }
-    run({"xdotool", "-"}, nullptr, script);
+    // A command xdotool refuses ends its script: the storm would lose events.
+    if (run({"xdotool", "-"}, nullptr, script) != 0)
+      std::fprintf(stderr, "storm: xdotool failed in events %zu..%zu\n", first + 1, last);
     sent = static_cast<long>(last);
     if (sent % 500 < o.BATCH || sent == o.EVENTS) std::fprintf(stderr, "storm: %ld of %ld events sent\n", sent, o.EVENTS);
   }
-  return still_there(sent) ? sent : -sent;
+  return {sent, still_there()};
 }
 
 // ------------------------------------------------------------ a session
@@ -460,12 +469,9 @@ int session(TOPTIONS o) {
     TOPTIONS rest = o;
     std::vector<std::vector<std::string>> tail(storm.begin() + done, storm.end());
     rest.EVENTS = static_cast<long>(tail.size());
-    const long sent = send_storm(rest, tail, [&](long) { return alive(demo.CHILD); });
-    if (sent >= 0) {
-      done += sent;
-      break;
-    }
-    done += -sent;
+    const TSENT sent = send_storm(rest, tail, [&] { return alive(demo.CHILD); });
+    done += sent.EVENTS;
+    if (sent.ALIVE) break;
     // Ended in the storm: only its own menu's Quit, with status 0, is no fault;
     // the storm then goes on with the program started anew.
     const std::string last = last_line(demo.LOG);
@@ -564,10 +570,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto storm = make_storm(o);
-  const long sent = send_storm(o, storm, [&](long) { return o.PID == 0 || ::kill(o.PID, 0) == 0; });
+  const TSENT sent = send_storm(o, storm, [&] { return o.PID == 0 || ::kill(o.PID, 0) == 0; });
   release_buttons();
-  if (sent < 0) {
-    std::fprintf(stderr, "storm: process %d is gone after event %ld\n", static_cast<int>(o.PID), -sent);
+  if (!sent.ALIVE) {
+    std::fprintf(stderr, "storm: process %d is gone after event %ld\n", static_cast<int>(o.PID), sent.EVENTS);
     return 1;
   }
   return 0;
