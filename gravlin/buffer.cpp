@@ -47,14 +47,17 @@ struct Redirection {
   bool active = false;
   TCLIPRECT clip{};             // the clip window of the caller
   uint8_t** screen_rows = nullptr;  // the screen's row table
+  int32_t rows = 0;                 // entries of it the buffer took over
 };
 Redirection redirection;
 std::vector<uint8_t*> buffer_rows;  // used only for buffers taller than the screen's table
 
 int32_t row_table_size() { return GETMAXY + 1 > ROWTABLECAPACITY ? GETMAXY + 1 : ROWTABLECAPACITY; }
 
-void fill_screen_rows() {
-  for (int32_t y = 0; y <= GETMAXY; ++y) VERTICAL_BUFFER[y] = VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE;
+// Row table entries 0 .. rows - 1 (at most the screen's) to the screen's rows.
+void fill_screen_rows(int32_t rows) {
+  const int32_t last = rows - 1 < GETMAXY ? rows - 1 : GETMAXY;
+  for (int32_t y = 0; y <= last; ++y) VERTICAL_BUFFER[y] = VIRTUAL + static_cast<ptrdiff_t>(y) * BYTESPERSCANLINE;
 }
 
 }  // namespace
@@ -120,6 +123,7 @@ void init_buffer(int32_t width, int32_t height, bool zeroed) {
   redirection.active = true;
   redirection.clip = {MINX, MINY, MAXX, MAXY};
   redirection.screen_rows = VERTICAL_BUFFER;
+  redirection.rows = height;
   if (height > row_table_size()) {
     buffer_rows.assign(static_cast<size_t>(height), nullptr);
     VERTICAL_BUFFER = VRBUFF_ADDR = buffer_rows.data();
@@ -164,8 +168,10 @@ void DONEVIRTUALBUFFER() {
   BYTESPERSCANLINE = OLDBPS;
   os::HEAPFREE(BUFFER);
   VIRTUALADDRESS = VIRTUAL;
+  // Only the entries the buffer took over need their screen rows back.
+  const bool own_table = VERTICAL_BUFFER != redirection.screen_rows;
   VERTICAL_BUFFER = VRBUFF_ADDR = redirection.screen_rows;
-  fill_screen_rows();
+  if (!own_table) fill_screen_rows(redirection.rows);
   MINX = redirection.clip.MINX;
   MINY = redirection.clip.MINY;
   MAXX = redirection.clip.MAXX;

@@ -48,14 +48,14 @@ void CLOSEDESKTOP();
 // bottom up, each followed by its shadow, so a shadow falls only on what
 // lies below its window. Presents the screen when show is set.
 void PAINTDESKTOP(bool show);
-// Brings window h to the top and shows the desktop with it there; a window
-// already on top, a panel or a closed handle change nothing. True when the
-// stacking changed.
+// Brings window h to the top (back from the task bar when minimised) and
+// shows the desktop with it there; a window already on top, a panel or a
+// closed handle change nothing. True when the stacking changed.
 bool RAISEWINDOW(uint16_t h);
 // A new press of the left button at (x, y): raises the window under it and
 // runs it (the dialog engine handles the press), tells what changed and
-// shows the desktop anew when windows moved, closed or changed their order;
-// a press on a row of the window list raises the window of that row.
+// shows the desktop anew when windows moved, closed or changed their order.
+// A press on a row of the window list raises the window of that row.
 void PRESSAT(int32_t x, int32_t y);
 // The handle of the open window of that title, 0 when none.
 uint16_t WINDOWNAMED(const char* title);

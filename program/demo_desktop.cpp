@@ -60,6 +60,13 @@ uint16_t listhandle = 0;
 
 bool is_panel(uint16_t h) { return (WIN[h].FLAGS & WF_PANEL) != 0; }
 
+void tell(const char* what, const std::string& title, const std::string& detail = {}) {
+  std::string line(what);
+  line.append(": ").append(title).append(detail);
+  REPORT(line);
+}
+
+
 void draw_window_list(int32_t x1, int32_t y1, int32_t x2, int32_t) {
   int32_t y = y1 + ROWINSET;
   for (const std::string& title : listed) {
@@ -73,15 +80,34 @@ void draw_window_list(int32_t x1, int32_t y1, int32_t x2, int32_t) {
   ACTIVEFONT = 0;
 }
 
-// The row of the window list under (x, y); -1 for none.
+// The row of the window list at (x, y) of its client area; -1 for none.
 int32_t list_row(int32_t x, int32_t y) {
   const TWINRECORD& w = WIN[listhandle];
   int32_t cx1, cy1, cx2, cy2;
   CLIENTRECT(listhandle, w.X1, w.Y1, w.X2, w.Y2, cx1, cy1, cx2, cy2);
-  if (x < cx1 + ROWINSET || x > cx2 - ROWINSET || y < cy1 + ROWINSET) return -1;
-  const int32_t row = (y - cy1 - ROWINSET) / ROWPITCH;
-  if ((y - cy1 - ROWINSET) % ROWPITCH >= ROWHEIGHT || row >= static_cast<int32_t>(listed.size())) return -1;
+  if (x < ROWINSET || x > cx2 - cx1 - ROWINSET || y < ROWINSET) return -1;
+  const int32_t row = (y - ROWINSET) / ROWPITCH;
+  if ((y - ROWINSET) % ROWPITCH >= ROWHEIGHT || row >= static_cast<int32_t>(listed.size())) return -1;
   return row;
+}
+
+// A press on the window list, run by the dialog engine: the row's window
+// comes to the top.
+void press_window_list(int32_t x, int32_t y) {
+  const int32_t row = list_row(x, y);
+  if (row >= 0) RAISEWINDOW(WINDOWNAMED(listed[static_cast<size_t>(row)].c_str()));
+}
+
+// The size a card's window goes back to from the maximised rectangle.
+void card_size(uint16_t h, int32_t& xsize, int32_t& ysize) {
+  for (const TCARD& c : GALLERYCARDS())
+    if (WIN[h].TITLE == SHORTSTRING(c.TITLE)) {
+      xsize = c.WIDTH;
+      ysize = c.HEIGHT;
+      return;
+    }
+  xsize = WIN[h].X2 - WIN[h].X1 + 1;
+  ysize = WIN[h].Y2 - WIN[h].Y1 + 1;
 }
 
 // A window whose outer rectangle is x1, y1 .. x1 + w - 1, y1 + h - 1.
@@ -93,6 +119,7 @@ uint16_t open_outer(const char* title, int32_t x1, int32_t y1, int32_t w, int32_
 void open_card(const TCARD& card, int32_t x1, int32_t y1) {
   const uint16_t h = open_outer(card.TITLE, x1, y1, card.WIDTH, card.HEIGHT, CARDFLAGS);
   if (h == 0) return;
+  WIN[h].RESTORESIZEPROC = card_size;  // the maximise button needs it
   INSERT_START();
   INSERT_USEROBJECT(0, 0, -1, -1, card.DRAW);
   INSERT_FINISH(h);
@@ -102,10 +129,11 @@ void open_card(const TCARD& card, int32_t x1, int32_t y1) {
 void open_window_list() {
   const int32_t height = WINCLIENTTOP + 2 * WINFRAME + 2 * ROWINSET +
                          static_cast<int32_t>(listed.size()) * ROWPITCH + WINSIZETOP + WINSIZEBOTTOM;
-  listhandle = open_outer(LISTTITLE, LISTX2 - LISTWIDTH + 1, LISTY1, LISTWIDTH, height, WF_PANEL);
+  listhandle = open_outer(LISTTITLE, LISTX2 - LISTWIDTH + 1, LISTY1, LISTWIDTH, height, WF_PANEL | WF_MINIMIZE);
   if (listhandle == 0) return;
   INSERT_START();
   INSERT_USEROBJECT(0, 0, -1, -1, draw_window_list);
+  INSERT_USERACTION(0, 0, -1, -1, press_window_list);
   INSERT_FINISH(listhandle);
 }
 
@@ -167,11 +195,17 @@ void PAINTDESKTOP(bool show) {
 
 bool RAISEWINDOW(uint16_t h) {
   if (h == 0 || h > MAXWINDOWS || !WIN[h].USED || is_panel(h)) return false;
-  if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) return false;
+  if (WIN[h].MINIMIZED) {
+    SHOWPARTAFTERREDRAW = false;
+    RESTOREMINIMIZED(h);  // back from the task bar first
+    tell("restored", WIN[h].TITLE.c_str());
+  } else if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) {
+    return false;
+  }
   SETACTIVEWINDOW(h);
   if (ACTIVEWINDOW != h) return false;  // a modal window keeps the top
   PAINTDESKTOP(true);
-  REPORT("raised: " + std::string(WIN[h].TITLE.c_str()));
+  tell("raised", WIN[h].TITLE.c_str());
   return true;
 }
 
@@ -193,19 +227,44 @@ std::vector<TPLACEMENT> placements() {
   return p;
 }
 
+std::vector<std::string> titles() {
+  std::vector<std::string> t;
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h) t.emplace_back(WIN[h].USED ? WIN[h].TITLE.c_str() : "");
+  return t;
+}
+
+// What the user did to windows: closed, minimised or restored, rolled up or
+// down, moved, resized.
+void report_placements(const std::vector<TPLACEMENT>& before, const std::vector<std::string>& names) {
+  const std::vector<TPLACEMENT> after = placements();
+  for (size_t i = 0; i < after.size(); ++i) {
+    const TPLACEMENT &b = before[i], &a = after[i];
+    if (!b.USED) continue;
+    if (!a.USED) {
+      tell("closed", names[i]);
+      continue;
+    }
+    if (a.MINIMIZED && !b.MINIMIZED) tell("minimised", names[i]);  // RAISEWINDOW tells the way back
+    if (a.COLLAPSED != b.COLLAPSED) tell(a.COLLAPSED ? "rolled up" : "rolled down", names[i]);
+    const int32_t w = a.X2 - a.X1 + 1, h = a.Y2 - a.Y1 + 1;
+    if (w != b.X2 - b.X1 + 1 || h != b.Y2 - b.Y1 + 1) {
+      tell("resized", names[i], " to " + std::to_string(w) + "x" + std::to_string(h));
+    } else if (a.X1 != b.X1 || a.Y1 != b.Y1) {
+      tell("moved", names[i], " to " + std::to_string(a.X1) + "," + std::to_string(a.Y1));
+    }
+  }
+}
+
 }  // namespace
 
 void PRESSAT(int32_t x, int32_t y) {
   const uint16_t h = WINDOWINSIDE(x, y);
   if (h == 0) return;
-  if (h == listhandle) {
-    const int32_t row = list_row(x, y);
-    if (row >= 0) RAISEWINDOW(WINDOWNAMED(listed[static_cast<size_t>(row)].c_str()));
-    return;
-  }
   RAISEWINDOW(h);
   const std::vector<TPLACEMENT> before = placements();
+  const std::vector<std::string> names = titles();
   RUNWINDOW(h);
+  report_placements(before, names);
   REPORTCHANGES();
   if (placements() != before) PAINTDESKTOP(true);
 }

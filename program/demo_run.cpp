@@ -67,6 +67,7 @@ bool event_pass() {
     // Keys that came while the press was handled (an edit ended with
     // Escape, say) were that interaction's: they end nothing here.
     while (os::ISKEYPRESSED()) os::GETKEYCODE();
+    if (QUITREQUESTED) return false;  // chosen from a menu: no event needs to come first
   }
   while (os::ISKEYPRESSED())
     if (os::GETKEYCODE() == KEY_ESCAPE) return false;

@@ -102,10 +102,13 @@ class TSCREEN {
     ACTIVEFONT = 0;
     return true;
   }
-  bool open(const std::string& caption, int32_t width, int32_t height) {
+  // A display for a dialog of this size; least: room the dialog's pop-ups
+  // need around it.
+  bool open(const std::string& caption, int32_t width, int32_t height, int32_t leastwidth = 0,
+            int32_t leastheight = 0) {
     const std::string shown = SAFELINE(caption);
-    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, width + 2 * MARGIN + FRAMEROOM,
-                                height + 2 * MARGIN + FRAMEROOM, 0, 0, false))
+    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, std::max(width + 2 * MARGIN + FRAMEROOM, leastwidth),
+                                std::max(height + 2 * MARGIN + FRAMEROOM, leastheight), 0, 0, false))
       return false;  // it has said why
     screen_ = true;
     theme::APPLY();
@@ -277,6 +280,53 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   return d;
 }
 
+// The colour dialog: the colour selector (its arrow opens the palette grid
+// with the picker behind "Other..."), the colour as text, OK and Cancel.
+struct TCOLORSTATE {
+  int16_t R = 0, G = 0, B = 0;
+  std::vector<uint8_t> PALETTE;  // red, green, blue per entry
+};
+TCOLORSTATE COLOR;
+
+// Eight rows of eight: greys, then eight hues from light to dark.
+std::vector<uint8_t> make_palette() {
+  constexpr uint8_t HUES[8][3] = {{230, 40, 40},  {240, 140, 30}, {240, 220, 40}, {60, 180, 60},
+                                  {40, 190, 200}, {50, 90, 220},  {140, 70, 200}, {220, 60, 170}};
+  constexpr int32_t SHADES[7] = {160, 100, 50, 0, -50, -100, -150};  // towards white (+) or black (-)
+  std::vector<uint8_t> p;
+  for (int32_t i = 0; i < 8; ++i)
+    for (int32_t c = 0; c < 3; ++c) p.push_back(static_cast<uint8_t>(i * 255 / 7));
+  for (int32_t shade : SHADES)
+    for (const auto& hue : HUES)
+      for (int32_t c = 0; c < 3; ++c) {
+        const int32_t v = hue[c];
+        p.push_back(static_cast<uint8_t>(shade >= 0 ? v + (255 - v) * shade / 255 : v * (255 + shade) / 255));
+      }
+  return p;
+}
+
+void draw_colortext(int32_t x1, int32_t y1, int32_t, int32_t) {
+  ACTIVEFONT = 0;
+  XFPRINTCLIP(x1, y1 + 3, SHORTSTRING(COLORTEXT({COLOR.R, COLOR.G, COLOR.B})), TEXTCOLOR);
+}
+
+TDIALOG build_color(const TOPTIONS& o, int32_t width, int32_t height) {
+  TDIALOG d;
+  d.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (d.H == 0) return d;
+  INSERT_START();
+  INSERT_TEXT(7, 12, "Colour:", TEXTCOLOR, 0);
+  INSERT_COLORSELECTOR(60, 9, 150, 29, COLOR.PALETTE.data(), static_cast<int32_t>(COLOR.PALETTE.size() / 3),
+                       COLOR.R, COLOR.G, COLOR.B, 0);
+  INSERT_USEROBJECT(160, 9, -8, 29, draw_colortext);
+  INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
+  d.OKOBJECT = last_object();
+  INSERT_BUTTON(-142, -21, -82, -4, "Cancel", 0);
+  d.CANCELOBJECT = last_object();
+  INSERT_FINISH(d.H);
+  return d;
+}
+
 // ------------------------------------------------------------ the loop
 
 struct TRUNSTATE {
@@ -379,11 +429,30 @@ int run_textinfo(const TOPTIONS& o, const TTIMEOUT& timer) {
   return dialog_loop(w.D, {&timer});
 }
 
+int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  // Room below and beside the dialog for the palette grid and the picker.
+  constexpr int32_t LEASTWIDTH = 320, LEASTHEIGHT = 300;
+  const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 260) : 280;
+  const int32_t height = o.HEIGHT > 0 ? std::max(o.HEIGHT, 90) : 90;
+  const TRGB8 start = o.COLOR.value_or(TRGB8{255, 255, 255});
+  COLOR.R = static_cast<int16_t>(start.R), COLOR.G = static_cast<int16_t>(start.G),
+  COLOR.B = static_cast<int16_t>(start.B);
+  COLOR.PALETTE = make_palette();
+  TSCREEN screen;
+  if (!screen.load_font() || !screen.open(title_of(o), width, height, LEASTWIDTH, LEASTHEIGHT)) return STATUS_ERROR;
+  TOPENED w{build_color(o, width, height)};
+  if (w.D.H == 0) return STATUS_ERROR;
+  REDRAWWINDOWS();
+  const int status = dialog_loop(w.D, {&timer});
+  if (status == STATUS_OK) output = COLORTEXT({COLOR.R, COLOR.G, COLOR.B}) + "\n";
+  return status;
+}
+
 }  // namespace
 
 namespace {
 // Modes whose toolkit pieces this build lacks.
-bool available(TMODE m) { return m != TMODE::PROGRESS && m != TMODE::COLOR; }
+bool available(TMODE m) { return m != TMODE::PROGRESS; }
 }  // namespace
 
 int RUNDIALOG(const TOPTIONS& o) {
@@ -397,6 +466,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::ERROR: status = run_message(o, timer); break;
     case TMODE::ENTRY: status = run_entry(o, timer, output); break;
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
+    case TMODE::COLOR: status = run_color(o, timer, output); break;
     default: break;
   }
   std::fputs(output.c_str(), stdout);

@@ -213,3 +213,54 @@ void CLICKEDLISTBOX(int32_t mx, int32_t my, int32_t x1, int32_t y1, int32_t x2, 
                     int32_t count, int32_t itemh, int16_t& scroll, int16_t& maxscroll, uint16_t flags, uint16_t h);
 
 }  // namespace desktop
+
+namespace desktop {
+
+// ------------------------------------------------ pop-up pickers (pickers.cpp)
+// Drop-down pickers under colour selector and combo box objects: small
+// frameless windows run by their own loop until a cell is chosen, a press
+// falls outside them or the program is asked to quit (which leaves the
+// caller's values as they were).
+
+// An external colour dialog: called with the current colour, returns the
+// chosen one as a packed 24-bit colour. Nil at start; nothing installs it.
+using TCOLORPICKERADDON = uint32_t (*)(uint8_t r, uint8_t g, uint8_t b);
+extern TCOLORPICKERADDON SYSTEM_COLORPICKER_ADDON;
+
+inline constexpr int32_t CHOOSECOLOR_COLUMNS = 8, CHOOSECOLOR_ROWS = 8;  // cells shown
+inline constexpr int32_t CHOOSECOLOR_CELL = 14;  // cell pitch; neighbours share their outline
+
+// The open colour picker's state, kept after it closes.
+extern uint16_t CHOOSECOLOR_HANDLE;
+extern const uint8_t* CHOOSECOLOR_PALETTE;  // red, green, blue bytes per entry
+extern int32_t CHOOSECOLOR_PALETTESIZE;
+extern int16_t *CHOOSECOLOR_R, *CHOOSECOLOR_G, *CHOOSECOLOR_B;  // the caller's colour
+extern int16_t CHOOSECOLOR_START;  // first palette row shown
+extern int16_t CHOOSECOLOR_END;    // largest CHOOSECOLOR_START: size div 8 - 7
+
+// The item picker's.
+using TCOMBOITEMPROC = void (*)(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+extern uint16_t COMBOBOX_HANDLE;
+extern int16_t COMBOBOX_XS, COMBOBOX_YS;  // cell interior
+extern int16_t COMBOBOX_CX, COMBOBOX_CY;  // columns and rows shown
+extern int16_t COMBOBOX_START;            // first row shown
+extern int16_t COMBOBOX_END;              // largest COMBOBOX_START: count div columns - (rows - 1)
+extern int16_t* COMBOBOX_ACTIVEITEM;      // the caller's chosen item, from 1
+extern int16_t* COMBOBOX_ITEMS;           // the caller's item count
+extern TCOMBOITEMPROC COMBOBOX_SHOWITEM;
+
+// The colour picker with its top-left corner at (x, y), moved into the
+// desktop area: 8 x 8 palette cells (entries of red, green, blue bytes), a
+// scroll bar, and "Other..." (the built-in picker) or, with an add-on,
+// "Custom...". r, g, b receive the chosen colour. flags is not used.
+void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,
+                 uint16_t flags);
+// The item picker at (x, y): cx x cy cells of xs x ys pixels, item n drawn by
+// showitem(n, interior); opens scrolled so that the active item is in view.
+// active receives the chosen item. Without columns or rows, or with a
+// negative cell size, nothing opens.
+// flags is not used.
+void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int32_t cy, int16_t& active,
+                  int16_t& count, TCOMBOITEMPROC showitem, uint16_t flags);
+
+}  // namespace desktop

@@ -379,6 +379,75 @@ bool plain_packer() {
   return false;
 }
 
+// Entry for each of `count` columns of a ramp `width` columns wide whose
+// first `skipped` columns are cut off: column i takes round(i * 255 /
+// width), the position summed in single precision column by column (unless
+// so many are skipped that only their product can be afforded).
+void ramp_indices(int64_t width, int64_t skipped, int32_t count, std::vector<uint8_t>& index) {
+  const float step = 255.0f / static_cast<float>(width);
+  float position = 0;
+  if (skipped > MAXSUMMEDSKIP)
+    position = static_cast<float>(skipped) * step;
+  else
+    for (int64_t i = 0; i < skipped; ++i) position += step;
+  index.resize(static_cast<size_t>(count));
+  for (uint8_t& i : index) {
+    i = static_cast<uint8_t>(std::min(round_position(position), 255));
+    position += step;
+  }
+}
+
+// A ramp row packed for the plain packers, kept with everything it was made
+// from: windows are redrawn at the same widths again and again, and the
+// running sum over the columns is a chain no faster than one add at a time.
+// The ramp's entries are compared, not trusted: applications write RAMP.
+struct RampRow {
+  int64_t width = 0, skipped = 0;
+  int32_t count = 0, bpp = 0;
+  TXPACKRGB pack = nullptr;
+  const uint8_t *bits5 = nullptr, *bits6 = nullptr;  // the 15/16-bit packers' scaling tables
+  TRAMPENTRY ramp[RAMPENTRIES];
+  std::vector<uint8_t> bytes;
+  uint64_t stamp = 0;  // 0: never made
+};
+inline constexpr int32_t KEPTROWS = 32;
+RampRow kept_rows[KEPTROWS];
+uint64_t row_clock = 0;
+
+const std::vector<uint8_t>& packed_ramp_row(const TRAMPENTRY* ramp, int64_t width, int64_t skipped, int32_t count) {
+  const int32_t bpp = gravlin::BYTESPERPIXEL;
+  const TXPACKRGB pack = XPACKRGB ? XPACKRGB : gravlin::PACKRGB;
+  RampRow* oldest = &kept_rows[0];
+  for (RampRow& r : kept_rows) {
+    if (r.stamp != 0 && r.width == width && r.skipped == skipped && r.count == count && r.bpp == bpp &&
+        r.pack == pack && r.bits5 == gravlin::BITS5ADDR && r.bits6 == gravlin::BITS6ADDR &&
+        std::memcmp(r.ramp, ramp, sizeof r.ramp) == 0) {
+      r.stamp = ++row_clock;
+      return r.bytes;
+    }
+    if (r.stamp < oldest->stamp) oldest = &r;
+  }
+  RampRow& r = *oldest;
+  r.width = width, r.skipped = skipped, r.count = count, r.bpp = bpp, r.pack = pack, r.stamp = ++row_clock;
+  r.bits5 = gravlin::BITS5ADDR, r.bits6 = gravlin::BITS6ADDR;
+  std::memcpy(r.ramp, ramp, sizeof r.ramp);
+  static std::vector<uint8_t> index;
+  ramp_indices(width, skipped, count, index);
+  r.bytes.resize(index.size() * static_cast<size_t>(bpp));
+  // Neighbouring columns mostly share an entry: each run of one is packed once.
+  int32_t packed = -1;
+  uint32_t c = 0;
+  for (size_t i = 0; i < index.size(); ++i) {
+    if (index[i] != packed) {
+      packed = index[i];
+      const TRAMPENTRY& e = ramp[packed];
+      c = PACKHOOKRGB(e.R, e.G, e.B);
+    }
+    std::memcpy(&r.bytes[i * static_cast<size_t>(bpp)], &c, static_cast<size_t>(bpp));
+  }
+  return r.bytes;
+}
+
 }  // namespace
 
 void ADDLIGHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount) {
@@ -536,46 +605,22 @@ void DRAWRAMPCACHE(int32_t n, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, ui
 // columns cut off still advance the position, so the gradient stays put.
 void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
   if (x2 < x1 || n < 1 || n > RAMPCOUNT) return;
-  const float step = 255.0f / static_cast<float>(int64_t{x2} - x1 + 1);
+  const int64_t width = int64_t{x2} - x1 + 1;
   int32_t left = x1, top = y1, right = x2, bottom = y2;
   if (!detail::clip_to_target(left, top, right, bottom)) return;
   const TRAMPENTRY* ramp = RAMP[n - 1];
-
-  // Columns cut off on the left are summed like the drawn ones, unless there
-  // are so many that only their product can be afforded.
-  float position = 0;
   const int64_t skipped = int64_t{left} - x1;
-  if (skipped > MAXSUMMEDSKIP)
-    position = static_cast<float>(skipped) * step;
-  else
-    for (int64_t i = 0; i < skipped; ++i) position += step;
-  static std::vector<uint8_t> index;  // kept between calls: no allocation per ramp
-  index.resize(static_cast<size_t>(right - left + 1));
-  for (uint8_t& i : index) {
-    i = static_cast<uint8_t>(std::min(round_position(position), 255));
-    position += step;
-  }
+  const int32_t count = right - left + 1;
 
   if (plain_packer()) {  // one packed row, copied down
-    const int32_t bpp = gravlin::BYTESPERPIXEL;
-    static std::vector<uint8_t> row;
-    row.resize(index.size() * static_cast<size_t>(bpp));
-    // Neighbouring columns mostly share an entry: each run of one is packed once.
-    int32_t packed = -1;
-    uint32_t c = 0;
-    for (size_t i = 0; i < index.size(); ++i) {
-      if (index[i] != packed) {
-        packed = index[i];
-        const TRAMPENTRY& e = ramp[packed];
-        c = PACKHOOKRGB(e.R, e.G, e.B);
-      }
-      std::memcpy(&row[i * static_cast<size_t>(bpp)], &c, static_cast<size_t>(bpp));
-    }
+    const std::vector<uint8_t>& row = packed_ramp_row(ramp, width, skipped, count);
     for (int32_t y = top; y <= bottom; ++y) std::memcpy(detail::pixel_address(left, y), row.data(), row.size());
     gravlin::DITHERX = right, gravlin::DITHERY = bottom;  // where the pixel loop below would leave them
     return;
   }
   // A packing hook may dither: each pixel is packed at its own position.
+  static std::vector<uint8_t> index;  // kept between calls: no allocation per ramp
+  ramp_indices(width, skipped, count, index);
   for (int32_t y = top; y <= bottom; ++y) {
     gravlin::DITHERY = y;
     for (int32_t x = left; x <= right; ++x) {

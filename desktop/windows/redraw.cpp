@@ -231,6 +231,41 @@ void draw_window_contents(uint16_t h, const Rect& d) {
 
 bool paints_all_it_shows(uint16_t h);
 
+// The smallest rectangle holding every visible part of the mask (empty when
+// nothing shows), in window coordinates.
+Rect visible_bounds() {
+  Rect b{0, 0, -1, -1};
+  for (int32_t i = 0; i < gravlin::MASKAREAS; ++i) {
+    const gravlin::TMASKRECT& m = gravlin::MASKLIST[i];
+    b = b.empty() ? Rect{m.X1, m.Y1, m.X2, m.Y2}
+                  : Rect{std::min(b.x1, m.X1), std::min(b.y1, m.Y1), std::max(b.x2, m.X2), std::max(b.y2, m.Y2)};
+  }
+  return b;
+}
+
+// True while colours are packed by the library's plain packers, which
+// depend on nothing but the channels; a dithering hook also reads the dither
+// position that earlier (possibly clipped) drawing left behind.
+bool plain_packing() {
+  using namespace gravlin;
+  const TPACKRGB pack = XPACKRGB;
+  const TPACKBUFRGB packbuf = XPACKBUFRGB;
+  const bool plain = !pack || pack == PACKRGB8 || pack == PACKRGB15 || pack == PACKRGB16 || pack == PACKRGB24 ||
+                     pack == PACKRGB32;
+  const bool plainbuf = !packbuf || packbuf == PACKBUFRGB8 || packbuf == PACKBUFRGB15 || packbuf == PACKBUFRGB16 ||
+                        packbuf == PACKBUFRGB24 || packbuf == PACKBUFRGB32;
+  return plain && plainbuf;
+}
+
+// A window of nothing but its frame and title bar, packed plainly, looks the
+// same inside any clip window, and drawing it changes nothing else: where it
+// is covered it need not be drawn at all. Objects are drawn whole wherever
+// they lie (their drawing may keep state), and the picture cache takes the
+// whole window.
+bool may_draw_only_what_shows(uint16_t h) {
+  return WIN[h].OBJECTS == nullptr && !(h == WINDOWBITMAPHANDLE && WINDOWBITMAP) && plain_packing();
+}
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
@@ -250,7 +285,13 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
   else
     gravlin::INITVIRTUALBUFFER(mask.w, mask.ht);
   if (w.FLAGS & WF_NOBACKFILL) seed_buffer_from_screen(r);
-  draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
+  if (may_draw_only_what_shows(h)) {
+    const Rect seen = visible_bounds();
+    const ClipScope shown(seen.x1, seen.y1, seen.x2, seen.y2);
+    draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
+  } else {
+    draw_window_contents(h, {0, 0, mask.w - 1, mask.ht - 1});
+  }
   if (clientonly && !(w.FLAGS & WF_NOFRAME)) cut_all_but_client(client_area(w.FLAGS, mask.w, mask.ht), mask);
   gravlin::TRANSFERBUFFER(r.x1, r.y1);
   if (keep) *keep = visible_list();

@@ -158,23 +158,6 @@ extern TBLOCKALLOC MOVEBLOCKALLOC;
 
 namespace desktop {
 
-// -------------------------------------------- pop-up pickers (windows/desktopops.cpp)
-// The pickers the run loop opens under colour selector and combo box objects.
-
-// The colour picker at (x, y): palette entries are red, green, blue bytes;
-// r, g, b receive the chosen colour and stay as they are when none is chosen.
-void CHOOSECOLOR(int32_t x, int32_t y, const void* palette, int32_t size, int16_t& r, int16_t& g, int16_t& b,
-                 uint16_t flags);
-// The item picker at (x, y): cx x cy cells of xs x ys pixels drawn by
-// showitem(number, x1, y1, x2, y2); active receives the chosen item.
-void DRAWCOMBOBOX(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t cx, int32_t cy, int16_t& active,
-                  int16_t& count, void (*showitem)(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2),
-                  uint16_t flags);
-
-}  // namespace desktop
-
-namespace desktop {
-
 // ---------------- arrangement and pointer tracking (windows/arrange.cpp, windows/pointer.cpp)
 // Only windows of a non-zero WINKIND take part in arranging and cycling;
 // panels and kind-0 windows (the message and query dialogs) stay put.

@@ -440,18 +440,25 @@ TEST_P(FolderTreeDepth, RowsDrawSelectionBoxesAndLinesInsideTheRectangleOnly) {
   UPDATE_DIRECTORIES(TX1, TY1, TX2, TY2);
   click_box(row_of("t"));
   click_row(row_of("t/Alpha"));
-  depth_surface_.scribble(7);
-  const std::vector<uint8_t> before = depth_surface_.bytes();
-  UPDATE_DIRECTORIES(TX1, TY1, TX2, TY2);
   const GuardedSurface& s = depth_surface_;
-  // Not a pixel outside the rectangle changed.
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 320; ++x) {
-      if (x >= TX1 && x <= TX2 && y >= TY1 && y <= TY2) continue;
-      const size_t at = static_cast<size_t>(s.at(x, y) - s.pixels());
-      for (int b = 0; b < s.bytes_per_pixel(); ++b)
-        ASSERT_EQ(s.pixels()[at + b], before[at + b]) << x << "," << y;
-    }
+  // Not a pixel outside the rectangle changes, also with the rows scrolled
+  // part way out of a short one.
+  const auto draw_within = [&](int32_t y2, int16_t pos) {
+    depth_surface_.scribble(7);
+    const std::vector<uint8_t> before = depth_surface_.bytes();
+    DM_POS = pos;
+    UPDATE_DIRECTORIES(TX1, TY1, TX2, y2);
+    ASSERT_EQ(DM_POS, pos);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 320; ++x) {
+        if (x >= TX1 && x <= TX2 && y >= TY1 && y <= y2) continue;
+        const size_t at = static_cast<size_t>(s.at(x, y) - s.pixels());
+        for (int b = 0; b < s.bytes_per_pixel(); ++b)
+          ASSERT_EQ(s.pixels()[at + b], before[at + b]) << x << "," << y;
+      }
+  };
+  draw_within(TY1 + 60, 9);
+  draw_within(TY2, 0);
   const auto y_of = [](int32_t i) { return TY1 + 5 + 16 * (i - 1); };
   const uint32_t black = gravlin::PACKRGB(0, 0, 0), line = gravlin::PACKRGB(192, 192, 192);
   // The selected row's bar starts left of its caption.

@@ -47,6 +47,19 @@ class VideoMode {
   SDL_Surface* screen_;
 };
 
+// Some SDL 1.2 libraries make no cursors on the dummy video driver (the one
+// that runs on SDL 2 returns none): there the switch can only show the arrow,
+// and the tests that need shapes are skipped, saying why.
+bool library_makes_cursors() {
+  uint8_t data[32] = {}, mask[32] = {};
+  SDL_Cursor* c = SDL_CreateCursor(data, mask, 16, 16, 0, 0);
+  if (c == nullptr) return false;
+  SDL_FreeCursor(c);
+  return true;
+}
+#define SKIP_WITHOUT_CURSORS() \
+  if (!library_makes_cursors()) GTEST_SKIP() << "this SDL library makes no cursors on this video driver"
+
 bool black_at(const SDL_Cursor* c, int x, int y) {
   const int bit = y * c->area.w + x;
   const uint8_t m = static_cast<uint8_t>(0x80 >> (bit % 8));
@@ -80,6 +93,7 @@ TEST(PointerShapes, OffTheArrowStaysAndNothingIsReported) {
 // lies on a black pixel; the normal shape and unknown numbers are SDL's arrow.
 TEST(PointerShapes, OnTheShapesAskedForAreShownAndReported) {
   const VideoMode mode;
+  SKIP_WITHOUT_CURSORS();
   SDL_Cursor* arrow = SDL_GetCursor();
   os::CURSORSHAPES = 1;
   std::vector<std::vector<uint8_t>> pictures;
@@ -108,6 +122,7 @@ TEST(PointerShapes, OnTheShapesAskedForAreShownAndReported) {
 // ones over what was drawn since.
 TEST(PointerShapes, ChangingTheShapeLeavesTheScreensPixelsAlone) {
   const VideoMode mode;
+  SKIP_WITHOUT_CURSORS();
   SDL_Surface* s = mode.screen();
   auto* pixels = static_cast<uint8_t*>(s->pixels);
   const size_t size = static_cast<size_t>(s->pitch) * s->h;
@@ -131,6 +146,7 @@ TEST(PointerShapes, ChangingTheShapeLeavesTheScreensPixelsAlone) {
 // one again and lock) brings the shape back.
 TEST(PointerShapes, TheLockHoldsAndTheDialogProtocolRestoresTheShape) {
   const VideoMode mode;
+  SKIP_WITHOUT_CURSORS();
   os::CURSORSHAPES = 1;
   os::SETCURSOR(3);
   SDL_Cursor* busy = SDL_GetCursor();
@@ -153,6 +169,7 @@ TEST(PointerShapes, TheLockHoldsAndTheDialogProtocolRestoresTheShape) {
 
 TEST(PointerShapes, SwitchingOffBringsTheArrowBack) {
   const VideoMode mode;
+  SKIP_WITHOUT_CURSORS();
   SDL_Cursor* arrow = SDL_GetCursor();
   os::CURSORSHAPES = 1;
   os::SETCURSOR(10);
@@ -167,6 +184,7 @@ TEST(PointerShapes, SwitchingOffBringsTheArrowBack) {
 // that is over; the next request starts afresh in the new one.
 TEST(PointerShapes, ANewVideoSessionStartsAfresh) {
   const VideoMode mode;
+  SKIP_WITHOUT_CURSORS();
   os::CURSORSHAPES = 1;
   os::SETCURSOR(11);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -200,6 +218,7 @@ class Tracking : public ::testing::Test {
   static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
   static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
+    SKIP_WITHOUT_CURSORS();  // the shapes asked for are read back from what is shown
     adopt(surface_);
     reset_windows();
     BACKX2 = W - 1, BACKY2 = H - 1;

@@ -476,6 +476,12 @@ TEST_F(Query, AQuitRequestEndsEveryDialogWithItsNoOrCancelAnswer) {
 TEST_F(Query, ShowsTheNormalPointerAndGivesBackALockedShape) {
   // Shapes need a video surface of SDL's to be shown on.
   ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr);
+  {
+    uint8_t data[32] = {}, mask[32] = {};
+    SDL_Cursor* probe = SDL_CreateCursor(data, mask, 16, 16, 0, 0);
+    if (probe == nullptr) GTEST_SKIP() << "this SDL library makes no cursors on this video driver";
+    SDL_FreeCursor(probe);
+  }
   os::CURSORSHAPES = 1;
   os::SETCURSOR(3);
   os::SETCURSOR_LOCK();

@@ -236,8 +236,9 @@ void dirty_heap(int32_t bytes) {
 }
 
 // A covered window that paints its whole rectangle is drawn into a buffer
-// that is not zeroed first: whatever the heap held there never shows, in
-// every look that paints all of it.
+// that is not zeroed first, and a window of only its frame only where it can
+// show: whatever the heap held there never shows, and what shows is the
+// window drawn whole, in every look that paints all of it.
 TEST_P(Redraw, AWholeWindowShowsNothingOfAnUnclearedBuffer) {
   std::mt19937 rng(4242);
   Bytes texture(static_cast<size_t>(gravlin::IMAGESIZE(0, 0, 6, 4)));
@@ -250,6 +251,7 @@ TEST_P(Redraw, AWholeWindowShowsNothingOfAnUnclearedBuffer) {
     int32_t style;
   };
   const Look looks[] = {{"plain", WF_CLOSE | WF_MINIMIZE, false, false, 0},
+                        {"buttons and grip", WF_CLOSE | WF_MINIMIZE | WF_MAXIMIZE | WF_SIZEGRIP, false, false, 0},
                         {"frameless", WF_NOFRAME, false, false, 0},
                         {"frameless textured", WF_NOFRAME, true, false, 0},
                         {"textured corner", WF_CLOSE, true, false, 1},
@@ -258,11 +260,14 @@ TEST_P(Redraw, AWholeWindowShowsNothingOfAnUnclearedBuffer) {
   for (const Look& look : looks) {
     WINTEXTURE = look.textured ? texture.data() : nullptr;
     TEXTURESTYLE = look.style;
+
     for (int stack = 0; stack < 4; ++stack) {
       random_stack(rng, true);
       for (uint16_t h = 1; h <= 10; ++h) {
         WIN[h].FLAGS = (WIN[h].FLAGS & WF_PANEL) | look.flags;
         WIN[h].COLLAPSED = look.collapsed;
+        WIN[h].TITLE = cat("Window ", h, " of stack ", stack);
+        if (h % 3 == 0) WIN[h].HELPPAGE = "help";
       }
       surface_.scribble(400 + stack);
       const Painted p = paint_back_to_front(surface_.bytes());

@@ -299,6 +299,42 @@ TEST_P(Shading, RepeatedAmountsOverRunsAndColumnsMatchTheReference) {
   }
 }
 
+// Neighbouring columns changed together leave the pixels and the dither
+// position that the single-column routines leave one after another, with
+// the plain packer and a dithering one, columns cut by the clip window
+// included.
+TEST_P(Shading, ColumnsTogetherMatchColumnByColumn) {
+  std::mt19937 rng(97531);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 60; ++round) {
+    const bool dither = round % 3 == 2;
+    const int x = pick(-4, 43), step = pick(0, 1) ? 1 : -1, y1 = pick(-10, 30), y2 = y1 + pick(-2, 300);
+    std::vector<int32_t> changes(static_cast<size_t>(pick(1, round % 10 == 0 ? 10 : 4)));
+    for (int32_t& c : changes) c = pick(0, 4) == 0 ? 0 : pick(-400, 400);
+    Canvas canvas(GetParam(), 40, 280, 1);
+    const std::vector<uint8_t> start = canvas.surface().bytes();
+    XPACKBUFRGB = dither ? gravlin::PACKBUFRGBDITHER : nullptr;
+    gravlin::SETCLIPWINDOW(2, 3, 36, 270);
+    gravlin::DITHERX = gravlin::DITHERY = 5;
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const int32_t at = x + static_cast<int32_t>(i) * step;
+      if (changes[i] > 0) ADDLIGHTV(at, y1, y2, changes[i]);
+      if (changes[i] < 0) SUBLIGHTV(at, y1, y2, -changes[i]);
+    }
+    const std::vector<uint8_t> one_by_one = canvas.surface().bytes();
+    const int32_t ditherx = gravlin::DITHERX, dithery = gravlin::DITHERY;
+    std::memcpy(canvas.surface().pixels(), start.data(), start.size());
+    gravlin::DITHERX = gravlin::DITHERY = 5;
+    LIGHTVRUNS(x, step, y1, y2, changes);
+    gravlin::UNSETCLIPWINDOW();
+    XPACKBUFRGB = nullptr;
+    const std::string what = "round " + std::to_string(round) + (dither ? " dithered" : " plain");
+    EXPECT_EQ(gravlin::DITHERX, ditherx) << what;
+    EXPECT_EQ(gravlin::DITHERY, dithery) << what;
+    ASSERT_TRUE(canvas.surface().bytes() == one_by_one) << what;
+  }
+}
+
 TEST_P(Shading, ChangeColorSwapsTwoColoursInsideTheTargetOnly) {
   Canvas canvas(GetParam(), 30, 10, 2);
   const uint32_t a = gravlin::PACKRGB(255, 0, 0), b = gravlin::PACKRGB(0, 0, 255), c = gravlin::PACKRGB(0, 255, 0);
@@ -367,23 +403,32 @@ TEST_P(Shading, RampOver256ColumnsUsesIndicesUpTo254) {
 }
 
 // Every column of ramps of any width, cut on either side by the target or
-// not, takes the entry its summed position rounds to, halves to even.
+// not, takes the entry its summed position rounds to, halves to even; drawn
+// again at the same place after the ramp's entries were written over, and
+// once more after they were put back, each time with the entries of the time.
 TEST_P(Shading, RampColumnsMatchTheSummedReference) {
   constexpr int CW = 400, CH = 4;
   Canvas canvas(GetParam(), CW, CH);
-  number_ramp();
   std::mt19937 rng(1357);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto fill_ramp = [](bool reversed) {
+    number_ramp();
+    if (reversed) std::reverse(RAMP[1], RAMP[1] + RAMPENTRIES);
+  };
   for (int i = 0; i < 200; ++i) {
     const int x1 = pick(-700, 350), x2 = x1 + pick(0, i % 4 == 0 ? 2000 : 300);
-    DRAWRAMP(x1, 1, x2, 2, 2);
-    const float step = 255.0f / static_cast<float>(x2 - x1 + 1);
-    float position = 0;
-    for (int x = x1; x <= std::min(x2, CW - 1); ++x, position += step) {
-      if (x < 0) continue;
-      const int entry = std::min(static_cast<int>(std::nearbyint(position)), 255);
-      ASSERT_EQ(canvas.surface().pixel(x, 1), ramp_colour(entry)) << "ramp " << x1 << ".." << x2 << " at " << x;
-      ASSERT_EQ(canvas.surface().pixel(x, 2), ramp_colour(entry));
+    for (const bool reversed : {false, true, false}) {
+      fill_ramp(reversed);
+      DRAWRAMP(x1, 1, x2, 2, 2);
+      const float step = 255.0f / static_cast<float>(x2 - x1 + 1);
+      float position = 0;
+      for (int x = x1; x <= std::min(x2, CW - 1); ++x, position += step) {
+        if (x < 0) continue;
+        const int entry = std::min(static_cast<int>(std::nearbyint(position)), 255);
+        ASSERT_EQ(canvas.surface().pixel(x, 1), ramp_colour(entry))
+            << "ramp " << x1 << ".." << x2 << (reversed ? " reversed" : "") << " at " << x;
+        ASSERT_EQ(canvas.surface().pixel(x, 2), ramp_colour(entry));
+      }
     }
   }
 }

@@ -338,6 +338,68 @@ TEST_P(Skins, RaisedPanelLightsThreeEdgesAndDarkensThree) {
   DESKCOLOR = 0;
 }
 
+// The plain window frame: the window colour, three light rows and columns on
+// the top and left, three shaded on the bottom and right, the engraved
+// title outline, each pixel changed by every run over it in that order, on
+// windows of every height (the bevel is laid band by band) and cut by the
+// clip window. The title strip's inside, where the ramp goes, is not looked at.
+TEST_P(Skins, AWindowFrameIsLitRunByRunOnEveryRow) {
+  constexpr int SW = 120, SH = 330;
+  const int32_t kept[] = {WINHILIGHT, WINMEDLIGHT, WINLOLIGHT, WINHILIGHT2, WINMEDLIGHT2, WINLOLIGHT2, WINTITLELIGHT};
+  std::mt19937 rng(8642);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 24; ++round) {
+    GuardedSurface s(GetParam(), SW, SH);
+    adopt(s);
+    WINCOLOR = gravlin::PACKRGB(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                                static_cast<uint8_t>(pick(0, 255)));
+    int32_t raise[3], sink[3];
+    for (int32_t& a : raise) a = pick(0, 5) == 0 ? 0 : pick(-300, 300);
+    for (int32_t& a : sink) a = pick(0, 5) == 0 ? 0 : pick(-300, 300);
+    WINHILIGHT = raise[0], WINMEDLIGHT = raise[1], WINLOLIGHT = raise[2];
+    WINHILIGHT2 = sink[0], WINMEDLIGHT2 = sink[1], WINLOLIGHT2 = sink[2];
+    WINTITLELIGHT = pick(1, 60);
+    const int x1 = pick(0, 20), y1 = pick(0, 20), x2 = x1 + pick(0, 90), y2 = y1 + (round % 2 ? pick(0, 8) : pick(60, 300));
+    const int cx1 = pick(0, 30), cy1 = pick(0, 40), cx2 = pick(60, SW - 1), cy2 = pick(100, SH - 1);
+    gravlin::SETCLIPWINDOW(cx1, cy1, cx2, cy2);
+    DRAWWINDOWTITLE(x1, y1, x2, y2, SHORTSTRING(""), true, 0, 0, 0);
+    gravlin::UNSETCLIPWINDOW();
+    const int bottom = y1 + 18;
+    for (int y = 0; y < SH; ++y)
+      for (int x = 0; x < SW; ++x) {
+        if (x >= x1 + 4 && x <= x2 - 4 && y >= y1 + 4 && y <= y1 + 17) continue;  // the ramp's
+        const bool inside = x >= std::max(x1, cx1) && x <= std::min(x2, cx2) && y >= std::max(y1, cy1) &&
+                            y <= std::min(y2, cy2);
+        uint32_t want = 0;
+        // A run of amount 0 is not drawn at all (unpacking and packing again
+        // need not give the pixel back).
+        auto lit = [&want](int32_t amount) {
+          if (amount != 0) want = lightened(want, amount);
+        };
+        if (inside) {
+          want = WINCOLOR;
+          for (int i = 0; i < 3; ++i)
+            if (y == y1 + i) lit(raise[i]);
+          for (int i = 0; i < 3; ++i)
+            if (x == x1 + i) lit(raise[i]);
+          for (int i = 0; i < 3; ++i)
+            if (y == y2 - i) lit(-std::clamp(sink[i], -255, 255));
+          for (int i = 0; i < 3; ++i)
+            if (x == x2 - i) lit(-std::clamp(sink[i], -255, 255));
+          const int32_t t = WINTITLELIGHT;
+          if (y == y1 + 3 && x >= x1 + 3 && x <= x2 - 3) lit(-t);
+          if (x == x1 + 3 && y >= y1 + 3 && y <= bottom) lit(-t);
+          if (x == x2 - 3 && y >= y1 + 3 && y <= bottom) lit(t);
+          if (y == bottom && x >= x1 + 3 && x <= x2 - 3) lit(t);
+        }
+        ASSERT_EQ(s.pixel(x, y), want) << "round " << round << " at (" << x << ", " << y << ")";
+      }
+  }
+  WINCOLOR = 0;
+  WINHILIGHT = kept[0], WINMEDLIGHT = kept[1], WINLOLIGHT = kept[2];
+  WINHILIGHT2 = kept[3], WINMEDLIGHT2 = kept[4], WINLOLIGHT2 = kept[5], WINTITLELIGHT = kept[6];
+}
+
 // Font 0 with a caption glyph 17 pixels wide whose one pixel marks where the
 // caption was printed.
 std::vector<uint8_t> caption_font() {

@@ -260,8 +260,9 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
 
 // A session as a user has it: fields typed into with Tab between them, an
 // edit abandoned with Escape, a tab page, a check box, an option, a slider
-// dragged, a drop-down and the menu bar with a sub-menu; every change is one
-// line on standard output, and the desktop ends as its reference shows.
+// dragged, a drop-down, the menu bar with a sub-menu, a long press that acts
+// once, a window dragged by its title; every change is one line on standard
+// output, and the desktop ends as its reference shows.
 TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   XServer server(24);
   const auto demo = start_demo(server, {});
@@ -304,7 +305,9 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   // The volume slider's knob, dragged to the right end.
   server.move_pointer(*window, 699, 522);
   server.tool({"xdotool", "mousedown", "1"});
+  settle();
   for (int x = 710; x <= 840; x += 10) server.move_pointer(*window, x, 522);
+  settle();
   server.tool({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "Form.Volume: 100")) << demo->output();
 
@@ -324,6 +327,33 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   server.tool({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "raised: Widgets")) << demo->output();
   settle();
+  // A long press on the action button acts once, on release.
+  server.move_pointer(*window, 630, 198);
+  server.press_button(1, 1200ms);
+  ASSERT_TRUE(wait_for_line(*demo, "Widgets.Actions: 1")) << demo->output();
+  settle();
+
+  // Widgets, Show page: its sub-menu opens beside it; "Lists" in there.
+  server.move_pointer(*window, 155, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 160, 36);
+  server.move_pointer(*window, 170, 37);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});  // let go on it: the sub-menu stays open
+  settle();
+  keys({"Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(wait_for_line(*demo, "Widgets.Page: 3")) << demo->output();
+
+  // "Read me" dragged by its title bar 40 to the right and 60 down.
+  server.move_pointer(*window, 180, 311);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();  // raised and dragging: the drag starts from where the press was
+  for (int step = 1; step <= 10; ++step) server.move_pointer(*window, 180 + 4 * step, 311 + 6 * step);
+  settle();  // the drag has followed the pointer to its end
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "moved: Read me to 160,360")) << demo->output();
+  settle();
 
   EXPECT_EQ(demo->output(),
             "Form.Name: \"Grace\"\n"
@@ -335,12 +365,45 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
             "Form.Volume: 100\n"
             "Form.Colour: Blue\n"
             "menu: Windows / Widgets\n"
-            "raised: Widgets\n");
+            "raised: Widgets\n"
+            "Widgets.Actions: 1\n"
+            "menu: Widgets / Lists\n"
+            "Widgets.Page: 3\n"
+            "raised: Read me\n"
+            "moved: Read me to 160,360\n");
   std::string why;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
   expect_reference(*shot, 32, "demo-session-1024x768x24");
 
+  // Desktop, Quit: held down to it and let go there ends the demo at once.
+  server.move_pointer(*window, 30, 10);
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  server.move_pointer(*window, 60, 60);
+  server.move_pointer(*window, 60, 67);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+  EXPECT_TRUE(demo->output().ends_with("moved: Read me to 160,360\nmenu: Desktop / Quit\n")) << demo->output();
+}
+
+// The title bar's buttons: minimise sends the form to the task bar, its row
+// in the window list brings it back on top, close closes it.
+TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  press_at(server, *window, 790, 341);  // the form's minimise button
+  ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
+  press_at(server, *window, 900, 583);  // its row, the last of the list
+  ASSERT_TRUE(wait_for_line(*demo, "raised: Form")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  press_at(server, *window, 826, 341);  // the close button
+  ASSERT_TRUE(wait_for_line(*demo, "closed: Form")) << demo->output();
+  EXPECT_EQ(demo->output(), "minimised: Form\nrestored: Form\nraised: Form\nclosed: Form\n");
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }

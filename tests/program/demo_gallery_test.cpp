@@ -14,6 +14,7 @@
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
+#include "os/os.h"
 #include "program/demo.h"
 #include "tests/support/screen_reference.h"
 #include "tests/support/surfaces.h"
@@ -274,15 +275,34 @@ TEST(Desktop, ARaisedWindowShowsWholeWithItsShadowBelowIt) {
   }
 }
 
+// The pointer at (x, y) and a new press there, as the demo's loop hands it on.
+void press(int x, int y) {
+  os::MOUSEX = x;
+  os::MOUSEY = y;
+  demo::PRESSAT(x, y);
+}
+
 // Presses raise the window under the pointer, or the window of a row of the
-// window list; each raise is told once.
-TEST(Desktop, PressesRaiseTheWindowUnderThePointerOrOfAListRow) {
+// window list, and the dialog engine runs the window pressed: each raise and
+// each changed value is told once.
+TEST(Desktop, PressesRaiseAndRunTheWindowUnderThePointer) {
   Screen s(16, demo::DEFAULTWIDTH, demo::DEFAULTHEIGHT);
   demo::OPENDESKTOP();
   demo::PAINTDESKTOP(false);
   static std::vector<std::string> told;
   told.clear();
   demo::REPORTPROC = [](const std::string& line) { told.push_back(line); };
+
+  // The form starts on top: its second tab, then a check box on that page.
+  const uint16_t form = demo::WINDOWNAMED("Form");
+  ASSERT_EQ(desktop::FINDTOPWINDOW(), form);
+  int cx1, cy1, cx2, cy2;
+  desktop::CLIENTRECT(form, WIN[form].X1, WIN[form].Y1, WIN[form].X2, WIN[form].Y2, cx1, cy1, cx2, cy2);
+  desktop::ACTIVEFONT = 0;
+  const int second_tab = cx1 + 2 + desktop::XFGETTEXTLENGTH(desktop::SHORTSTRING("Person")) + 10;
+  press(second_tab + 8, cy1 + 8);
+  press(cx1 + 14, cy1 + 36);  // "Send the newsletter"
+  press(cx1 + 14, cy1 + 36);
 
   const uint16_t list = demo::WINDOWNAMED("Windows");
   ASSERT_NE(list, 0);
@@ -294,19 +314,20 @@ TEST(Desktop, PressesRaiseTheWindowUnderThePointerOrOfAListRow) {
     for (int x = WIN[edits].X1 + 4; x < WIN[edits].X2 && px < 0; ++x)
       if (x >= 0 && y >= 0 && desktop::WINDOWINSIDE(x, y) == edits) px = x, py = y;
   ASSERT_GE(px, 0);
-  demo::PRESSAT(px, py);
+  press(px, py);
   EXPECT_EQ(desktop::FINDTOPWINDOW(), edits);
-  demo::PRESSAT(px, py);  // on top already: nothing more
+  press(px + 1, py);  // on top already: nothing more
   // The window list: its rows are the windows by title, from the top of its client area.
-  int cx1, cy1, cx2, cy2;
   desktop::CLIENTRECT(list, WIN[list].X1, WIN[list].Y1, WIN[list].X2, WIN[list].Y2, cx1, cy1, cx2, cy2);
   const uint16_t first = demo::WINDOWNAMED("Textures");  // the bottom window, listed first
-  demo::PRESSAT(cx1 + 30, cy1 + 10);
+  press(cx1 + 30, cy1 + 10);
   EXPECT_EQ(desktop::FINDTOPWINDOW(), first);
-  demo::PRESSAT(cx1 + 30, cy1 + 4);  // between the top edge and the first row: nothing
+  press(cx1 + 30, cy1 + 4);  // between the top edge and the first row: nothing
   EXPECT_EQ(desktop::FINDTOPWINDOW(), first);
-  demo::PRESSAT(-5, -5);
-  EXPECT_EQ(told, (std::vector<std::string>{"raised: Edit boxes and meters", "raised: Textures"}));
+  press(-5, -5);
+  EXPECT_EQ(told, (std::vector<std::string>{"Form.Page: 2", "Form.Newsletter: on", "Form.Newsletter: off",
+                                            "raised: Edit boxes and meters", "raised: Textures"}));
+  expect_state_given_back("after the presses");
   demo::REPORTPROC = nullptr;
 }
 

@@ -32,6 +32,8 @@ struct Point {
 constexpr Point kYes{77, 77}, kNo{139, 77}, kMessageOk{108, 77}, kMessageClose{183, 25};
 constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEntryClose{343, 25};
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
+// The colour dialog lies in a 320 x 300 display, room for its pop-ups.
+constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -56,13 +58,19 @@ class MovDialog : public ::testing::Test {
     server.press_button(1);
     std::this_thread::sleep_for(200ms);
   }
-  // Without a window manager keys go to the window under the pointer.
-  void key(const std::string& keysym) {
+  // Without a window manager keys go to the window under the pointer; the
+  // move must have arrived before the first key (an SDL library that centres
+  // the window leaves the pointer outside it until then).
+  void pointer_in_window() {
     server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+    std::this_thread::sleep_for(150ms);
+  }
+  void key(const std::string& keysym) {
+    pointer_in_window();
     server.key(keysym);
   }
   void type(const std::string& text) {
-    server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+    pointer_in_window();
     server.tool({"xdotool", "type", "--delay", "40", text});
   }
   int finish() {
@@ -239,8 +247,23 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
            });
 }
 
+TEST_F(MovDialog, ColourSelectionAnswers) {
+  run_ways(*this, {"--color-selection", "--color=#2c6894"}, "Select a colour",
+           {
+               {"OK clicked", [](MovDialog& t) { t.press(kColourOk); }, 0},
+               {"Return", [](MovDialog& t) { t.key("Return"); }, 0},
+               {"Cancel clicked", [](MovDialog& t) { t.press(kColourCancel); }, 1},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"the title bar's close button", [](MovDialog& t) { t.press(kColourClose); }, 1},
+               closed_by_the_window_manager(),
+           },
+           "rgb(44,104,148)\n");
+  run_ways(*this, {"--color-selection"}, "Select a colour",
+           {{"without --color: white", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(255,255,255)\n");
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry"}) {
+  for (const char* mode : {"--question", "--entry", "--color-selection"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
