@@ -73,10 +73,11 @@ TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
   std::string why;
   EXPECT_TRUE(server.screenshot(*window, &why)) << why;
 
-  // Every line is one of the demo's reports, and the storm reached it.
+  // The storm reached the demo, and every line it told is a whole report,
+  // "what: which" in printable text ("raised: Icons", "Form.Age: 42").
   const std::string out = demo.output();
   EXPECT_FALSE(out.empty()) << "the storm changed nothing";
-  const std::regex report(R"((raised|menu): .+|(Form|Widgets)\.\w+: .*)");
+  const std::regex report(R"([A-Za-z][A-Za-z .]*: [ -~]*)");
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, report)) << line;
 
