@@ -108,11 +108,19 @@ struct TSTORM {
     std::snprintf(text, sizeof text, "sleep %d.%03d", ms / 1000, ms % 1000);
     line(text);
   }
-  // Mostly anywhere, a quarter of the time near the top where the menu bar
+  int LASTX = 0, LASTY = 0;
+  // Half the time near the last place, as a user works in one window for a
+  // while; else anywhere, a quarter of that near the top where the menu bar
   // and title bars are, so menus open often enough to be used.
   void somewhere(int& x, int& y) {
-    x = R.below(W);
-    y = R.below(4) == 0 ? R.below(std::min(H, 48)) : R.below(H);
+    if (R.below(2) == 0) {
+      x = std::clamp(LASTX + R.between(-80, 80), 0, W - 1);
+      y = std::clamp(LASTY + R.between(-50, 50), 0, H - 1);
+    } else {
+      x = R.below(W);
+      y = R.below(4) == 0 ? R.below(std::min(H, 48)) : R.below(H);
+    }
+    LASTX = x, LASTY = y;
   }
   void click(int button) {
     int x, y;
