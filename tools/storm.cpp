@@ -43,7 +43,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* USAGE =
-    "usage: storm [--seed N] [--events N] [--delay MS] [--size WxH] [--batch N]\n"
+    "usage: storm [--seed N] [--events N] [--delay MS] [--size WxH] [--batch N] [--depth N]\n"
     "             (--window ID | --print | --session PROGRAM [ARG...])\n"
     "  --seed N     the storm's seed (default 1)\n"
     "  --events N   how many events (default 1000)\n"
@@ -52,7 +52,8 @@ constexpr const char* USAGE =
     "               1024x768 with --print)\n"
     "  --batch N    events sent by one xdotool run (default 50)\n"
     "  --pid PID    with --window: a fault when that process is gone\n"
-    "  --keep       with --session: keep the scratch folder\n";
+    "  --keep       with --session: keep the scratch folder\n"
+    "  --depth N    with --session: the server's depth, 16 or 24 (default 24)\n";
 
 constexpr const char* CAPTION = "Movrala Demo";
 
@@ -62,6 +63,7 @@ struct TOPTIONS {
   long DELAY = 20;
   long BATCH = 50;
   int WIDTH = 0, HEIGHT = 0;
+  int DEPTH = 24;  // the private server's, with --session
   std::string WINDOW;
   bool PRINT = false, KEEP = false;
   pid_t PID = 0;
@@ -383,10 +385,10 @@ struct TXVFB {
 };
 
 // Xvfb picks a free display itself and writes its number once it listens.
-bool start_xvfb(TXVFB& x, int w, int h) {
+bool start_xvfb(TXVFB& x, int w, int h, int depth) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+  const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(depth);
   // Its notes on displays taken already are no news.
   const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   x.CHILD.PID = spawn({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
@@ -448,7 +450,7 @@ bool end_with_escape(TDEMO& d) {
 
 int session(TOPTIONS o) {
   TXVFB x;
-  if (!start_xvfb(x, o.WIDTH > 0 ? o.WIDTH : 1024, o.HEIGHT > 0 ? o.HEIGHT : 768)) {
+  if (!start_xvfb(x, o.WIDTH > 0 ? o.WIDTH : 1024, o.HEIGHT > 0 ? o.HEIGHT : 768, o.DEPTH)) {
     std::fprintf(stderr, "storm: Xvfb did not start\n");
     return 1;
   }
@@ -544,6 +546,7 @@ bool parse(int argc, char** argv, TOPTIONS& o, std::string& error) {
     else if (a == "--delay" && number(v, 0, 10000, n)) o.DELAY = static_cast<long>(n);
     else if (a == "--batch" && number(v, 1, 100000, n)) o.BATCH = static_cast<long>(n);
     else if (a == "--pid" && number(v, 1, INT32_MAX, n)) o.PID = static_cast<pid_t>(n);
+    else if (a == "--depth" && number(v, 16, 24, n) && (n == 16 || n == 24)) o.DEPTH = static_cast<int>(n);
     else if (a == "--window" && number(v, 1, INT64_MAX, n)) o.WINDOW = v;
     else if (a == "--size") {
       if (std::sscanf(v, "%dx%d", &o.WIDTH, &o.HEIGHT) != 2 || o.WIDTH < 1 || o.HEIGHT < 1)
