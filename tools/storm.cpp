@@ -167,12 +167,35 @@ struct TSTORM {
     for (int n = R.below(8); n > 0; --n) text.push_back(TYPED[R.below(sizeof TYPED - 1)]);
     line("type --delay 15 " + text);
   }
+  // A button held while another button, a wheel notch or a key comes.
+  void chord() {
+    int x, y;
+    somewhere(x, y);
+    move(x, y);
+    line("mousedown 1");
+    pause(R.between(20, 100));
+    const int what = R.below(3);
+    if (what == 0) line(std::string("click ") + (R.below(2) ? "3" : "2"));
+    else if (what == 1) line(std::string("click ") + (R.below(2) ? "4" : "5"));
+    else key();
+    pause(R.between(10, 60));
+    line("mouseup 1");
+  }
+  // Taps faster than anyone clicks.
+  void burst() {
+    int x, y;
+    somewhere(x, y);
+    move(x, y);
+    line("click --repeat " + std::to_string(R.between(3, 8)) + " --delay " + std::to_string(R.between(1, 15)) + " 1");
+  }
   void event() {
     const int pick = R.below(100);
-    if (pick < 34) click(1);
-    else if (pick < 38) click(R.below(2) ? 2 : 3);
-    else if (pick < 54) drag();
-    else if (pick < 66) wheel();
+    if (pick < 32) click(1);
+    else if (pick < 36) click(R.below(2) ? 2 : 3);
+    else if (pick < 50) drag();
+    else if (pick < 60) wheel();
+    else if (pick < 63) chord();
+    else if (pick < 66) burst();
     else if (pick < 88) key();
     else type();
   }
