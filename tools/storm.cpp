@@ -285,8 +285,8 @@ int run(const std::vector<std::string>& argv, std::string* out = nullptr, const 
     ::close(pipe_out[0]);
     return -1;
   }
-  // xdotool reads its whole script before it runs it; a script fits a pipe
-  // only when small, so it is written from here while the output is read.
+  // A batch's script may be more than a pipe holds: it is written from a
+  // thread of its own while the output is read here.
   std::thread writer([&] {
     size_t done = 0;
     while (done < input.size()) {
