@@ -43,7 +43,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* USAGE =
-    "usage: storm [--seed N] [--events N] [--delay MS] [--size WxH] [--batch N] [--depth N]\n"
+    "usage: storm [--seed N] [--events N] [--delay MS] [--size WxH] [--batch N]\n"
+    "             [--depth N] [--restart N] [--keep]\n"
     "             (--window ID | --print | --session PROGRAM [ARG...])\n"
     "  --seed N     the storm's seed (default 1)\n"
     "  --events N   how many events (default 1000)\n"
@@ -53,7 +54,9 @@ constexpr const char* USAGE =
     "  --batch N    events sent by one xdotool run (default 50)\n"
     "  --pid PID    with --window: a fault when that process is gone\n"
     "  --keep       with --session: keep the scratch folder\n"
-    "  --depth N    with --session: the server's depth, 16 or 24 (default 24)\n";
+    "  --depth N    with --session: the server's depth, 16 or 24 (default 24)\n"
+    "  --restart N  with --session: end the program with Escape after every N\n"
+    "               events and start it anew\n";
 
 constexpr const char* CAPTION = "Movrala Demo";
 
@@ -63,7 +66,8 @@ struct TOPTIONS {
   long DELAY = 20;
   long BATCH = 50;
   int WIDTH = 0, HEIGHT = 0;
-  int DEPTH = 24;  // the private server's, with --session
+  int DEPTH = 24;     // the private server's, with --session
+  long RESTART = 0;  // with --session: events per run of the program, 0 = all
   std::string WINDOW;
   bool PRINT = false, KEEP = false;
   pid_t PID = 0;
@@ -496,15 +500,34 @@ int session(TOPTIONS o) {
   if (!open_round()) fault = "the program shows no window";
   if (fault.empty() && (o.WIDTH <= 0 || o.HEIGHT <= 0) && !window_size(o.WINDOW, o.WIDTH, o.HEIGHT))
     fault = "the window has no size";
+  // The end of a round: the program lives, settles, and ends on Escape with
+  // status 0; empty when so, else the fault.
+  auto end_round = [&](long done) -> std::string {
+    release_buttons();
+    const std::string at = " after event " + std::to_string(done);
+    if (!alive(demo.CHILD)) return "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + at;
+    if (!settles(demo.CHILD.PID, 120000ms)) return "the program is still busy two minutes" + at + ": a hang";
+    if (!end_with_escape(demo)) return "the program does not end on Escape" + at + ": a hang";
+    if (*demo.CHILD.STATUS != 0) return "the program ended on Escape with status " + std::to_string(*demo.CHILD.STATUS) + at;
+    return {};
+  };
   long done = 0;
   const auto storm = make_storm(o);
   while (fault.empty() && done < o.EVENTS) {
+    // With --restart N a round ends after every N events.
+    const long end = o.RESTART > 0 ? std::min(o.EVENTS, (done / o.RESTART + 1) * o.RESTART) : o.EVENTS;
     TOPTIONS rest = o;
-    std::vector<std::vector<std::string>> tail(storm.begin() + done, storm.end());
-    rest.EVENTS = static_cast<long>(tail.size());
-    const TSENT sent = send_storm(rest, tail, [&] { return alive(demo.CHILD); });
+    std::vector<std::vector<std::string>> part(storm.begin() + done, storm.begin() + end);
+    rest.EVENTS = static_cast<long>(part.size());
+    const TSENT sent = send_storm(rest, part, [&] { return alive(demo.CHILD); });
     done += sent.EVENTS;
-    if (sent.ALIVE) break;
+    if (sent.ALIVE) {
+      if (done < o.EVENTS) {
+        fault = end_round(done);
+        if (fault.empty() && !open_round()) fault = "the program shows no window after a restart";
+      }
+      continue;
+    }
     // Ended in the storm: only its own menu's Quit, with status 0, is no fault;
     // the storm then goes on with the program started anew.
     const std::string last = last_line(demo.LOG);
@@ -516,17 +539,7 @@ int session(TOPTIONS o) {
     fault = "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + " after event " +
             std::to_string(done) + " (last line: " + last + ")";
   }
-  if (fault.empty()) {
-    release_buttons();
-    if (!alive(demo.CHILD))
-      fault = "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + " at the storm's end";
-    else if (!settles(demo.CHILD.PID, 120000ms))
-      fault = "the program is still busy two minutes after the storm: a hang";
-    else if (!end_with_escape(demo))
-      fault = "the program does not end on Escape: a hang";
-    else if (*demo.CHILD.STATUS != 0)
-      fault = "the program ended on Escape with status " + std::to_string(*demo.CHILD.STATUS);
-  }
+  if (fault.empty()) fault = end_round(done);
   if (demo.CHILD.PID > 0 && alive(demo.CHILD)) {
     ::kill(demo.CHILD.PID, SIGKILL);
     wait_end(demo.CHILD, 5000ms);
@@ -569,6 +582,7 @@ bool parse(int argc, char** argv, TOPTIONS& o, std::string& error) {
     else if (a == "--delay" && number(v, 0, 10000, n)) o.DELAY = static_cast<long>(n);
     else if (a == "--batch" && number(v, 1, 100000, n)) o.BATCH = static_cast<long>(n);
     else if (a == "--pid" && number(v, 1, INT32_MAX, n)) o.PID = static_cast<pid_t>(n);
+    else if (a == "--restart" && number(v, 1, 100000000, n)) o.RESTART = static_cast<long>(n);
     else if (a == "--depth" && number(v, 16, 24, n) && (n == 16 || n == 24)) o.DEPTH = static_cast<int>(n);
     else if (a == "--window" && number(v, 1, INT64_MAX, n)) o.WINDOW = v;
     else if (a == "--size") {
@@ -588,6 +602,10 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   TOPTIONS o;
   std::string error;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
   if (!parse(argc, argv, o, error)) {
     std::fprintf(stderr, "storm: %s\n%s", error.c_str(), USAGE);
     return 2;
