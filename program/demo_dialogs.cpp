@@ -51,7 +51,15 @@ std::string step_line(int32_t step) {
   return line;
 }
 
+// The slot still runs the batch's close routine: a window closed some other
+// way leaves it to whoever opens the next one.
+bool batch_window_open() {
+  return BATCH_HANDLE != 0 && BATCH_TEXT != nullptr && WIN[BATCH_HANDLE].USED &&
+         WIN[BATCH_HANDLE].CLOSEPROC == BATCH_DONE2;
+}
+
 void stop_batch(const std::string& how) {
+  if (BATCH_TEXT != nullptr) BATCH_DONE2();  // the log of a window closed without it
   REMOVEBACKPROC(BATCHSTEP);
   batch.RUNNING = false;
   REPORT("batch: " + how);
@@ -187,7 +195,7 @@ void STARTBATCH() {
 // screen, as the log's redraw would go under it.
 void BATCHSTEP() {
   if (!batch.RUNNING) return;
-  if (BATCH_HANDLE == 0) {  // closed by its OK or its close button
+  if (!batch_window_open()) {  // closed by its OK, its close button or the program
     stop_batch(batch.STEP >= BATCHSTEPS ? "closed" : "stopped after " + std::to_string(batch.STEP) + " steps");
     return;
   }

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -167,6 +168,7 @@ struct Point {
 constexpr Point kQueryYes{392, 430};
 constexpr Point kQuery2Cancel{488, 416};
 constexpr Point kBatchOk{550, 483};
+constexpr Point kBatchClose{591, 297};
 constexpr Box kBatchWindow{241, 287, 602, 497};  // its outer rectangle, without the shadow
 constexpr int kPickerX = 440, kPickerY = 300;    // where both pickers open
 constexpr Point kFormOk{690, 616};
@@ -291,6 +293,24 @@ TEST(DemoDialogs, APressBesideAPickerKeepsTheValue) {
     ASSERT_TRUE(wait_for_line(p, line)) << p.output();
     d.settle();
   }
+}
+
+// The desktop answers while the batch runs: its close button ends the run
+// before the last step.
+TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
+  Demo d;
+  ASSERT_TRUE(d.up());
+  Process& p = d.process();
+  d.choose(kBatchItem);
+  ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
+  d.press(kBatchClose);
+  ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
+  d.settle();
+  std::smatch m;
+  const std::string out = p.output();
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbatch: stopped after ([0-9]+) steps\n"))) << out;
+  EXPECT_LT(std::stoi(m[1]), 600);
+  EXPECT_EQ(out.find("batch: 600 steps"), std::string::npos) << out;
 }
 
 // The tip of the form's OK comes up once the pointer has rested on the
