@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -306,10 +305,14 @@ TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
   d.press(kBatchClose);
   ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
   d.settle();
-  std::smatch m;
   const std::string out = p.output();
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbatch: stopped after ([0-9]+) steps\n"))) << out;
-  EXPECT_LT(std::stoi(m[1]), 600);
+  const std::string told = "\nbatch: stopped after ";
+  const size_t at = out.find(told);
+  ASSERT_NE(at, std::string::npos) << out;
+  size_t digits = 0;
+  const int steps = std::stoi(out.substr(at + told.size()), &digits);
+  EXPECT_EQ(out.substr(at + told.size() + digits, 7), " steps\n") << out;
+  EXPECT_LT(steps, 600);
   EXPECT_EQ(out.find("batch: 600 steps"), std::string::npos) << out;
 }
 
