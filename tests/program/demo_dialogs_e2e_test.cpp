@@ -191,8 +191,10 @@ class Demo {
     move(p);
     server_.press_button(1);
   }
-  // The "Dialogs" menu held down to its item at row y and let go there.
-  void choose(int y) {
+  // The "Dialogs" menu held down to its item at row y and let go there;
+  // then, unless the item starts work in the background, until the demo
+  // waits again.
+  void choose(int y, bool wait = true) {
     move({kDialogsTitleX, kMenuBarY});
     server_.tool({"xdotool", "mousedown", "1"});
     settle();
@@ -200,7 +202,7 @@ class Demo {
     move({kDialogsTitleX + 15, y});
     settle();
     server_.tool({"xdotool", "mouseup", "1"});
-    settle();
+    if (wait) settle();
   }
   Picture screen() {
     std::string why;
@@ -241,7 +243,7 @@ TEST(DemoDialogs, EachDialogFromTheMenuTellsItsAnswer) {
 
   // OK is disabled while the batch runs; once all 600 steps are done it
   // closes the window.
-  d.choose(kBatchItem);
+  d.choose(kBatchItem, false);
   ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
   d.press(kBatchOk);
   ASSERT_TRUE(wait_for_line(p, "batch: 600 steps", 20000ms)) << p.output();
@@ -300,7 +302,7 @@ TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
   Demo d;
   ASSERT_TRUE(d.up());
   Process& p = d.process();
-  d.choose(kBatchItem);
+  d.choose(kBatchItem, false);
   ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
   d.press(kBatchClose);
   ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
