@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -192,8 +191,10 @@ class Demo {
     move(p);
     server_.press_button(1);
   }
-  // The "Dialogs" menu held down to its item at row y and let go there.
-  void choose(int y) {
+  // The "Dialogs" menu held down to its item at row y and let go there;
+  // then, unless the item starts work in the background, until the demo
+  // waits again.
+  void choose(int y, bool wait = true) {
     move({kDialogsTitleX, kMenuBarY});
     server_.tool({"xdotool", "mousedown", "1"});
     settle();
@@ -201,7 +202,7 @@ class Demo {
     move({kDialogsTitleX + 15, y});
     settle();
     server_.tool({"xdotool", "mouseup", "1"});
-    settle();
+    if (wait) settle();
   }
   Picture screen() {
     std::string why;
@@ -242,7 +243,7 @@ TEST(DemoDialogs, EachDialogFromTheMenuTellsItsAnswer) {
 
   // OK is disabled while the batch runs; once all 600 steps are done it
   // closes the window.
-  d.choose(kBatchItem);
+  d.choose(kBatchItem, false);
   ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
   d.press(kBatchOk);
   ASSERT_TRUE(wait_for_line(p, "batch: 600 steps", 20000ms)) << p.output();
@@ -301,15 +302,19 @@ TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
   Demo d;
   ASSERT_TRUE(d.up());
   Process& p = d.process();
-  d.choose(kBatchItem);
+  d.choose(kBatchItem, false);
   ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
   d.press(kBatchClose);
   ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
   d.settle();
-  std::smatch m;
   const std::string out = p.output();
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbatch: stopped after ([0-9]+) steps\n"))) << out;
-  EXPECT_LT(std::stoi(m[1]), 600);
+  const std::string told = "\nbatch: stopped after ";
+  const size_t at = out.find(told);
+  ASSERT_NE(at, std::string::npos) << out;
+  size_t digits = 0;
+  const int steps = std::stoi(out.substr(at + told.size()), &digits);
+  EXPECT_EQ(out.substr(at + told.size() + digits, 7), " steps\n") << out;
+  EXPECT_LT(steps, 600);
   EXPECT_EQ(out.find("batch: 600 steps"), std::string::npos) << out;
 }
 
