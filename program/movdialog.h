@@ -18,7 +18,7 @@ inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window cl
 inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
 inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
 
-enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR };
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE };
 
 struct TRGB8 {
   int32_t R = 0, G = 0, B = 0;
@@ -33,7 +33,9 @@ struct TOPTIONS {
   std::string ENTRYTEXT;
   bool HIDETEXT = false;
   bool AUTOCLOSE = false;
-  std::string FILENAME;
+  std::string FILENAME;         // --text-info's file; --file-selection's start
+  bool SAVE = false;              // --file-selection: the name may be new
+  bool DIRECTORY = false;         // --file-selection: a folder is chosen
   std::optional<TRGB8> COLOR;
   int32_t WIDTH = 0, HEIGHT = 0;  // 0: as the contents need
   int32_t TIMEOUT = 0;            // seconds; 0: none
@@ -81,6 +83,28 @@ struct TPROGRESSLINE {
   int32_t PERCENT = 0;
 };
 TPROGRESSLINE PARSEPROGRESSLINE(std::string_view line);
+
+// Where --file-selection starts: the folder to show and the name to offer.
+// filename empty: the working folder. An existing folder is shown itself;
+// otherwise filename's folder must exist and its last part is the name
+// (offered when the file exists, or always for a save; never for a folder
+// choice). Paths come back absolute, without "." or ".." parts.
+struct TFILESTART {
+  bool OK = false;
+  std::string FOLDER, NAME;
+  std::string ERROR;  // the reason, when not OK
+};
+TFILESTART FILESTART(const std::string& filename, bool save, bool directory);
+
+// What an answer of the file chooser names: name taken relative to folder
+// unless it is absolute. An existing folder is opened rather than chosen;
+// a missing name is only a NEWFILE when its folder exists. PATH is the
+// absolute path: the folder part resolved, the last part as given.
+struct TCHOICE {
+  enum class TKIND { NONE, FOLDER, FILE, NEWFILE } KIND = TKIND::NONE;
+  std::string PATH;
+};
+TCHOICE RESOLVECHOICE(const std::string& folder, const std::string& name);
 
 // Shows the dialog (the options are valid) and returns the exit status.
 int RUNDIALOG(const TOPTIONS& options);

@@ -35,6 +35,7 @@ constexpr TOPTION OPTIONS[] = {
     {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "log the progress that standard input reports"},
     {"text-info", TVALUE::NONE, EVERY, TMODE::TEXTINFO, "show a text file"},
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
+    {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
     {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
     {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
     {"height", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's height in pixels"},
@@ -43,7 +44,10 @@ constexpr TOPTION OPTIONS[] = {
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
     {"auto-close", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "close at the end of the input"},
-    {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "the file --text-info shows"},
+    {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO) | bit(TMODE::FILE), TMODE::NONE,
+     "the file --text-info shows; where --file-selection starts"},
+    {"save", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "the name may be new; an existing file needs a Yes"},
+    {"directory", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "choose a folder instead of a file"},
     {"color", TVALUE::COLOR, bit(TMODE::COLOR), TMODE::NONE, "the colour to start with: #RRGGBB"},
     {"help", TVALUE::NONE, EVERY, TMODE::NONE, "this list"},
 };
@@ -97,6 +101,8 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "hide-text") r.HIDETEXT = true;
   else if (n == "auto-close") r.AUTOCLOSE = true;
   else if (n == "help") r.HELP = true;
+  else if (n == "save") r.SAVE = true;
+  else if (n == "directory") r.DIRECTORY = true;
   return std::nullopt;
 }
 
@@ -132,12 +138,13 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   }
   if (r.OPTIONS.MODE == TMODE::NONE)
     return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --progress, "
-                  "--text-info, --color-selection");
+                  "--text-info, --color-selection, --file-selection");
   for (const TOPTION* o : given)
     if (!(o->MODES & bit(r.OPTIONS.MODE)))
       return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
   if (r.OPTIONS.MODE == TMODE::TEXTINFO && r.OPTIONS.FILENAME.empty())
     return failed("--text-info needs --filename=FILE");
+  if (r.OPTIONS.SAVE && r.OPTIONS.DIRECTORY) return failed("--save and --directory cannot be used together");
   r.OK = true;
   return r;
 }
@@ -203,10 +210,15 @@ std::string HELPTEXT() {
   s += "\n"
        "--text: --question, --info, --warning, --error, --entry, --progress.\n"
        "--entry prints the text on standard output; --color-selection prints rgb(R,G,B).\n"
+       "--file-selection prints the chosen file's absolute path; --filename=PATH gives the folder\n"
+       "it starts in, and the file when PATH names one. With --save the name may be new, and an\n"
+       "existing file is taken only after \"replace it?\" is answered Yes; with --directory a\n"
+       "folder is chosen.\n"
        "--progress reads standard input line by line: \"# text\" adds a line to the log, a number\n"
        "0..100 sets the newest line's percentage; at the end of the input OK is enabled.\n\n"
        "Examples:\n"
        "  movdialog --question --text=\"Delete the backup?\" && rm -r backup\n"
+       "  file=$(movdialog --file-selection --save --filename=\"$HOME/notes.txt\")\n"
        "  name=$(movdialog --entry --text=\"Your name:\" --entry-text=\"$USER\")\n"
        "  (echo \"# Copying\"; echo 50; echo 100) | movdialog --progress --auto-close\n";
   return s;

@@ -2,6 +2,7 @@
 // look, and the loops that turn clicks and keys into the exit status.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -196,12 +197,20 @@ std::string default_title(TMODE m) {
     case TMODE::PROGRESS: return "Progress";
     case TMODE::TEXTINFO: return "Text";
     case TMODE::COLOR: return "Select a colour";
+    case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
   return "";
 }
 
-std::string title_of(const TOPTIONS& o) { return o.TITLE.empty() ? default_title(o.MODE) : o.TITLE; }
+std::string file_title(const TOPTIONS& o) {
+  return o.DIRECTORY ? "Choose directory" : o.SAVE ? "Save file" : "Select a file";
+}
+
+std::string title_of(const TOPTIONS& o) {
+  if (!o.TITLE.empty()) return o.TITLE;
+  return o.MODE == TMODE::FILE ? file_title(o) : default_title(o.MODE);
+}
 
 // The message dialogs in the look of the toolkit's query boxes: the question
 // icon at the top left, the text beside it, the buttons centred under it.
@@ -448,6 +457,91 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
+// ------------------------------------------------------ --file-selection
+// The toolkit's chooser dialogs, opened again until their answer names what
+// was asked for: a folder typed or double-clicked in the file chooser is
+// opened, and a name that cannot be taken leaves the dialog up.
+
+constexpr int32_t CHOOSERWIDTH = 301, CHOOSERHEIGHT = 283;  // the file chooser's least outer size
+constexpr int32_t TREEWIDTH = 200;                          // its advanced view's extra width
+constexpr int32_t FOLDERSWIDTH = 260, FOLDERSHEIGHT = 280;  // the folder chooser
+constexpr size_t QUESTIONNAME = 40;                         // characters of the name the question shows
+
+void offer_every_file() {
+  std::fill(std::begin(FILEMASK), std::end(FILEMASK), uint8_t{0});
+  uint8_t* cursor = FILEMASK;
+  // A TAB in shown text takes the next byte as the pen's offset: the
+  // description starts 48 pixels right of the mask.
+  GENERATEMENU(cursor, "*\t\x30" "All files", 0);
+  FILEMASKOBJ = 1;
+}
+
+// The question before an existing file is replaced. The name is one line
+// of the question: ";" would break it.
+SHORTSTRING replace_question(const std::string& path) {
+  std::string name = SAFELINE(path.substr(path.rfind('/') + 1));
+  for (char& c : name)
+    if (c == ';') c = ',';
+  if (name.size() > QUESTIONNAME) name = name.substr(0, QUESTIONNAME - 3) + "...";
+  return SHORTSTRING("\"" + name + "\" already exists.;Do you want to replace it?");
+}
+
+int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  const TFILESTART start = FILESTART(o.FILENAME, o.SAVE, false);
+  if (!start.OK) return STATUS_ERROR;
+  const int32_t width = std::max(o.WIDTH, CHOOSERWIDTH), height = std::max(o.HEIGHT, CHOOSERHEIGHT);
+  TSCREEN screen;
+  if (!screen.load_font() || !screen.open(title_of(o), width + TREEWIDTH, height)) return STATUS_ERROR;
+  // Placed at the top left, with room on its right for the advanced view.
+  XFM = MARGIN, YFM = MARGIN;
+  XFM2 = static_cast<int16_t>(MARGIN + width - 1), YFM2 = static_cast<int16_t>(MARGIN + height - 1);
+  offer_every_file();
+  FILEPATH = SHORTSTRING(start.FOLDER);
+  FILENAME = SHORTSTRING(start.NAME);
+  REDRAWWINDOWS();
+  const TRUNSTATE s{&timer};
+  const SHORTSTRING caption(SAFELINE(title_of(o)));
+  for (;;) {
+    APP_FILEMANAGER(caption, false);
+    if (os::APPQUIT) return quit_status(s);
+    if (FILENAME.empty()) return STATUS_CANCEL;
+    const TCHOICE c = RESOLVECHOICE(FILEPATH.str(), FILENAME.str());
+    using K = TCHOICE::TKIND;
+    if (c.KIND == K::FOLDER) {
+      if (c.PATH.size() <= SHORTSTRING::CAPACITY) FILEPATH = SHORTSTRING(c.PATH);
+      FILENAME = "";
+      continue;
+    }
+    bool taken = c.KIND == K::NEWFILE ? o.SAVE : c.KIND == K::FILE && (!o.SAVE || QUERY(replace_question(c.PATH)));
+    if (os::APPQUIT) return quit_status(s);  // also ends the question, with No
+    if (taken) {
+      output = c.PATH + "\n";
+      return STATUS_OK;
+    }
+  }
+}
+
+int run_directory(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  const TFILESTART start = FILESTART(o.FILENAME, false, true);
+  if (!start.OK) return STATUS_ERROR;
+  TSCREEN screen;
+  if (!screen.load_font() || !screen.open(title_of(o), FOLDERSWIDTH, FOLDERSHEIGHT)) return STATUS_ERROR;
+  REDRAWWINDOWS();
+  const TRUNSTATE s{&timer};
+  for (;;) {
+    SHORTSTRING dir(start.FOLDER);
+    APP_DIRECTORYMANAGER(dir, "", 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    if (os::APPQUIT) return quit_status(s);
+    if (dir.empty()) return STATUS_CANCEL;
+    // A typed folder may be relative (to the one shown first) or missing.
+    const TCHOICE c = RESOLVECHOICE(start.FOLDER, dir.str());
+    if (c.KIND == TCHOICE::TKIND::FOLDER) {
+      output = c.PATH + "\n";
+      return STATUS_OK;
+    }
+  }
+}
+
 // ------------------------------------------------------------ --progress
 
 // Standard input, read line by line on a thread of its own so the dialog
@@ -585,6 +679,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
+    case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;
   }
   std::fputs(output.c_str(), stdout);
@@ -607,6 +702,13 @@ int RUN(int argc, const char* const* argv) {
     const std::string& name = p.OPTIONS.FILENAME;
     if (name.size() > SHORTSTRING::CAPACITY || !LOADTEXTFILE(SHORTSTRING(name), TEXTBLOCK)) {
       std::fprintf(stderr, "movdialog: cannot read the file \"%s\"\n", p.OPTIONS.FILENAME.c_str());
+      return STATUS_ERROR;
+    }
+  }
+  if (p.OPTIONS.MODE == TMODE::FILE) {
+    const TFILESTART start = FILESTART(p.OPTIONS.FILENAME, p.OPTIONS.SAVE, p.OPTIONS.DIRECTORY);
+    if (!start.OK) {
+      std::fprintf(stderr, "movdialog: %s\n", start.ERROR.c_str());
       return STATUS_ERROR;
     }
   }

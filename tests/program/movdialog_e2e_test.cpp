@@ -4,6 +4,9 @@
 // checked; a wrong command line opens no window and says why.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -421,7 +424,7 @@ TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
 }
 
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress"}) {
+  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
@@ -429,6 +432,173 @@ TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
     EXPECT_EQ(dialog->output(), "");
     dialog.reset();
   }
+}
+
+// The file chooser lies at the display's top left, its rows 16 pixels apart
+// from ".." (y 83); the folder chooser is centred in a 300 x 320 display;
+// the replace question is centred in the file chooser's 541 x 323 display.
+constexpr Point kChooserName{150, 45}, kChooserOk{272, 45}, kChooserCancel{272, 65};
+constexpr int kFirstRow = 83, kRowPitch = 16;
+constexpr Point row(int n) { return {60, kFirstRow + kRowPitch * n}; }  // n from 0, ".." being 0
+constexpr Point kFolderField{100, 46}, kFolderOk{160, 281}, kFolderCancel{222, 281};
+constexpr Point kReplaceYes{241, 190}, kReplaceNo{303, 190};
+
+// Everything the tree holds, as one text: every entry's path, kind, size,
+// modification time and contents. Equal texts before and after a dialog:
+// the dialog changed nothing.
+std::string tree_state(const std::string& top) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  for (const auto& e : fs::recursive_directory_iterator(top)) {
+    struct stat s{};
+    if (::lstat(e.path().c_str(), &s) != 0) continue;
+    std::string line = e.path().string() + " " + std::to_string(s.st_mode) + " " + std::to_string(s.st_size) + " " +
+                       std::to_string(s.st_mtim.tv_sec) + "." + std::to_string(s.st_mtim.tv_nsec);
+    if (S_ISREG(s.st_mode)) line += " " + read_file(e.path().string());
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+// A scratch tree in the working folder: tree/ with sub/ (and sub/c.txt),
+// a.txt and b.txt; listed as "..", "sub", "a.txt", "b.txt".
+class MovDialogFiles : public MovDialog {
+ protected:
+  void SetUp() override {
+    tree = std::filesystem::canonical(elsewhere.path()).string() + "/tree";
+    std::filesystem::create_directories(tree + "/sub");
+    write_file(tree + "/a.txt", "alpha\n");
+    write_file(tree + "/b.txt", "beta\n");
+    write_file(tree + "/sub/c.txt", "gamma\n");
+    before = tree_state(elsewhere.path());
+  }
+  void TearDown() override { EXPECT_EQ(tree_state(elsewhere.path()), before) << "the tree was changed"; }
+  std::string tree, before;
+};
+
+TEST_F(MovDialogFiles, OpenPrintsTheChosenFilesAbsolutePath) {
+  run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
+           {
+               {"a double click on a.txt", [](MovDialog& t) { t.press(row(2)); t.press(row(2)); }, 0},
+               {"a click on b.txt, then OK",
+                [](MovDialog& t) { t.press(row(3)); t.press(kChooserOk); }, 0, tree + "/b.txt\n"},
+               {"a click on b.txt, then Return", [](MovDialog& t) { t.press(row(3)); t.key("Return"); }, 0,
+                tree + "/b.txt\n"},
+               {"sub opened by a double click, then c.txt",
+                [](MovDialog& t) {
+                  t.press(row(1));
+                  t.press(row(1));
+                  t.press(row(1));  // now c.txt, under sub's ".."
+                  t.press(row(1));
+                },
+                0, tree + "/sub/c.txt\n"},
+               {"a.txt selected, then Escape", [](MovDialog& t) { t.press(row(2)); t.key("Escape"); }, 1},
+               {"a.txt selected, then Cancel", [](MovDialog& t) { t.press(row(2)); t.press(kChooserCancel); }, 1},
+               closed_by_the_window_manager(),
+           },
+           tree + "/a.txt\n");
+}
+
+// A --filename relative to the working folder names the file the dialog
+// starts with; the answer is still absolute. A folder's name typed into the
+// field opens it.
+TEST_F(MovDialogFiles, RelativeStartAndTypedFolder) {
+  run_ways(*this, {"--file-selection", "--filename=tree/b.txt"}, "Select a file",
+           {{"Return takes the offered file", [](MovDialog& t) { t.key("Return"); }, 0}}, tree + "/b.txt\n");
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=tree", "--title=Pick one"}, "Pick one"));
+  press(kChooserName);
+  type("sub");
+  press(kChooserOk);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(dialog->running()) << "a folder is opened, not chosen";
+  press(row(1));
+  press(kChooserOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), tree + "/sub/c.txt\n");
+}
+
+TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
+  run_ways(*this, {"--file-selection", "--save", "--filename=" + tree}, "Save file",
+           {
+               {"a new name typed, then OK",
+                [](MovDialog& t) {
+                  t.press(kChooserName);
+                  t.type("new.txt");
+                  t.press(kChooserOk);
+                },
+                0},
+               {"a new name typed, then Return twice",
+                [](MovDialog& t) {
+                  t.press(kChooserName);
+                  t.type("new.txt");
+                  t.key("Return");  // ends the edit
+                  t.key("Return");
+                },
+                0},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+           },
+           tree + "/new.txt\n");
+
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
+  const auto chooser = shot("save-chooser");
+  key("Return");  // the offered name exists
+  std::this_thread::sleep_for(400ms);
+  const auto question = shot("save-replace-question");
+  ASSERT_TRUE(chooser && question);
+  EXPECT_NE(chooser->pixel(kReplaceYes.x, kReplaceYes.y), question->pixel(kReplaceYes.x, kReplaceYes.y))
+      << "no question over the chooser";
+  press(kReplaceNo);
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(dialog->running()) << "No leaves the choice open";
+  EXPECT_EQ(dialog->output(), "");
+  key("Return");  // the same name once more
+  std::this_thread::sleep_for(400ms);
+  press(kReplaceYes);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
+  dialog.reset();
+
+  // A quit request during the question is a cancel.
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
+  key("Return");
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(server.close_window(window));
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+TEST_F(MovDialogFiles, DirectoryPrintsTheChosenFolder) {
+  run_ways(*this, {"--file-selection", "--directory", "--filename=" + tree + "/a.txt"}, "Choose directory",
+           {
+               {"OK on the folder shown first", [](MovDialog& t) { t.press(kFolderOk); }, 0, tree + "\n"},
+               {"a subfolder typed, then OK",
+                [](MovDialog& t) {
+                  t.press(kFolderField);
+                  t.key("End");
+                  t.type("/sub");
+                  t.key("Return");
+                  t.press(kFolderOk);
+                },
+                0, tree + "/sub\n"},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"Cancel clicked", [](MovDialog& t) { t.press(kFolderCancel); }, 1},
+               closed_by_the_window_manager(),
+           });
+  // A typed folder that does not exist is not an answer.
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--directory", "--filename=" + tree}, "Choose directory"));
+  press(kFolderField);
+  key("End");
+  type("/missing");
+  key("Return");
+  press(kFolderOk);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(dialog->running());
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
 }
 
 TEST_F(MovDialog, WrongCommandLinesOpenNoWindow) {
@@ -442,6 +612,10 @@ TEST_F(MovDialog, WrongCommandLinesOpenNoWindow) {
       {{"--text-info", "--filename=missing.txt"}, "cannot read the file \"missing.txt\""},
       {{"--info", "--width=wide"}, "--width needs a whole number"},
       {{}, "no dialog chosen"},
+      {{"--file-selection", "--filename=nowhere/new.txt", "--save"}, "the folder of \"nowhere/new.txt\" does not exist"},
+      {{"--file-selection", "--directory", "--filename=nowhere/"}, "does not exist"},
+      {{"--file-selection", "--save", "--directory"}, "--save and --directory cannot be used together"},
+      {{"--save"}, "no dialog chosen"},
   };
   WindowWatch watch(server);
   for (const Case& c : cases) {
@@ -466,7 +640,8 @@ TEST_F(MovDialog, HelpListsEveryOption) {
   EXPECT_EQ(f.status, 0);
   for (const char* option : {"--question", "--info", "--warning", "--error", "--entry", "--entry-text", "--hide-text",
                              "--progress", "--auto-close", "--text-info", "--filename", "--color-selection",
-                             "--color", "--title", "--width", "--height", "--timeout", "--text"})
+                             "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
+                             "--save", "--directory"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
 }
 

@@ -1,7 +1,12 @@
 // movdialog's command line and texts, without a display.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
 #include "program/movdialog.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -41,6 +46,20 @@ TEST(MovDialogOptions, AcceptedCommandLines) {
        }},
       {{"--info", "--info"}, TMODE::INFO, [](const TOPTIONS&) {}},
       {{"--help"}, TMODE::NONE, [](const TOPTIONS& o) { EXPECT_TRUE(o.HELP); }},
+      {{"--file-selection"}, TMODE::FILE,
+       [](const TOPTIONS& o) {
+         EXPECT_FALSE(o.SAVE);
+         EXPECT_FALSE(o.DIRECTORY);
+         EXPECT_EQ(o.FILENAME, "");
+       }},
+      {{"--file-selection", "--save", "--filename", "out/new.txt", "--title=Export"}, TMODE::FILE,
+       [](const TOPTIONS& o) {
+         EXPECT_TRUE(o.SAVE);
+         EXPECT_EQ(o.FILENAME, "out/new.txt");
+         EXPECT_EQ(o.TITLE, "Export");
+       }},
+      {{"--directory", "--file-selection", "--filename=/"}, TMODE::FILE,
+       [](const TOPTIONS& o) { EXPECT_TRUE(o.DIRECTORY); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -73,6 +92,13 @@ TEST(MovDialogOptions, RefusedCommandLinesSayWhy) {
       {{"--info", "--width=99999"}, "--width needs a whole number"},
       {{"--text-info"}, "--text-info needs --filename=FILE"},
       {{"--color-selection", "--color=orange"}, "--color needs a colour"},
+      {{"--save"}, "no dialog chosen"},
+      {{"--info", "--save"}, "--save does not apply to --info"},
+      {{"--entry", "--directory"}, "--directory does not apply to --entry"},
+      {{"--file-selection", "--save", "--directory"}, "--save and --directory cannot be used together"},
+      {{"--file-selection", "--text=x"}, "--text does not apply to --file-selection"},
+      {{"--file-selection", "--save=yes"}, "--save takes no value"},
+      {{"--file-selection", "--question"}, "--file-selection and --question cannot be used together"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -155,6 +181,97 @@ TEST(MovDialogText, ProgressLines) {
     EXPECT_EQ(p.TEXT, c.text);
     EXPECT_EQ(p.PERCENT, c.percent);
   }
+}
+
+// Start folders and answers are read on a scratch tree:
+//   tree/notes.txt, tree/sub/, tree/link -> notes.txt, tree/dangling -> nowhere
+class MovDialogPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char resolved[PATH_MAX];
+    ASSERT_NE(::realpath(scratch.path().c_str(), resolved), nullptr);
+    tree = std::string(resolved) + "/tree";
+    std::filesystem::create_directories(tree + "/sub");
+    testsupport::write_file(tree + "/notes.txt", "x");
+    std::filesystem::create_symlink("notes.txt", tree + "/link");
+    std::filesystem::create_symlink("missing", tree + "/dangling");
+  }
+  testsupport::TempFolder scratch;
+  std::string tree;
+};
+
+TEST_F(MovDialogPaths, WhereTheChooserStarts) {
+  struct Case {
+    const char* what;
+    std::string filename;
+    bool save, directory;
+    std::string folder, name;  // folder empty: refused
+  };
+  const std::string t = tree;
+  const Case cases[] = {
+      {"a folder", t + "/sub", false, false, t + "/sub", ""},
+      {"a folder with a trailing slash", t + "/sub/", false, false, t + "/sub", ""},
+      {"dots are resolved", t + "/sub/../sub/.", false, false, t + "/sub", ""},
+      {"an existing file", t + "/notes.txt", false, false, t, "notes.txt"},
+      {"a file for a save", t + "/notes.txt", true, false, t, "notes.txt"},
+      {"a new name is offered for a save only", t + "/new.txt", true, false, t, "new.txt"},
+      {"... not to open", t + "/new.txt", false, false, t, ""},
+      {"a file's folder for a folder choice", t + "/notes.txt", false, true, t, ""},
+      {"a link to a file keeps its own name", t + "/link", false, false, t, "link"},
+      {"a folder that does not exist", t + "/nowhere/new.txt", true, false, "", ""},
+      {"a missing folder named with a slash", t + "/nowhere/", false, true, "", ""},
+      {"a file taken as a folder", t + "/notes.txt/x", true, false, "", ""},
+      {"too long for the dialog", t + "/" + std::string(300, 'n'), true, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TFILESTART s = FILESTART(c.filename, c.save, c.directory);
+    EXPECT_EQ(s.OK, !c.folder.empty()) << s.ERROR;
+    if (!s.OK) {
+      EXPECT_FALSE(s.ERROR.empty());
+      continue;
+    }
+    EXPECT_EQ(s.FOLDER, c.folder);
+    EXPECT_EQ(s.NAME, c.name);
+  }
+  // No --filename: the working folder.
+  const TFILESTART here = FILESTART("", false, false);
+  ASSERT_TRUE(here.OK);
+  EXPECT_EQ(here.FOLDER, std::filesystem::current_path().string());
+}
+
+TEST_F(MovDialogPaths, WhatAnAnswerNames) {
+  using K = TCHOICE::TKIND;
+  struct Case {
+    std::string name;
+    K kind;
+    std::string path;
+  };
+  const std::string t = tree;
+  const Case cases[] = {
+      {"notes.txt", K::FILE, t + "/notes.txt"},
+      {"new.txt", K::NEWFILE, t + "/new.txt"},
+      {"sub", K::FOLDER, t + "/sub"},
+      {"..", K::FOLDER, std::filesystem::path(t).parent_path().string()},
+      {"sub/../notes.txt", K::FILE, t + "/notes.txt"},
+      {"sub/deeper.txt", K::NEWFILE, t + "/sub/deeper.txt"},
+      {t + "/sub/abs.txt", K::NEWFILE, t + "/sub/abs.txt"},
+      {"link", K::FILE, t + "/link"},
+      {"dangling", K::FILE, t + "/dangling"},  // replacing it would write through it: asked first
+      {"nowhere/new.txt", K::NONE, ""},
+      {"notes.txt/x", K::NONE, ""},
+      {"new/", K::NONE, ""},
+      {"", K::NONE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCHOICE r = RESOLVECHOICE(t, c.name);
+    EXPECT_EQ(r.KIND, c.kind);
+    if (c.kind != K::NONE) {
+      EXPECT_EQ(r.PATH, c.path);
+    }
+  }
+  EXPECT_EQ(RESOLVECHOICE("/", "tmp").PATH, std::filesystem::canonical("/tmp").string()) << "no double slash";
 }
 
 }  // namespace
