@@ -104,7 +104,7 @@ inline constexpr int32_t MENUBARHEIGHT = 22;
 // options, a slider and a drop-down on the other, OK and Cancel.
 uint16_t OPENFORM(int32_t x1, int32_t y1);
 void WATCHFORM();  // every value of the form, reported when it changes
-// The menu bar along the top of the screen: Desktop, Windows, Widgets.
+// The menu bar along the top of the screen: Desktop, Windows, Widgets, Dialogs.
 uint16_t OPENMENUBAR();
 extern bool QUITREQUESTED;  // "Quit" was chosen
 
@@ -141,5 +141,39 @@ void WINDOWMENUACT(uint16_t item);
 // ------------------------------------------------------ run (demo_run.cpp)
 
 int RUN(int argc, const char* const* argv);
+
+// --------------------------------------------------- dialogs (demo_dialogs.cpp)
+
+// The "Dialogs" menu: each question dialog, a batch run, the colour picker
+// and the item picker; every answer is told as one line.
+inline constexpr int32_t DIALOGSMENUSIZE = 512;
+extern uint8_t DIALOGSMENU[DIALOGSMENUSIZE];
+void BUILDDIALOGSMENU();
+void DIALOGCHOSEN(uint16_t item);  // an item of DIALOGSMENU, from 1
+
+// The batch run: BATCHSTEPS steps, one every BATCHSTEPMS, each part of
+// BATCHPARTSTEPS steps one line of the log whose last line counts on.
+inline constexpr int32_t BATCHSTEPS = 600, BATCHPARTSTEPS = 10, BATCHSTEPMS = 4, BATCHWIDTH = 360;
+void STARTBATCH();  // nothing while one runs
+void BATCHSTEP();   // the background procedure
+// Steps are due: the loop must not sleep in the pump until the heartbeat.
+bool BACKGROUNDBUSY();
+// The event loop's wait: the pump, or a short nap while steps are due.
+void WAITFOREVENTS();
+
+// Where the pickers open, their palette and their items.
+inline constexpr int32_t PICKERX = 440, PICKERY = 300;
+inline constexpr int32_t PICKERPALETTESIZE = 128;  // a row of greys, then rows of hues
+inline constexpr int32_t COMBOCELLWIDTH = 140, COMBOCELLHEIGHT = 18, COMBOROWS = 6;
+inline constexpr const char* COMBOITEMS[] = {"Amsterdam", "Berlin", "Lisbon", "London", "Madrid", "Oslo",
+                                             "Paris",     "Prague", "Rome",   "Vienna", "Warsaw", "Zurich"};
+
+// Bubble help: once the pointer has rested for BUBBLESIGNALS of the
+// heartbeat's bubble signals on a help area, its tip is shown. Called once
+// per pass of the event loop.
+inline constexpr int32_t BUBBLESIGNALS = 2;
+void WATCHBUBBLES();
+// A shown help area of the window under (x, y) holds the point.
+bool HELPAREAAT(int32_t x, int32_t y);
 
 }  // namespace demo

@@ -96,6 +96,8 @@ uint16_t OPENFORM(int32_t x1, int32_t y1) {
   // Before the first tab: on both pages.
   INSERT_BUTTONACTION(R - 170, -28, R - 90, -8, "OK", [] { REPORT("Form: OK"); }, BF_BOLD);
   INSERT_BUTTONACTION(R - 80, -28, R, -8, "Cancel", [] { REPORT("Form: Cancel"); }, 0);
+  INSERT_BUBBLEHELP(R - 170, -28, R - 90, -8, "Takes the form as it stands");
+  INSERT_BUBBLEHELP(R - 80, -28, R, -8, "Leaves the form as it was");
   INSERT_SELECTOR("Person", form.PAGE);
   INSERT_TEXT(L, T + 3, "Name", TEXTCOLOR, 0);
   INSERT_EDITBOX(F, T, R, T + 20, &form.NAME, EF_STRING);
@@ -159,8 +161,8 @@ struct TTITLE {
   const char* TEXT;
   const uint8_t* LIST;
 };
-const TTITLE TITLES[] = {
-    {"Desktop", desktop_menu}, {"Windows", windows_menu}, {"Widgets", widgets_menu}, {"Window", WINDOWMENU()}};
+const TTITLE TITLES[] = {{"Desktop", desktop_menu}, {"Windows", windows_menu}, {"Widgets", widgets_menu},
+                         {"Dialogs", DIALOGSMENU}, {"Window", WINDOWMENU()}};
 constexpr int32_t TITLEGAP = 16;
 
 int32_t title_x(size_t n) {
@@ -187,6 +189,7 @@ constexpr uint16_t GALLERYBASE = 100, PAGESBASE = 200;
 
 void act(size_t menu, uint16_t item) {
   if (item == 0) return;
+  if (TITLES[menu].LIST == DIALOGSMENU) return DIALOGCHOSEN(item);
   if (TITLES[menu].LIST == WINDOWMENU()) return WINDOWMENUACT(item);
   if (menu == 0) {
     if (item == 1) PAINTDESKTOP(true);
@@ -251,6 +254,7 @@ uint16_t OPENMENUBAR() {
   c = widgets_menu;
   GENERATEMENU(c, "Show page", MI_SUBMENU);
   GENERATESUBMENU(c, pages_menu, PAGESBASE);
+  BUILDDIALOGSMENU();
   menubar = OPENWINDOW(0, 0, gravlin::GETMAXX, MENUBARHEIGHT - 1, SHORTSTRING("Menu bar"),
                        WF_PANEL | WF_NOFRAME | WF_FIXED);
   if (menubar == 0) return 0;

@@ -54,7 +54,7 @@ std::string font_file() {
 // One pass of the loop; false when the program should end. The pump waits
 // for the next event, so an idle demo costs nothing.
 bool event_pass() {
-  os::PROCESSMESSAGES();
+  WAITFOREVENTS();
   if (os::APPPALETTECHANGED) {
     os::APPPALETTECHANGED = 0;
     gravlin::SETSCREENPALETTE();
@@ -75,6 +75,8 @@ bool event_pass() {
   }
   while (os::ISKEYPRESSED())
     if (os::GETKEYCODE() == KEY_ESCAPE) return false;
+  desktop::DESKTOPBACKPROC();
+  WATCHBUBBLES();
   return true;
 }
 
@@ -122,6 +124,9 @@ int RUN(int argc, const char* const* argv) {
     std::fputs(error.c_str(), help ? stdout : stderr);
     return help ? 0 : 2;
   }
+  // SDL's timer part gives the pump its heartbeat: the caret blinks and
+  // bubble help comes up when the pointer rests.
+  if (!gravlin::GRAVLIN_INIT()) return 1;
   if (!gravlin::SETSCREENMODE(CAPTION, 0, 0, options.WIDTH, options.HEIGHT, 0, 0, false))
     return 1;  // SETSCREENMODE has said why
   theme::APPLY();

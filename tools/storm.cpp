@@ -44,6 +44,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* USAGE =
     "usage: storm [--seed N] [--events N] [--delay MS] [--size WxH] [--batch N]\n"
+    "             [--depth N] [--restart N] [--keep]\n"
     "             (--window ID | --print | --session PROGRAM [ARG...])\n"
     "  --seed N     the storm's seed (default 1)\n"
     "  --events N   how many events (default 1000)\n"
@@ -52,7 +53,10 @@ constexpr const char* USAGE =
     "               1024x768 with --print)\n"
     "  --batch N    events sent by one xdotool run (default 50)\n"
     "  --pid PID    with --window: a fault when that process is gone\n"
-    "  --keep       with --session: keep the scratch folder\n";
+    "  --keep       with --session: keep the scratch folder\n"
+    "  --depth N    with --session: the server's depth, 16 or 24 (default 24)\n"
+    "  --restart N  with --session: end the program with Escape after every N\n"
+    "               events and start it anew\n";
 
 constexpr const char* CAPTION = "Movrala Demo";
 
@@ -62,6 +66,8 @@ struct TOPTIONS {
   long DELAY = 20;
   long BATCH = 50;
   int WIDTH = 0, HEIGHT = 0;
+  int DEPTH = 24;     // the private server's, with --session
+  long RESTART = 0;  // with --session: events per run of the program, 0 = all
   std::string WINDOW;
   bool PRINT = false, KEEP = false;
   pid_t PID = 0;
@@ -108,11 +114,19 @@ struct TSTORM {
     std::snprintf(text, sizeof text, "sleep %d.%03d", ms / 1000, ms % 1000);
     line(text);
   }
-  // Mostly anywhere, a quarter of the time near the top where the menu bar
+  int LASTX = 0, LASTY = 0;
+  // Half the time near the last place, as a user works in one window for a
+  // while; else anywhere, a quarter of that near the top where the menu bar
   // and title bars are, so menus open often enough to be used.
   void somewhere(int& x, int& y) {
-    x = R.below(W);
-    y = R.below(4) == 0 ? R.below(std::min(H, 48)) : R.below(H);
+    if (R.below(2) == 0) {
+      x = std::clamp(LASTX + R.between(-80, 80), 0, W - 1);
+      y = std::clamp(LASTY + R.between(-50, 50), 0, H - 1);
+    } else {
+      x = R.below(W);
+      y = R.below(4) == 0 ? R.below(std::min(H, 48)) : R.below(H);
+    }
+    LASTX = x, LASTY = y;
   }
   void click(int button) {
     int x, y;
@@ -152,15 +166,40 @@ struct TSTORM {
   void key() { line(std::string("key ") + KEYS[R.below(static_cast<int>(std::size(KEYS)))]); }
   void type() {
     std::string text;
-    for (int n = R.between(1, 8); n > 0; --n) text.push_back(TYPED[R.below(sizeof TYPED - 1)]);
+    // The first letter is no dash, which xdotool would read as an option.
+    text.push_back(TYPED[R.below(sizeof TYPED - 4)]);
+    for (int n = R.below(8); n > 0; --n) text.push_back(TYPED[R.below(sizeof TYPED - 1)]);
     line("type --delay 15 " + text);
+  }
+  // A button held while another button, a wheel notch or a key comes.
+  void chord() {
+    int x, y;
+    somewhere(x, y);
+    move(x, y);
+    line("mousedown 1");
+    pause(R.between(20, 100));
+    const int what = R.below(3);
+    if (what == 0) line(std::string("click ") + (R.below(2) ? "3" : "2"));
+    else if (what == 1) line(std::string("click ") + (R.below(2) ? "4" : "5"));
+    else key();
+    pause(R.between(10, 60));
+    line("mouseup 1");
+  }
+  // Taps faster than anyone clicks.
+  void burst() {
+    int x, y;
+    somewhere(x, y);
+    move(x, y);
+    line("click --repeat " + std::to_string(R.between(3, 8)) + " --delay " + std::to_string(R.between(1, 15)) + " 1");
   }
   void event() {
     const int pick = R.below(100);
-    if (pick < 34) click(1);
-    else if (pick < 38) click(R.below(2) ? 2 : 3);
-    else if (pick < 54) drag();
-    else if (pick < 66) wheel();
+    if (pick < 32) click(1);
+    else if (pick < 36) click(R.below(2) ? 2 : 3);
+    else if (pick < 50) drag();
+    else if (pick < 60) wheel();
+    else if (pick < 63) chord();
+    else if (pick < 66) burst();
     else if (pick < 88) key();
     else type();
   }
@@ -250,8 +289,8 @@ int run(const std::vector<std::string>& argv, std::string* out = nullptr, const 
     ::close(pipe_out[0]);
     return -1;
   }
-  // xdotool reads its whole script before it runs it; a script fits a pipe
-  // only when small, so it is written from here while the output is read.
+  // A batch's script may be more than a pipe holds: it is written from a
+  // thread of its own while the output is read here.
   std::thread writer([&] {
     size_t done = 0;
     while (done < input.size()) {
@@ -330,12 +369,17 @@ void release_buttons() {
 }
 
 // Sends the storm batch by batch; between batches `still_there` says whether
-// the target lives. Gives the number of events sent.
+// the target lives. Gives the number of events sent, and whether the target
+// lived to the end.
+struct TSENT {
+  long EVENTS;
+  bool ALIVE;
+};
 template <class Check>
-long send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& events, Check still_there) {
+TSENT send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& events, Check still_there) {
   long sent = 0;
   for (size_t first = 0; first < events.size(); first += static_cast<size_t>(o.BATCH)) {
-    if (!still_there(sent)) return sent;
+    if (!still_there()) return {sent, false};
     std::string script;
     const size_t last = std::min(events.size(), first + static_cast<size_t>(o.BATCH));
     for (size_t i = first; i < last; ++i)
@@ -345,11 +389,13 @@ long send_storm(const TOPTIONS& o, const std::vector<std::vector<std::string>>& 
         if (at != std::string::npos) cmd.replace(at, 2, o.WINDOW);
         script += cmd + "\n";
       }
-    run({"xdotool", "-"}, nullptr, script);
+    // A command xdotool refuses ends its script: the storm would lose events.
+    if (run({"xdotool", "-"}, nullptr, script) != 0)
+      std::fprintf(stderr, "storm: xdotool failed in events %zu..%zu\n", first + 1, last);
     sent = static_cast<long>(last);
     if (sent % 500 < o.BATCH || sent == o.EVENTS) std::fprintf(stderr, "storm: %ld of %ld events sent\n", sent, o.EVENTS);
   }
-  return still_there(sent) ? sent : -sent;
+  return {sent, still_there()};
 }
 
 // ------------------------------------------------------------ a session
@@ -366,10 +412,10 @@ struct TXVFB {
 };
 
 // Xvfb picks a free display itself and writes its number once it listens.
-bool start_xvfb(TXVFB& x, int w, int h) {
+bool start_xvfb(TXVFB& x, int w, int h, int depth) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+  const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(depth);
   // Its notes on displays taken already are no news.
   const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   x.CHILD.PID = spawn({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
@@ -431,7 +477,7 @@ bool end_with_escape(TDEMO& d) {
 
 int session(TOPTIONS o) {
   TXVFB x;
-  if (!start_xvfb(x, o.WIDTH > 0 ? o.WIDTH : 1024, o.HEIGHT > 0 ? o.HEIGHT : 768)) {
+  if (!start_xvfb(x, o.WIDTH > 0 ? o.WIDTH : 1024, o.HEIGHT > 0 ? o.HEIGHT : 768, o.DEPTH)) {
     std::fprintf(stderr, "storm: Xvfb did not start\n");
     return 1;
   }
@@ -454,18 +500,34 @@ int session(TOPTIONS o) {
   if (!open_round()) fault = "the program shows no window";
   if (fault.empty() && (o.WIDTH <= 0 || o.HEIGHT <= 0) && !window_size(o.WINDOW, o.WIDTH, o.HEIGHT))
     fault = "the window has no size";
+  // The end of a round: the program lives, settles, and ends on Escape with
+  // status 0; empty when so, else the fault.
+  auto end_round = [&](long done) -> std::string {
+    release_buttons();
+    const std::string at = " after event " + std::to_string(done);
+    if (!alive(demo.CHILD)) return "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + at;
+    if (!settles(demo.CHILD.PID, 120000ms)) return "the program is still busy two minutes" + at + ": a hang";
+    if (!end_with_escape(demo)) return "the program does not end on Escape" + at + ": a hang";
+    if (*demo.CHILD.STATUS != 0) return "the program ended on Escape with status " + std::to_string(*demo.CHILD.STATUS) + at;
+    return {};
+  };
   long done = 0;
   const auto storm = make_storm(o);
   while (fault.empty() && done < o.EVENTS) {
+    // With --restart N a round ends after every N events.
+    const long end = o.RESTART > 0 ? std::min(o.EVENTS, (done / o.RESTART + 1) * o.RESTART) : o.EVENTS;
     TOPTIONS rest = o;
-    std::vector<std::vector<std::string>> tail(storm.begin() + done, storm.end());
-    rest.EVENTS = static_cast<long>(tail.size());
-    const long sent = send_storm(rest, tail, [&](long) { return alive(demo.CHILD); });
-    if (sent >= 0) {
-      done += sent;
-      break;
+    std::vector<std::vector<std::string>> part(storm.begin() + done, storm.begin() + end);
+    rest.EVENTS = static_cast<long>(part.size());
+    const TSENT sent = send_storm(rest, part, [&] { return alive(demo.CHILD); });
+    done += sent.EVENTS;
+    if (sent.ALIVE) {
+      if (done < o.EVENTS) {
+        fault = end_round(done);
+        if (fault.empty() && !open_round()) fault = "the program shows no window after a restart";
+      }
+      continue;
     }
-    done += -sent;
     // Ended in the storm: only its own menu's Quit, with status 0, is no fault;
     // the storm then goes on with the program started anew.
     const std::string last = last_line(demo.LOG);
@@ -477,17 +539,7 @@ int session(TOPTIONS o) {
     fault = "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + " after event " +
             std::to_string(done) + " (last line: " + last + ")";
   }
-  if (fault.empty()) {
-    release_buttons();
-    if (!alive(demo.CHILD))
-      fault = "the program ended with status " + std::to_string(*demo.CHILD.STATUS) + " at the storm's end";
-    else if (!settles(demo.CHILD.PID, 120000ms))
-      fault = "the program is still busy two minutes after the storm: a hang";
-    else if (!end_with_escape(demo))
-      fault = "the program does not end on Escape: a hang";
-    else if (*demo.CHILD.STATUS != 0)
-      fault = "the program ended on Escape with status " + std::to_string(*demo.CHILD.STATUS);
-  }
+  if (fault.empty()) fault = end_round(done);
   if (demo.CHILD.PID > 0 && alive(demo.CHILD)) {
     ::kill(demo.CHILD.PID, SIGKILL);
     wait_end(demo.CHILD, 5000ms);
@@ -530,6 +582,8 @@ bool parse(int argc, char** argv, TOPTIONS& o, std::string& error) {
     else if (a == "--delay" && number(v, 0, 10000, n)) o.DELAY = static_cast<long>(n);
     else if (a == "--batch" && number(v, 1, 100000, n)) o.BATCH = static_cast<long>(n);
     else if (a == "--pid" && number(v, 1, INT32_MAX, n)) o.PID = static_cast<pid_t>(n);
+    else if (a == "--restart" && number(v, 1, 100000000, n)) o.RESTART = static_cast<long>(n);
+    else if (a == "--depth" && number(v, 16, 24, n) && (n == 16 || n == 24)) o.DEPTH = static_cast<int>(n);
     else if (a == "--window" && number(v, 1, INT64_MAX, n)) o.WINDOW = v;
     else if (a == "--size") {
       if (std::sscanf(v, "%dx%d", &o.WIDTH, &o.HEIGHT) != 2 || o.WIDTH < 1 || o.HEIGHT < 1)
@@ -548,6 +602,10 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   TOPTIONS o;
   std::string error;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
   if (!parse(argc, argv, o, error)) {
     std::fprintf(stderr, "storm: %s\n%s", error.c_str(), USAGE);
     return 2;
@@ -564,10 +622,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto storm = make_storm(o);
-  const long sent = send_storm(o, storm, [&](long) { return o.PID == 0 || ::kill(o.PID, 0) == 0; });
+  const TSENT sent = send_storm(o, storm, [&] { return o.PID == 0 || ::kill(o.PID, 0) == 0; });
   release_buttons();
-  if (sent < 0) {
-    std::fprintf(stderr, "storm: process %d is gone after event %ld\n", static_cast<int>(o.PID), -sent);
+  if (!sent.ALIVE) {
+    std::fprintf(stderr, "storm: process %d is gone after event %ld\n", static_cast<int>(o.PID), sent.EVENTS);
     return 1;
   }
   return 0;

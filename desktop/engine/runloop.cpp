@@ -911,9 +911,14 @@ TFLOW walk_objects(TRUN& r) {
   return TFLOW::END;
 }
 
-}  // namespace
+// A spot pressed without the mouse, in screen coordinates.
+struct TSPOT {
+  int32_t X, Y;
+};
 
-void RUNWINDOW(uint16_t h) {
+// The run of a window; with a spot, the first walk tests that spot whatever
+// the pump has meanwhile reported about the pointer.
+void run_window(uint16_t h, const TSPOT* spot) {
   os::PROCESSMESSAGESNOWAIT();
   TRUN r{};
   r.H = h;
@@ -925,6 +930,10 @@ void RUNWINDOW(uint16_t h) {
     os::PROCESSMESSAGESNOWAIT();
     LASTOBJECTCLICKED = 0;
     mouse::GETCOORDS(r.MX, r.MY);
+    if (spot) {
+      r.MX = spot->X, r.MY = spot->Y;
+      spot = nullptr;  // a walk started again tests the pointer
+    }
     if (r.TARGET != 0) {
       // Moving the edit by Tab presses nothing on the way to the target,
       // whatever the pointer rests on.
@@ -939,6 +948,10 @@ void RUNWINDOW(uint16_t h) {
   }
 }
 
+}  // namespace
+
+void RUNWINDOW(uint16_t h) { run_window(h, nullptr); }
+
 void WINDOWFOCUS(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (h < 1 || h > MAXWINDOWS) return;
   const TWINRECORD& w = WIN[h];
@@ -949,12 +962,21 @@ void WINDOWFOCUS(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const auto cx = [&](int32_t v) { return v >= 0 ? w.X1 + ox + v : w.X1 + iw + v + 1; };
   const auto cy = [&](int32_t v) { return v >= 0 ? w.Y1 + oy + v : w.Y1 + ih + v + 1; };
   x1 = cx(x1), x2 = cx(x2), y1 = cy(y1), y2 = cy(y2);
+  // Reports of the pointer already queued are taken first, so they cannot
+  // move the spot; the spot is set for the actions that ask where the
+  // pointer is (a button under it triggers at once).
+  os::PEEKMESSAGES();
   const int32_t savedx = os::MOUSEX, savedy = os::MOUSEY;
-  os::MOUSEX = x1 + (x2 - x1 + 1) / 2;
-  os::MOUSEY = y1 + (y2 - y1 + 1) / 2;
-  RUNWINDOW(h);
-  os::MOUSEX = savedx;
-  os::MOUSEY = savedy;
+  const TSPOT spot{x1 + (x2 - x1 + 1) / 2, y1 + (y2 - y1 + 1) / 2};
+  os::MOUSEX = spot.X;
+  os::MOUSEY = spot.Y;
+  run_window(h, &spot);
+  // Put back unless the pump has reported the pointer since: that report
+  // is newer than the saved position.
+  if (os::MOUSEX == spot.X && os::MOUSEY == spot.Y) {
+    os::MOUSEX = savedx;
+    os::MOUSEY = savedy;
+  }
 }
 
 }  // namespace desktop

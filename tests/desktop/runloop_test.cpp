@@ -977,6 +977,51 @@ TEST_F(RunLoop, WindowFocusOnAButtonTriggersItAtOnce) {
   EXPECT_EQ(LASTOBJECTCLICKED, 1);
 }
 
+// A spin button asks where the pointer is when it is released.
+TEST_F(RunLoop, WindowFocusOnASpinButtonStepsThoughThePointerWasReportedElsewhere) {
+  int16_t value = 5;
+  const uint16_t h = open(100, 50, 299, 199);
+  INSERT_EDITINTEGER(10, 10, 69, 27, value, 0, 10, 0);  // the up button: x 61..67, y 12..18
+  finish(h);
+  SDL_Event report = motion(250, 150);  // queued before the call, not yet pumped
+  ASSERT_EQ(SDL_PushEvent(&report), 0);
+  WINDOWFOCUS(h, 62, 13, 66, 17);
+  EXPECT_EQ(value, 6);
+  EXPECT_EQ(Point({os::MOUSEX, os::MOUSEY}), Point({250, 150}));
+}
+
+// Some SDL libraries report where the pointer rests as soon as the window
+// appears: that report must neither move the pressed spot onto a button
+// under the pointer nor be undone when the pointer position is put back.
+TEST_F(RunLoop, WindowFocusPressesItsSpotWhereverThePumpSaysThePointerIs) {
+  for (const bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "the pointer reported before the call" : "the pointer reported during the edit");
+    while (script.steps_left() > 0) os::PROCESSMESSAGES();  // what a failed case left
+    while (os::ISKEYPRESSED()) os::GETKEYCODE();
+    SHORTSTRING text = "preset";
+    const uint16_t h = open(100, 50, 299, 199);
+    INSERT_EDITBOX(10, 10, -11, 27, &text, EF_STRING);
+    INSERT_BUTTON(-71, -24, -11, -6, "OK", BF_BOLD);
+    finish(h);
+    const Point ok{WIN[h].X2 - 40, WIN[h].Y2 - 15};
+    os::MOUSEX = os::MOUSEY = 0;
+    if (pending) {
+      SDL_Event report = motion(ok.x, ok.y);
+      ASSERT_EQ(SDL_PushEvent(&report), 0);
+    } else {
+      script.step({motion(ok.x, ok.y)});
+    }
+    for (const Step& k : keys("x\r")) script.step(k);
+    WINDOWFOCUS(h, 10, 10, -11, 27);
+    EXPECT_EQ(LASTOBJECTCLICKED, 0) << "OK was never pressed";
+    EXPECT_EQ(text.str(), "x") << "the field was edited";
+    EXPECT_EQ(Point({os::MOUSEX, os::MOUSEY}), ok) << "the pointer is where it was last reported";
+    EXPECT_EQ(script.steps_left(), 0u);
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+}
+
 // ---------------------------------------- routines that close or replace
 
 uint16_t g_window = 0;

@@ -472,12 +472,13 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
   auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
   // The "Window" menu held down to the item at row y and let go there.
+  constexpr int kTitleX = 274;  // "Window", the last title of the menu bar
   auto choose = [&](int y) {
-    server.move_pointer(*window, 217, 10);
+    server.move_pointer(*window, kTitleX, 10);
     server.tool({"xdotool", "mousedown", "1"});
     settle();
-    server.move_pointer(*window, 230, y - 5);
-    server.move_pointer(*window, 230, y);
+    server.move_pointer(*window, kTitleX + 13, y - 5);
+    server.move_pointer(*window, kTitleX + 13, y);
     settle();
     server.tool({"xdotool", "mouseup", "1"});
     settle();

@@ -52,10 +52,6 @@ class MovDialog : public ::testing::Test {
     options.folder = elsewhere.path();
     options.input = input;
     options.close_input = close_input;
-    // Each dialog opens with the pointer away from it: on SDL's compatibility
-    // library an entry dialog opening under a resting pointer over its OK
-    // button has been seen to accept at once (not understood yet).
-    server.tool({"xdotool", "mousemove", "0", "0"});
     std::vector<std::string> argv{"movdialog"};
     argv.insert(argv.end(), args.begin(), args.end());
     dialog = std::make_unique<Process>(program_folder() + "/movdialog", argv, options);
@@ -215,6 +211,26 @@ TEST_F(MovDialog, EntryAnswers) {
                closed_by_the_window_manager(),
            },
            "preset\n");
+}
+
+// Some SDL libraries report where a resting pointer is as the window
+// appears; over OK, that report must not be taken for a press there.
+TEST_F(MovDialog, EntryOpenedUnderAPointerRestingOnOkWaitsForAnAnswer) {
+  const std::vector<std::string> args{"--entry", "--text=Name:", "--entry-text=preset"};
+  ASSERT_NO_FATAL_FAILURE(start(args, "Add a new entry"));
+  const auto g = server.geometry(window);  // where the next one opens too
+  ASSERT_TRUE(g);
+  key("Escape");
+  ASSERT_EQ(finish(), 1);
+  dialog.reset();
+  server.tool({"xdotool", "mousemove", "--sync", std::to_string(g->x + kEntryOk.x), std::to_string(g->y + kEntryOk.y)});
+  ASSERT_NO_FATAL_FAILURE(start(args, "Add a new entry"));
+  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(dialog->running()) << "answered without a press; printed \"" << dialog->output() << "\"";
+  type("Bo");  // the field is still being edited
+  press(kEntryOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Bo\n");
 }
 
 TEST_F(MovDialog, EntryAfterTheEditEndsReturnAndEscapeStillAnswer) {

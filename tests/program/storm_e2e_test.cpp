@@ -4,9 +4,9 @@
 // sanitizers is the README's "Random-input sessions" command.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -48,6 +48,18 @@ bool wait_idle(const Process& p, milliseconds timeout) {
   return false;
 }
 
+// "what: which" in printable text: a name of letters, dots and blanks, a
+// colon and a blank, then anything printable ("raised: Icons", "Form.Age: 42").
+bool is_report(const std::string& line) {
+  const size_t colon = line.find(": ");
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(line[0]))) return false;
+  for (size_t i = 0; i < colon; ++i)
+    if (!std::isalpha(static_cast<unsigned char>(line[i])) && line[i] != '.' && line[i] != ' ') return false;
+  for (unsigned char c : line)
+    if (c < ' ' || c > '~') return false;
+  return true;
+}
+
 TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
   XServer server(24);
   TempFolder scratch;  // its working folder and HOME: the demo may write or delete there
@@ -73,13 +85,11 @@ TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
   std::string why;
   EXPECT_TRUE(server.screenshot(*window, &why)) << why;
 
-  // Every line is one of the demo's reports ("what: detail"), and the storm
-  // reached it.
+  // The storm reached the demo, and every line it told is a whole report.
   const std::string out = demo.output();
   EXPECT_FALSE(out.empty()) << "the storm changed nothing";
-  const std::regex report(R"([A-Za-z][\w .]*: .*)");
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, report)) << line;
+  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(is_report(line)) << line;
 
   // An open menu or edit takes an Escape of its own before the desktop's.
   for (int i = 0; i < 6 && demo.running(); ++i) {

@@ -1,0 +1,346 @@
+// The demo's "Dialogs" menu end to end on a private X server: each dialog is
+// opened from the menu bar and answered with the pointer, every answer is one
+// line on standard output, the finished batch window matches its reviewed
+// reference, and a resting pointer brings up bubble help on a button only.
+//
+// The reference lives in tests/golden/. After a deliberate change of its
+// look, regenerate it with
+//   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_dialogs_e2e_tests
+// and look at the picture before committing it.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/screen_reference.h"
+#include "tests/support/xserver.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaption = "Movrala Demo";
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
+
+// Built by appending: GCC 12 misreads a chain of + on strings here.
+std::string golden_file(const std::string& name) {
+  std::string path(MOVRALA_SOURCE_DIR);
+  path.append("/tests/golden/").append(name);
+  return path;
+}
+
+// GCC 12 at -O3 reports a false overlap in the string copies here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+std::unique_ptr<Process> start_demo(const XServer& server) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  std::vector<std::string> argv{"demo", "--readme", golden_file("demo-readme.txt")};
+  // Started from elsewhere: the demo finds its font next to itself.
+  options.folder = "/";
+  return std::make_unique<Process>(program_folder() + "/demo", argv, options);
+}
+#pragma GCC diagnostic pop
+
+// Processor time used so far by process pid, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+
+// The program has used no processor time for a while: it waits for input.
+bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
+  const auto deadline = Clock::now() + timeout;
+  long last = cpu_ticks(p.pid());
+  int still = 0;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 3) return true;
+  }
+  return false;
+}
+
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
+  std::string whole(1, '\n');
+  whole.append(line).push_back('\n');
+  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
+    std::string out(1, '\n');
+    out.append(p.output());
+    if (out.find(whole) != std::string::npos) return true;
+    if (Clock::now() >= deadline || !p.running()) return false;
+  }
+}
+
+// The box of the window dump as packed pixels of the surface's depth.
+Picture crop(const XwdImage& shot, int depth, const Box& b) {
+  Picture pic(depth, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+  for (int y = b.y1; y <= b.y2; ++y)
+    for (int x = b.x1; x <= b.x2; ++x) pic.at(x - b.x1, y - b.y1) = shot.pixel(x, y);
+  return pic.colour_bits();
+}
+Picture whole(const XwdImage& shot, int depth) { return crop(shot, depth, {0, 0, shot.width - 1, shot.height - 1}); }
+
+uint32_t cut(uint8_t level, uint32_t mask) {
+  int bits = 0, shift = 0;
+  for (uint32_t m = mask; m && !(m & 1); m >>= 1) ++shift;
+  for (uint32_t m = mask >> shift; m & 1; m >>= 1) ++bits;
+  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
+}
+
+// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
+std::optional<Picture> picture_of_png(const std::string& path, int depth) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::optional<Picture> result;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
+      const ChannelMasks m = masks_of(depth);
+      Picture pic(depth, w, h);
+      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w; ++x)
+          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
+      }
+      result = std::move(pic);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+bool regenerating() {
+  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
+void expect_reference(const Picture& got, const std::string& name) {
+  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
+  const std::string reference = golden_file(name + ".png");
+  if (regenerating()) {
+    ASSERT_TRUE(write_png(reference, got)) << reference;
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+  }
+  const auto want = picture_of_png(reference, got.depth);
+  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
+  ASSERT_EQ(want->w, got.w);
+  ASSERT_EQ(want->h, got.h);
+  if (const auto miss = first_mismatch(got, *want))
+    ADD_FAILURE() << "against " << name << ": " << describe_failure(name, *miss, got, *want);
+}
+
+// The places the tests press, in the window's pixels. The dialogs are
+// centred in the desktop left of the window list and above the task bar.
+constexpr int kDialogsTitleX = 215, kMenuBarY = 10;
+struct Point {
+  int x, y;
+};
+constexpr Point kQueryYes{392, 420};
+constexpr Point kQuery2Cancel{488, 406};
+constexpr Point kBatchOk{550, 473};
+constexpr Point kBatchClose{591, 287};
+constexpr Box kBatchWindow{241, 277, 602, 487};  // its outer rectangle, without the shadow
+constexpr int kPickerX = 440, kPickerY = 300;    // where both pickers open
+constexpr Point kFormOk{690, 616};
+
+class Demo {
+ public:
+  Demo() : server_(24), demo_(start_demo(server_)) {
+    window_ = server_.wait_for_window(kCaption, kStart);
+    EXPECT_TRUE(window_) << "no window; stderr: " << demo_->errors();
+    EXPECT_TRUE(wait_idle(*demo_)) << "the demo never settles";
+  }
+  ~Demo() {
+    server_.key("Escape");
+    EXPECT_EQ(demo_->wait_exit(kEnd), 0) << demo_->errors();
+  }
+  bool up() const { return window_.has_value(); }
+  Process& process() { return *demo_; }
+  void settle() { ASSERT_TRUE(wait_idle(*demo_)); }
+  void move(Point p) { server_.move_pointer(*window_, p.x, p.y); }
+  void press(Point p) {
+    move(p);
+    server_.press_button(1);
+  }
+  // The "Dialogs" menu held down to its item at row y and let go there.
+  void choose(int y) {
+    move({kDialogsTitleX, kMenuBarY});
+    server_.tool({"xdotool", "mousedown", "1"});
+    settle();
+    move({kDialogsTitleX + 10, y - 5});
+    move({kDialogsTitleX + 15, y});
+    settle();
+    server_.tool({"xdotool", "mouseup", "1"});
+    settle();
+  }
+  Picture screen() {
+    std::string why;
+    const auto shot = server_.screenshot(*window_, &why);
+    EXPECT_TRUE(shot) << why;
+    return shot ? whole(*shot, 32) : Picture(32, 0, 0);
+  }
+  Picture screen(const Box& b) {
+    std::string why;
+    const auto shot = server_.screenshot(*window_, &why);
+    EXPECT_TRUE(shot) << why;
+    return shot ? crop(*shot, 32, b) : Picture(32, 0, 0);
+  }
+
+ private:
+  XServer server_;
+  std::unique_ptr<Process> demo_;
+  std::optional<WindowId> window_;
+};
+
+// Rows of the menu's items.
+constexpr int kQueryItem = 35, kQuery2Item = 50, kBatchItem = 110, kColourItem = 140, kComboItem = 155;
+
+TEST(DemoDialogs, EachDialogFromTheMenuTellsItsAnswer) {
+  Demo d;
+  ASSERT_TRUE(d.up());
+  Process& p = d.process();
+
+  d.choose(kQueryItem);
+  d.press(kQueryYes);
+  ASSERT_TRUE(wait_for_line(p, "QUERY: true")) << p.output();
+  d.settle();
+
+  d.choose(kQuery2Item);
+  d.press(kQuery2Cancel);
+  ASSERT_TRUE(wait_for_line(p, "QUERY2: 3")) << p.output();
+  d.settle();
+
+  // OK is disabled while the batch runs; once all 600 steps are done it
+  // closes the window.
+  d.choose(kBatchItem);
+  ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
+  d.press(kBatchOk);
+  ASSERT_TRUE(wait_for_line(p, "batch: 600 steps", 20000ms)) << p.output();
+  EXPECT_EQ(p.output().find("closed:"), std::string::npos) << "OK closed the batch before its end: " << p.output();
+  d.move({700, 700});  // the pointer off the window, so it is not in the picture
+  d.settle();
+  expect_reference(d.screen(kBatchWindow), "demo-batch-finished-1024x768x24");
+  d.press(kBatchOk);
+  ASSERT_TRUE(wait_for_line(p, "batch: closed")) << p.output();
+  d.settle();
+
+  // The colour picker's grid: the second row's first cell is pure red.
+  d.choose(kColourItem);
+  d.press({kPickerX + 4 + 7, kPickerY + 4 + 14 + 7});
+  ASSERT_TRUE(wait_for_line(p, "colour: rgb(255,0,0)")) << p.output();
+  d.settle();
+
+  // The item picker opens scrolled by one row, so "Oslo", the sixth item,
+  // is in its fifth row.
+  d.choose(kComboItem);
+  d.press({kPickerX + 60, kPickerY + 4 + 4 * 19 + 9});
+  ASSERT_TRUE(wait_for_line(p, "combo box: 6 \"Oslo\"")) << p.output();
+
+  EXPECT_EQ(p.output(),
+            "menu: Dialogs / Question...\n"
+            "QUERY: true\n"
+            "menu: Dialogs / Yes, no or cancel...\n"
+            "QUERY2: 3\n"
+            "menu: Dialogs / Batch run...\n"
+            "batch: started\n"
+            "batch: 600 steps\n"
+            "closed: Finished...\n"
+            "batch: closed\n"
+            "menu: Dialogs / Colour...\n"
+            "colour: rgb(255,0,0)\n"
+            "menu: Dialogs / Combo box...\n"
+            "combo box: 6 \"Oslo\"\n");
+}
+
+// A press outside a picker closes it and keeps the value.
+TEST(DemoDialogs, APressBesideAPickerKeepsTheValue) {
+  Demo d;
+  ASSERT_TRUE(d.up());
+  Process& p = d.process();
+  for (const auto& [item, line] : {std::pair{kColourItem, "colour: unchanged"}, {kComboItem, "combo box: unchanged"}}) {
+    d.choose(item);
+    d.press({kPickerX - 40, kPickerY + 40});
+    ASSERT_TRUE(wait_for_line(p, line)) << p.output();
+    d.settle();
+  }
+}
+
+// The desktop answers while the batch runs: its close button ends the run
+// before the last step.
+TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
+  Demo d;
+  ASSERT_TRUE(d.up());
+  Process& p = d.process();
+  d.choose(kBatchItem);
+  ASSERT_TRUE(wait_for_line(p, "batch: started")) << p.output();
+  d.press(kBatchClose);
+  ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
+  d.settle();
+  std::smatch m;
+  const std::string out = p.output();
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbatch: stopped after ([0-9]+) steps\n"))) << out;
+  EXPECT_LT(std::stoi(m[1]), 600);
+  EXPECT_EQ(out.find("batch: 600 steps"), std::string::npos) << out;
+}
+
+// The tip of the form's OK comes up once the pointer has rested on the
+// button, and goes again without a trace when it moves; a rest on a title
+// bar shows nothing.
+TEST(DemoDialogs, BubbleHelpComesUpOnARestingButtonOnly) {
+  Demo d;
+  ASSERT_TRUE(d.up());
+  const Picture start = d.screen();
+
+  d.move({600, 341});  // the form's title
+  std::this_thread::sleep_for(3500ms);
+  d.settle();
+  const Picture title = d.screen();
+  EXPECT_FALSE(first_mismatch(title, start)) << "a tip over a title bar";
+
+  d.move(kFormOk);
+  bool shown = false;
+  for (const auto deadline = Clock::now() + 8000ms; !shown && Clock::now() < deadline;) {
+    std::this_thread::sleep_for(200ms);
+    // The tip hangs below the pointer.
+    shown = changed_pixels(d.screen(), start, {kFormOk.x, kFormOk.y + 16, kFormOk.x + 150, kFormOk.y + 40}) > 100;
+  }
+  EXPECT_TRUE(shown) << "no tip below the resting pointer";
+
+  d.move({700, 700});
+  d.settle();
+  const Picture after = d.screen();
+  if (const auto miss = first_mismatch(after, start))
+    ADD_FAILURE() << "the tip left a trace: " << describe_failure("demo-bubble", *miss, after, start);
+}
+
+}  // namespace
