@@ -462,8 +462,8 @@ TEST(DemoWindows, ACornerResizesAndATitleDoubleClickMaximisesAndRestores) {
 
 // The task bar and the "Window" menu: a minimised window comes back from its
 // button, a second workspace shows none of the windows and the first shows
-// them again, a drag as an outline leaves nothing behind, and Tile lays the
-// windows out as the reference shows.
+// them again, a drag as an outline leaves nothing behind, Tile lays the
+// windows out as the reference shows, Next and Previous go round them.
 TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   XServer server(24);
   const auto demo = start_demo(server, {});
@@ -548,6 +548,16 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
   expect_reference(*shot, 32, "demo-tiled-1024x768x24");
+
+  // Round the windows from the active one, the form (the last handle): past
+  // the panels to the first card, and back.
+  choose(65);  // Next window
+  ASSERT_TRUE(wait_for_line(*demo, "active: Textures")) << demo->output();
+  choose(80);  // Previous window
+  ASSERT_TRUE(wait_for_line(*demo, "active: Form")) << demo->output();
+  EXPECT_TRUE(demo->output().ends_with("menu: Window / Next window\nactive: Textures\n"
+                                       "menu: Window / Previous window\nactive: Form\n"))
+      << demo->output();
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
