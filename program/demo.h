@@ -48,7 +48,8 @@ void CLOSEDESKTOP();
 // bottom up, each followed by its shadow, so a shadow falls only on what
 // lies below its window. Presents the screen when show is set.
 void PAINTDESKTOP(bool show);
-// Brings window h to the top (back from the task bar when minimised) and
+// Brings window h to the top (back from the task bar when minimised, to the
+// workspace on show from another) and
 // shows the desktop with it there; a window already on top, a panel or a
 // closed handle change nothing. True when the stacking changed.
 bool RAISEWINDOW(uint16_t h);
@@ -63,6 +64,9 @@ uint16_t WINDOWNAMED(const char* title);
 // area of the given size; 0 when the table is full.
 uint16_t OPENCLIENT(const char* title, int32_t x1, int32_t y1, int32_t clientwidth, int32_t clientheight,
                     uint32_t flags);
+// Runs action and tells every change of a window's place it made, as a
+// press does; shows the desktop anew when any window changed its place.
+void TELLCHANGES(const std::function<void()>& action);
 
 // ------------------------------------------------ widgets (demo_widgets.cpp)
 
@@ -110,6 +114,29 @@ void WATCHVALUE(const std::string& name, std::function<std::string()> show);
 void REPORTCHANGES();
 void CLEARWATCHES();
 void WATCHWIDGETS();
+
+// ------------------------------------- window menu (demo_windows_menu.cpp)
+
+inline constexpr int32_t TASKBARHEIGHT = 19;  // the strip the task bar draws at the bottom
+// The window manager's settings for the demo: the task bar with a button
+// per window and the desktop area above it, the maximise rectangle below
+// the menu bar, the real pointer shapes. After the theme, before the
+// desktop opens.
+void SETUPWINDOWMANAGER();
+// Every open normal window takes part in arranging and lives on the
+// workspace shown; the panels show on every workspace. The gallery cards
+// grow from their drawn size at their edges.
+void MAKEARRANGEABLE();
+// Draws and presents the task bar when the desktop has one.
+void SHOWTASKBAR();
+// A press at (x, y) on the task bar: its button's window comes back or to
+// the top. False when (x, y) is not on the task bar.
+bool PRESSTASKBAR(int32_t x, int32_t y);
+// The "Window" menu of the menu bar, the name of its item and what the
+// item does.
+uint8_t* WINDOWMENU();
+std::string WINDOWMENUITEM(uint16_t item);
+void WINDOWMENUACT(uint16_t item);
 
 // ------------------------------------------------------ run (demo_run.cpp)
 

@@ -167,6 +167,7 @@ void OPENDESKTOP(const std::string& readme) {
   if (OPENFORM(FORMX, FORMY)) listed.emplace_back("Form");
   open_window_list();
   OPENMENUBAR();
+  MAKEARRANGEABLE();
   CLEARWATCHES();
   WATCHWIDGETS();
   WATCHFORM();
@@ -190,16 +191,22 @@ void PAINTDESKTOP(bool show) {
     if (!is_panel(h)) REDRAWWINDOW_SHADOWS(h);
   }
   SHOWPARTAFTERREDRAW = true;
-  if (show) gravlin::SHOWVIRTUAL();
+  if (show) {
+    SHOWTASKBAR();  // last: the shadows of windows over the bottom edge fall under it
+    gravlin::SHOWVIRTUAL();
+  }
 }
 
 bool RAISEWINDOW(uint16_t h) {
   if (h == 0 || h > MAXWINDOWS || !WIN[h].USED || is_panel(h)) return false;
+  // A window of another workspace is fetched to the one on show.
+  const bool fetched = WIN[h].WORKSPACE != 0 && WIN[h].WORKSPACE != ACTIVEWORKSPACE;
+  if (fetched) WIN[h].WORKSPACE = ACTIVEWORKSPACE;
   if (WIN[h].MINIMIZED) {
     SHOWPARTAFTERREDRAW = false;
     RESTOREMINIMIZED(h);  // back from the task bar first
     tell("restored", WIN[h].TITLE.c_str());
-  } else if (h == ACTIVEWINDOW && h == FINDTOPWINDOW()) {
+  } else if (!fetched && h == ACTIVEWINDOW && h == FINDTOPWINDOW()) {
     return false;
   }
   SETACTIVEWINDOW(h);
@@ -227,6 +234,8 @@ std::vector<TPLACEMENT> placements() {
   return p;
 }
 
+bool maximised(const TPLACEMENT& p) { return p.X1 == WMAXX1 && p.Y1 == WMAXY1 && p.X2 == WMAXX2 && p.Y2 == WMAXY2; }
+
 std::vector<std::string> titles() {
   std::vector<std::string> t;
   for (uint16_t h = 1; h <= MAXWINDOWS; ++h) t.emplace_back(WIN[h].USED ? WIN[h].TITLE.c_str() : "");
@@ -247,8 +256,12 @@ void report_placements(const std::vector<TPLACEMENT>& before, const std::vector<
     if (a.MINIMIZED && !b.MINIMIZED) tell("minimised", names[i]);  // RAISEWINDOW tells the way back
     if (a.COLLAPSED != b.COLLAPSED) tell(a.COLLAPSED ? "rolled up" : "rolled down", names[i]);
     const int32_t w = a.X2 - a.X1 + 1, h = a.Y2 - a.Y1 + 1;
-    if (w != b.X2 - b.X1 + 1 || h != b.Y2 - b.Y1 + 1) {
-      tell("resized", names[i], " to " + std::to_string(w) + "x" + std::to_string(h));
+    const std::string where = " to " + std::to_string(a.X1) + "," + std::to_string(a.Y1) + " " + std::to_string(w) +
+                              "x" + std::to_string(h);
+    if (maximised(a) != maximised(b)) {
+      tell(maximised(a) ? "maximised" : "restored", names[i], where);
+    } else if (w != b.X2 - b.X1 + 1 || h != b.Y2 - b.Y1 + 1) {
+      tell("resized", names[i], where);
     } else if (a.X1 != b.X1 || a.Y1 != b.Y1) {
       tell("moved", names[i], " to " + std::to_string(a.X1) + "," + std::to_string(a.Y1));
     }
@@ -257,16 +270,22 @@ void report_placements(const std::vector<TPLACEMENT>& before, const std::vector<
 
 }  // namespace
 
-void PRESSAT(int32_t x, int32_t y) {
-  const uint16_t h = WINDOWINSIDE(x, y);
-  if (h == 0) return;
-  RAISEWINDOW(h);
+void TELLCHANGES(const std::function<void()>& action) {
   const std::vector<TPLACEMENT> before = placements();
   const std::vector<std::string> names = titles();
-  RUNWINDOW(h);
+  action();
   report_placements(before, names);
   REPORTCHANGES();
   if (placements() != before) PAINTDESKTOP(true);
+}
+
+void PRESSAT(int32_t x, int32_t y) {
+  if (PRESSTASKBAR(x, y)) return;
+  const uint16_t h = WINDOWINSIDE(x, y);
+  if (h == 0) return;
+  RAISEWINDOW(h);
+  TELLCHANGES([h] { RUNWINDOW(h); });
+  SHOWTASKBAR();  // the active window's button, a button of a window closed
 }
 
 }  // namespace demo

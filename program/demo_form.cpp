@@ -162,7 +162,7 @@ struct TTITLE {
   const uint8_t* LIST;
 };
 const TTITLE TITLES[] = {{"Desktop", desktop_menu}, {"Windows", windows_menu}, {"Widgets", widgets_menu},
-                         {"Dialogs", DIALOGSMENU}};
+                         {"Dialogs", DIALOGSMENU}, {"Window", WINDOWMENU()}};
 constexpr int32_t TITLEGAP = 16;
 
 int32_t title_x(size_t n) {
@@ -190,6 +190,7 @@ constexpr uint16_t GALLERYBASE = 100, PAGESBASE = 200;
 void act(size_t menu, uint16_t item) {
   if (item == 0) return;
   if (TITLES[menu].LIST == DIALOGSMENU) return DIALOGCHOSEN(item);
+  if (TITLES[menu].LIST == WINDOWMENU()) return WINDOWMENUACT(item);
   if (menu == 0) {
     if (item == 1) PAINTDESKTOP(true);
     if (item == 3) QUITREQUESTED = true;
@@ -216,7 +217,9 @@ void press_bar(int32_t x, int32_t) {
                 TITLES[i].LIST, result, MM_POPUP);
     if (result != 0) {
       std::string name;
-      if (result > PAGESBASE)
+      if (TITLES[i].LIST == WINDOWMENU())
+        name = WINDOWMENUITEM(result);
+      else if (result > PAGESBASE)
         name = GETMENUOBJECT(static_cast<uint16_t>(result - PAGESBASE), pages_menu).c_str();
       else if (result > GALLERYBASE)
         name = GETMENUOBJECT(static_cast<uint16_t>(result - GALLERYBASE), gallery_menu).c_str();

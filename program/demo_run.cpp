@@ -130,6 +130,7 @@ int RUN(int argc, const char* const* argv) {
   if (!gravlin::SETSCREENMODE(CAPTION, 0, 0, options.WIDTH, options.HEIGHT, 0, 0, false))
     return 1;  // SETSCREENMODE has said why
   theme::APPLY();
+  SETUPWINDOWMANAGER();
   const std::string font = font_file();
   if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
     std::fprintf(stderr, "demo: cannot read the font file %s; the desktop shows no text\n", font.c_str());

@@ -159,16 +159,16 @@ void expect_reference(const Picture& got, const std::string& name) {
 }
 
 // The places the tests press, in the window's pixels. The dialogs are
-// centred in the desktop left of the window list.
+// centred in the desktop left of the window list and above the task bar.
 constexpr int kDialogsTitleX = 215, kMenuBarY = 10;
 struct Point {
   int x, y;
 };
-constexpr Point kQueryYes{392, 430};
-constexpr Point kQuery2Cancel{488, 416};
-constexpr Point kBatchOk{550, 483};
-constexpr Point kBatchClose{591, 297};
-constexpr Box kBatchWindow{241, 287, 602, 497};  // its outer rectangle, without the shadow
+constexpr Point kQueryYes{392, 420};
+constexpr Point kQuery2Cancel{488, 406};
+constexpr Point kBatchOk{550, 473};
+constexpr Point kBatchClose{591, 287};
+constexpr Box kBatchWindow{241, 277, 602, 487};  // its outer rectangle, without the shadow
 constexpr int kPickerX = 440, kPickerY = 300;    // where both pickers open
 constexpr Point kFormOk{690, 616};
 

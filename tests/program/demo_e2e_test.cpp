@@ -421,6 +421,147 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
+// The desktop's window operations with the pointer, each told as the
+// rectangle it left: a corner dragged, the title double-clicked to maximise
+// and again to restore the card's own size, centred.
+TEST(DemoWindows, ACornerResizesAndATitleDoubleClickMaximisesAndRestores) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+
+  // "Title bars" (636,30 330x216): its top-right corner 40 right and 8 up.
+  server.move_pointer(*window, 964, 31);
+  server.tool({"xdotool", "mousedown", "1"});
+  ASSERT_TRUE(wait_idle(*demo));
+  for (int step = 1; step <= 8; ++step) server.move_pointer(*window, 964 + 5 * step, 31 - step);
+  ASSERT_TRUE(wait_idle(*demo));
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "resized: Title bars to 636,23 369x223")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+
+  // Two presses at one pixel of the title: the area between the menu bar
+  // and the task bar; two more: back to its own size in the middle.
+  server.move_pointer(*window, 720, 33);
+  server.tool({"xdotool", "click", "--repeat", "2", "--delay", "150", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "maximised: Title bars to 0,22 1024x727")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  server.move_pointer(*window, 500, 32);
+  server.tool({"xdotool", "click", "--repeat", "2", "--delay", "150", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "restored: Title bars to 257,276 330x216")) << demo->output();
+
+  EXPECT_EQ(demo->output(),
+            "raised: Title bars\n"
+            "resized: Title bars to 636,23 369x223\n"
+            "maximised: Title bars to 0,22 1024x727\n"
+            "restored: Title bars to 257,276 330x216\n");
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// The task bar and the "Window" menu: a minimised window comes back from its
+// button, a second workspace shows none of the windows and the first shows
+// them again, a drag as an outline leaves nothing behind, Tile lays the
+// windows out as the reference shows, Next and Previous go round them.
+TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
+  // The "Window" menu held down to the item at row y and let go there.
+  constexpr int kTitleX = 274;  // "Window", the last title of the menu bar
+  auto choose = [&](int y) {
+    server.move_pointer(*window, kTitleX, 10);
+    server.tool({"xdotool", "mousedown", "1"});
+    settle();
+    server.move_pointer(*window, kTitleX + 13, y - 5);
+    server.move_pointer(*window, kTitleX + 13, y);
+    settle();
+    server.tool({"xdotool", "mouseup", "1"});
+    settle();
+  };
+  // Its workspace sub-menu stays open where it was let go: the keys choose.
+  auto workspace = [&](int n) {
+    choose(140);
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "40"};
+    argv.insert(argv.end(), static_cast<size_t>(n), "Down");
+    argv.push_back("Return");
+    server.tool(argv);
+  };
+
+  press_at(server, *window, 790, 341);  // the form's minimise button
+  ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
+  settle();
+  press_at(server, *window, 670, 758);  // its task bar button, the last of 14 (42 wide from 106)
+  ASSERT_TRUE(wait_for_line(*demo, "active: Form")) << demo->output();
+  settle();
+
+  workspace(2);
+  ASSERT_TRUE(wait_for_line(*demo, "workspace: 2")) << demo->output();
+  std::string why;
+  {
+    // Only the panels and the task bar's status text are left.
+    const auto shot = server.screenshot(*window, &why);
+    ASSERT_TRUE(shot) << why;
+    const Picture empty = picture_of(*shot, 32);
+    EXPECT_EQ(empty.at(400, 300), empty.at(20, 700)) << "a window is left on workspace 2";
+  }
+  workspace(1);
+  ASSERT_TRUE(wait_for_line(*demo, "workspace: 1")) << demo->output();
+
+  choose(110);  // Move live: off
+  ASSERT_TRUE(wait_for_line(*demo, "moving: as outline")) << demo->output();
+  server.move_pointer(*window, 180, 311);  // "Read me" by its title
+  server.tool({"xdotool", "mousedown", "1"});
+  settle();
+  for (int step = 1; step <= 10; ++step) server.move_pointer(*window, 180 + 4 * step, 311 + 6 * step);
+  settle();
+  server.tool({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(wait_for_line(*demo, "moved: Read me to 160,360")) << demo->output();
+  settle();
+
+  choose(36);  // Tile
+  ASSERT_TRUE(wait_for_line(*demo, "resized: Form to 214,560 205x175")) << demo->output();
+  settle();
+  const std::string out = demo->output();
+  EXPECT_TRUE(out.starts_with("minimised: Form\n"
+                              "restored: Form\n"
+                              "active: Form\n"
+                              "menu: Window / Workspace 2\n"
+                              "workspace: 2\n"
+                              "menu: Window / Workspace 1\n"
+                              "workspace: 1\n"
+                              "menu: Window / Move live\n"
+                              "moving: as outline\n"
+                              "raised: Read me\n"
+                              "moved: Read me to 160,360\n"
+                              "menu: Window / Tile\n"
+                              "tiled: 14 windows\n"))
+      << out;
+  // The cards keep their drawn size; the others shrink to their cells.
+  for (const char* line : {"moved: Textures to 7,29\n", "moved: Buttons to 421,381\n",
+                           "resized: Read me to 628,383 205x175\n", "resized: Widgets to 7,560 205x175\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  expect_reference(*shot, 32, "demo-tiled-1024x768x24");
+
+  // Round the windows from the active one, the form (the last handle): past
+  // the panels to the first card, and back.
+  choose(65);  // Next window
+  ASSERT_TRUE(wait_for_line(*demo, "active: Textures")) << demo->output();
+  choose(80);  // Previous window
+  ASSERT_TRUE(wait_for_line(*demo, "active: Form")) << demo->output();
+  EXPECT_TRUE(demo->output().ends_with("menu: Window / Next window\nactive: Textures\n"
+                                       "menu: Window / Previous window\nactive: Form\n"))
+      << demo->output();
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // A 24-bit server gives the program a 32-bit surface.
 INSTANTIATE_TEST_SUITE_P(Depths, DemoDesktop, ::testing::Values(Depth{16, 16}, Depth{24, 32}),
                          [](const auto& info) { return "Depth" + std::to_string(info.param.server); });
