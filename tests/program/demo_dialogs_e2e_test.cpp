@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -306,10 +305,15 @@ TEST(DemoDialogs, TheBatchWindowClosesWhileItRuns) {
   d.press(kBatchClose);
   ASSERT_TRUE(wait_for_line(p, "closed: Batch run")) << p.output();
   d.settle();
-  std::smatch m;
   const std::string out = p.output();
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbatch: stopped after ([0-9]+) steps\n"))) << out;
-  EXPECT_LT(std::stoi(m[1]), 600);
+  const std::string told = "\nbatch: stopped after ";
+  const size_t at = out.find(told);
+  ASSERT_NE(at, std::string::npos) << out;
+  int steps = -1, length = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + at + told.size(), "%d%n", &steps, &length), 1) << out;
+  EXPECT_EQ(out.compare(at + told.size() + static_cast<size_t>(length), 7, " steps\n"), 0) << out;
+  EXPECT_GE(steps, 0);
+  EXPECT_LT(steps, 600);
   EXPECT_EQ(out.find("batch: 600 steps"), std::string::npos) << out;
 }
 
