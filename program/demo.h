@@ -104,7 +104,8 @@ inline constexpr int32_t MENUBARHEIGHT = 22;
 // options, a slider and a drop-down on the other, OK and Cancel.
 uint16_t OPENFORM(int32_t x1, int32_t y1);
 void WATCHFORM();  // every value of the form, reported when it changes
-// The menu bar along the top of the screen: Desktop, Windows, Widgets, Dialogs.
+// The menu bar along the top of the screen: Desktop, Windows, Widgets, Dialogs,
+// Window, File.
 uint16_t OPENMENUBAR();
 extern bool QUITREQUESTED;  // "Quit" was chosen
 
@@ -175,5 +176,19 @@ inline constexpr int32_t BUBBLESIGNALS = 2;
 void WATCHBUBBLES();
 // A shown help area of the window under (x, y) holds the point.
 bool HELPAREAAT(int32_t x, int32_t y);
+
+// ------------------------------------------------------ files (demo_files.cpp)
+
+// The "File" menu: Open (plain view), Open with preview (advanced view),
+// Save as, Choose folder. Each result is told as "open: PATH", "save as:
+// PATH", "folder: PATH" or "cancelled"; an opened text file is shown in
+// "Read me". Save as writes nothing.
+inline constexpr int32_t FILEMENUSIZE = 256;
+extern uint8_t FILEMENU[FILEMENUSIZE];
+void BUILDFILEMENU();
+void FILECHOSEN(uint16_t item);  // an item of FILEMENU, from 1
+bool ISFOLDER(const std::string& path);
+// A regular file with no NUL byte in its first 4 KiB.
+bool ISTEXTFILE(const std::string& path);
 
 }  // namespace demo

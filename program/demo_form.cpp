@@ -162,7 +162,7 @@ struct TTITLE {
   const uint8_t* LIST;
 };
 const TTITLE TITLES[] = {{"Desktop", desktop_menu}, {"Windows", windows_menu}, {"Widgets", widgets_menu},
-                         {"Dialogs", DIALOGSMENU}, {"Window", WINDOWMENU()}};
+                         {"Dialogs", DIALOGSMENU}, {"Window", WINDOWMENU()}, {"File", FILEMENU}};
 constexpr int32_t TITLEGAP = 16;
 
 int32_t title_x(size_t n) {
@@ -191,6 +191,7 @@ void act(size_t menu, uint16_t item) {
   if (item == 0) return;
   if (TITLES[menu].LIST == DIALOGSMENU) return DIALOGCHOSEN(item);
   if (TITLES[menu].LIST == WINDOWMENU()) return WINDOWMENUACT(item);
+  if (TITLES[menu].LIST == FILEMENU) return FILECHOSEN(item);
   if (menu == 0) {
     if (item == 1) PAINTDESKTOP(true);
     if (item == 3) QUITREQUESTED = true;
@@ -255,6 +256,7 @@ uint16_t OPENMENUBAR() {
   GENERATEMENU(c, "Show page", MI_SUBMENU);
   GENERATESUBMENU(c, pages_menu, PAGESBASE);
   BUILDDIALOGSMENU();
+  BUILDFILEMENU();
   menubar = OPENWINDOW(0, 0, gravlin::GETMAXX, MENUBARHEIGHT - 1, SHORTSTRING("Menu bar"),
                        WF_PANEL | WF_NOFRAME | WF_FIXED);
   if (menubar == 0) return 0;

@@ -1,0 +1,316 @@
+// The demo's "File" menu end to end on a private X server, in a throwaway
+// folder that is both the demo's working folder and its home: a text file
+// opened from the chooser is told and shown in "Read me", a chosen folder
+// and a cancel are told, and nothing in the folder changes on the way,
+// not even after "Save as".
+//
+// The reference lives in tests/golden/. After a deliberate change of its
+// look, regenerate it with
+//   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_files_e2e_tests
+// and look at the picture before committing it.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/screen_reference.h"
+#include "tests/support/xserver.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kCaption = "Movrala Demo";
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
+
+std::string golden_file(const std::string& name) {
+  std::string path(MOVRALA_SOURCE_DIR);
+  path.append("/tests/golden/").append(name);
+  return path;
+}
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempTree {
+ public:
+  TempTree() {
+    std::string pattern = (fs::temp_directory_path() / "demofiles-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+  }
+  ~TempTree() {
+    std::error_code e;
+    if (!root_.empty()) fs::remove_all(root_, e);
+  }
+  const std::string& root() const { return root_; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << text;
+  }
+
+ private:
+  std::string root_;
+};
+
+// Every entry under root with its kind, size, time and bytes: equal before
+// and after when nothing was written, made, renamed or removed.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string what = e.is_directory() ? "dir" : "file";
+    what.append(" ").append(std::to_string(e.last_write_time().time_since_epoch().count()));
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      what.append(" ").append(std::istreambuf_iterator<char>(in), {});
+    }
+    all[e.path().string()] = what;
+  }
+  return all;
+}
+
+// GCC 12 at -O3 reports a false overlap in the string copies here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+std::unique_ptr<Process> start_demo(const XServer& server, const std::string& folder) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.environment["HOME"] = folder;
+  options.folder = folder;
+  std::vector<std::string> argv{"demo", "--readme", golden_file("demo-readme.txt")};
+  return std::make_unique<Process>(program_folder() + "/demo", argv, options);
+}
+#pragma GCC diagnostic pop
+
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+
+// The program has used no processor time for a while: it waits for input.
+bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
+  const auto deadline = Clock::now() + timeout;
+  long last = cpu_ticks(p.pid());
+  int still = 0;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 3) return true;
+  }
+  return false;
+}
+
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
+  std::string whole(1, '\n');
+  whole.append(line).push_back('\n');
+  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
+    std::string out(1, '\n');
+    out.append(p.output());
+    if (out.find(whole) != std::string::npos) return true;
+    if (Clock::now() >= deadline || !p.running()) return false;
+  }
+}
+
+Picture crop(const XwdImage& shot, int depth, const Box& b) {
+  Picture pic(depth, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+  for (int y = b.y1; y <= b.y2; ++y)
+    for (int x = b.x1; x <= b.x2; ++x) pic.at(x - b.x1, y - b.y1) = shot.pixel(x, y);
+  return pic.colour_bits();
+}
+
+uint32_t cut(uint8_t level, uint32_t mask) {
+  int bits = 0, shift = 0;
+  for (uint32_t m = mask; m && !(m & 1); m >>= 1) ++shift;
+  for (uint32_t m = mask >> shift; m & 1; m >>= 1) ++bits;
+  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
+}
+
+// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
+std::optional<Picture> picture_of_png(const std::string& path, int depth) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::optional<Picture> result;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
+      const ChannelMasks m = masks_of(depth);
+      Picture pic(depth, w, h);
+      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w; ++x)
+          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
+      }
+      result = std::move(pic);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+bool regenerating() {
+  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
+void expect_reference(const Picture& got, const std::string& name) {
+  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
+  const std::string reference = golden_file(name + ".png");
+  if (regenerating()) {
+    ASSERT_TRUE(write_png(reference, got)) << reference;
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+  }
+  const auto want = picture_of_png(reference, got.depth);
+  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
+  ASSERT_EQ(want->w, got.w);
+  ASSERT_EQ(want->h, got.h);
+  if (const auto miss = first_mismatch(got, *want))
+    ADD_FAILURE() << "against " << name << ": " << describe_failure(name, *miss, got, *want);
+}
+
+// The places the tests press, in the window's pixels.
+constexpr int kFileTitleX = 335, kMenuBarY = 10;
+struct Point {
+  int x, y;
+};
+// Rows of the "File" menu's items.
+constexpr int kOpenItem = 35, kSaveAsItem = 65, kFolderItem = 95;
+constexpr Point kTextFileRow{110, 153};  // the third row of the chooser: "..", "sub", "notes.txt"
+constexpr Point kFolderOk{437, 510};
+// The chooser opens where it last closed, which moves a little each time.
+constexpr Point kSaveAsName{205, 78}, kSaveAsOk{332, 78};
+constexpr Box kReadMeText{130, 330, 582, 618};  // inside the "Read me" window's text box
+
+class Demo {
+ public:
+  explicit Demo(const std::string& folder) : server_(24), demo_(start_demo(server_, folder)) {
+    window_ = server_.wait_for_window(kCaption, kStart);
+    EXPECT_TRUE(window_) << "no window; stderr: " << demo_->errors();
+    EXPECT_TRUE(wait_idle(*demo_)) << "the demo never settles";
+  }
+  ~Demo() {
+    server_.key("Escape");
+    EXPECT_EQ(demo_->wait_exit(kEnd), 0) << demo_->errors();
+  }
+  bool up() const { return window_.has_value(); }
+  Process& process() { return *demo_; }
+  const XServer& server() const { return server_; }
+  void settle() { ASSERT_TRUE(wait_idle(*demo_)); }
+  void move(Point p) { server_.move_pointer(*window_, p.x, p.y); }
+  void press(Point p) {
+    move(p);
+    server_.press_button(1);
+  }
+  void double_click(Point p) {
+    move(p);
+    server_.tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  }
+  // The "File" menu held down to its item at row y and let go there, then
+  // until the demo waits again (in the dialog the item opened).
+  void choose(int y) {
+    move({kFileTitleX, kMenuBarY});
+    server_.tool({"xdotool", "mousedown", "1"});
+    settle();
+    move({kFileTitleX + 10, y - 5});
+    move({kFileTitleX + 15, y});
+    settle();
+    server_.tool({"xdotool", "mouseup", "1"});
+    settle();
+  }
+  Picture screen(const Box& b) {
+    std::string why;
+    const auto shot = server_.screenshot(*window_, &why);
+    EXPECT_TRUE(shot) << why;
+    return shot ? crop(*shot, 32, b) : Picture(32, 0, 0);
+  }
+
+
+ private:
+  XServer server_;
+  std::unique_ptr<Process> demo_;
+  std::optional<WindowId> window_;
+};
+
+TEST(DemoFiles, OpenedTextFileIsToldAndShownInReadMe) {
+  TempTree tree;
+  ASSERT_FALSE(tree.root().empty());
+  tree.write("notes.txt", "Notes for the demo\n\nThe first line of the notes.\nThe second line, longer than the first.\n");
+  fs::create_directory(tree.root() + "/sub");
+  const auto before = snapshot(tree.root());
+  {
+    Demo d(tree.root());
+    ASSERT_TRUE(d.up());
+    Process& p = d.process();
+    d.choose(kOpenItem);
+    d.double_click(kTextFileRow);
+    ASSERT_TRUE(wait_for_line(p, "open: " + tree.root() + "/notes.txt")) << p.output();
+    d.settle();
+    d.move({1000, 700});  // the pointer off the window, so it is not in the picture
+    d.settle();
+    expect_reference(d.screen(kReadMeText), "demo-files-readme-1024x768x24");
+  }
+  EXPECT_EQ(snapshot(tree.root()), before);
+}
+
+TEST(DemoFiles, ChosenFolderAndCancelsAreToldAndNothingIsWritten) {
+  TempTree tree;
+  ASSERT_FALSE(tree.root().empty());
+  tree.write("notes.txt", "notes\n");
+  fs::create_directory(tree.root() + "/sub");
+  const auto before = snapshot(tree.root());
+  {
+    Demo d(tree.root());
+    ASSERT_TRUE(d.up());
+    Process& p = d.process();
+
+    d.choose(kFolderItem);
+    d.press(kFolderOk);
+    ASSERT_TRUE(wait_for_line(p, "folder: " + tree.root())) << p.output();
+    d.settle();
+
+    d.choose(kOpenItem);
+    d.server().key("Escape");
+    ASSERT_TRUE(wait_for_line(p, "cancelled")) << p.output();
+    d.settle();
+
+    // A new name typed and taken: told, but no file is made.
+    d.choose(kSaveAsItem);
+    d.press(kSaveAsName);
+    d.settle();
+    d.server().tool({"xdotool", "type", "--delay", "40", "fresh.txt"});
+    d.settle();
+    d.press(kSaveAsOk);
+    ASSERT_TRUE(wait_for_line(p, "save as: " + tree.root() + "/fresh.txt")) << p.output();
+    d.settle();
+  }
+  EXPECT_FALSE(fs::exists(tree.root() + "/fresh.txt"));
+  EXPECT_EQ(snapshot(tree.root()), before);
+}
+
+}  // namespace
