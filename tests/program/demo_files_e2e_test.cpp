@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,9 +201,11 @@ struct Point {
   int x, y;
 };
 // Rows of the "File" menu's items.
-constexpr int kOpenItem = 35, kSaveAsItem = 65, kFolderItem = 95;
+constexpr int kOpenItem = 35, kPreviewItem = 50, kSaveAsItem = 65, kFolderItem = 95;
 constexpr Point kTextFileRow{110, 153};  // the third row of the chooser: "..", "sub", "notes.txt"
 constexpr Point kFolderOk{437, 510};
+constexpr Box kPreviewPanel{78, 96, 256, 316};  // left of the list, where the folder tree was
+constexpr Point kPictureRow{320, 137};  // the advanced view's list: "..", "picture.bmp"
 // The chooser opens where it last closed, which moves a little each time.
 constexpr Point kSaveAsName{205, 78}, kSaveAsOk{332, 78};
 constexpr Box kReadMeText{130, 330, 582, 618};  // inside the "Read me" window's text box
@@ -243,6 +246,7 @@ class Demo {
     server_.tool({"xdotool", "mouseup", "1"});
     settle();
   }
+
   Picture screen(const Box& b) {
     std::string why;
     const auto shot = server_.screenshot(*window_, &why);
@@ -310,6 +314,77 @@ TEST(DemoFiles, ChosenFolderAndCancelsAreToldAndNothingIsWritten) {
     d.settle();
   }
   EXPECT_FALSE(fs::exists(tree.root() + "/fresh.txt"));
+  EXPECT_EQ(snapshot(tree.root()), before);
+}
+
+// A 24-bit BMP file, bottom-up as most are: the top half red, the bottom
+// half blue, so rows read in the wrong order show.
+std::string banded_bmp(int w, int h) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::string file(54 + static_cast<size_t>(stride) * h, '\0');
+  auto put = [&file](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, static_cast<uint32_t>(file.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(w), 4);
+  put(22, static_cast<uint32_t>(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < h; ++y)  // y counts from the bottom row
+    for (int x = 0; x < w; ++x) {
+      const size_t at = 54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+      file[at + (y < h / 2 ? 0 : 2)] = static_cast<char>(0xFF);  // blue below, red above
+    }
+  return file;
+}
+
+// Where the pixels of one colour lie and how many there are.
+struct Spread {
+  int count = 0, x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+};
+Spread spread_of(const Picture& pic, uint32_t colour) {
+  Spread s;
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x)
+      if (pic.at(x, y) == colour) {
+        ++s.count;
+        s.x1 = std::min(s.x1, x), s.y1 = std::min(s.y1, y), s.x2 = std::max(s.x2, x), s.y2 = std::max(s.y2, y);
+      }
+  return s;
+}
+
+TEST(DemoFiles, TheAdvancedViewPreviewsABmpFile) {
+  TempTree tree;
+  ASSERT_FALSE(tree.root().empty());
+  tree.write("picture.bmp", banded_bmp(40, 30));
+  const auto before = snapshot(tree.root());
+  {
+    Demo d(tree.root());
+    ASSERT_TRUE(d.up());
+    Process& p = d.process();
+    d.choose(kPreviewItem);
+    d.press(kPictureRow);
+    d.settle();
+    d.move({1000, 700});
+    d.settle();
+    // Small enough to be shown at its own size: 40 by 15 of each colour,
+    // red on top, side by side in the same columns.
+    const Picture panel = d.screen(kPreviewPanel);
+    const ChannelMasks m = masks_of(32);
+    const Spread red = spread_of(panel, m.r), blue = spread_of(panel, m.b);
+    EXPECT_EQ(red.count, 40 * 15);
+    EXPECT_EQ(blue.count, 40 * 15);
+    EXPECT_EQ(red.x2 - red.x1 + 1, 40);
+    EXPECT_EQ(red.y2 - red.y1 + 1, 15);
+    EXPECT_EQ(blue.x1, red.x1);
+    EXPECT_EQ(blue.y1, red.y2 + 1);
+    d.server().key("Escape");
+    ASSERT_TRUE(wait_for_line(p, "cancelled")) << p.output();
+    d.settle();
+  }
   EXPECT_EQ(snapshot(tree.root()), before);
 }
 
