@@ -52,48 +52,6 @@ std::unique_ptr<Process> start_demo(const XServer& server) {
 }
 #pragma GCC diagnostic pop
 
-// Processor time used so far by process pid, in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(all.substr(paren + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return utime + stime;
-}
-
-// The program has used no processor time for a while: it waits for input.
-bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
-  const auto deadline = Clock::now() + timeout;
-  long last = cpu_ticks(p.pid());
-  int still = 0;
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(60ms);
-    const long now = cpu_ticks(p.pid());
-    still = now == last ? still + 1 : 0;
-    last = now;
-    if (still >= 3) return true;
-  }
-  return false;
-}
-
-bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
-  std::string whole(1, '\n');
-  whole.append(line).push_back('\n');
-  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
-    std::string out(1, '\n');
-    out.append(p.output());
-    if (out.find(whole) != std::string::npos) return true;
-    if (Clock::now() >= deadline || !p.running()) return false;
-  }
-}
-
 // The box of the window dump as packed pixels of the surface's depth.
 Picture crop(const XwdImage& shot, int depth, const Box& b) {
   Picture pic(depth, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);

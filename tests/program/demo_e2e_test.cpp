@@ -132,50 +132,6 @@ void expect_reference(const XwdImage& shot, int depth, const std::string& name) 
     ADD_FAILURE() << "the window against " << name << ": " << describe_failure(name, *miss, got, *want);
 }
 
-// Processor time used so far by process pid, in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(all.substr(paren + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return utime + stime;
-}
-
-// Waits until the program has used no processor time for a while: it has
-// handled what it was sent and waits in the pump again.
-bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
-  const auto deadline = Clock::now() + timeout;
-  long last = cpu_ticks(p.pid());
-  int still = 0;
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(60ms);
-    const long now = cpu_ticks(p.pid());
-    still = now == last ? still + 1 : 0;
-    last = now;
-    if (still >= 3) return true;
-  }
-  return false;
-}
-
-// Waits until standard output holds `line` as a whole line.
-bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
-  std::string whole(1, '\n');
-  whole.append(line).push_back('\n');
-  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
-    std::string out(1, '\n');
-    out.append(p.output());
-    if (out.find(whole) != std::string::npos) return true;
-    if (Clock::now() >= deadline || !p.running()) return false;
-  }
-}
-
 // A press of the left button at (x, y) of the window, held long enough to be
 // seen. The pointer must move there: a synchronous move to where it already
 // is waits for a motion that never comes.
