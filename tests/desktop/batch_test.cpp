@@ -35,19 +35,12 @@ std::string log_line(int32_t n) {
 }
 SHORTSTRING numbered(int n) { return SHORTSTRING("line " + std::to_string(n)); }
 
-class Batch : public ::testing::Test {
+class Batch : public DesktopScreen<320, 240> {
  protected:
-  static constexpr int W = 320, H = 240;
-  Batch() : surface_(16, W, H) {}
-  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
-  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
-    adopt(surface_);
-    reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    DesktopScreen::SetUp();
     TEXTCOLOR = gravlin::PACKRGB(0, 0, 0);
     EDITBACK = gravlin::PACKRGB(255, 255, 255);
-    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
   }
   void TearDown() override {
     BATCH_DONE2();
@@ -72,7 +65,6 @@ class Batch : public ::testing::Test {
     while (script.steps_left() > 0) os::PROCESSMESSAGES();
   }
 
-  GuardedSurface surface_;
   EventScript script;
   TestClock clock{1000};
 };

@@ -49,19 +49,12 @@ void note(int32_t x, int32_t y) {
 void options() { ++g_seen.options; }
 void panel(int32_t, int32_t, int32_t, int32_t) { ++g_seen.panel_draws; }
 
-class DirManager : public ::testing::Test {
+class DirManager : public DesktopScreen<640, 480> {
  public:
-  static constexpr int W = 640, H = 480;
-  DirManager() : surface_(16, W, H) {}
-  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
-  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
-    adopt(surface_);
-    reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    DesktopScreen::SetUp();
     for (SHORTSTRING& p : BROWSEPATH) p = "";
     FORCED_DM_DIRECTORY = FORCED_DM_PATH = FORCED_DM_EXTERNALDIR = "";
-    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
     g_seen = Seen{};
     g_dir = nullptr;
     ScratchTree::folder("t/Alpha/inner/deep");
@@ -130,7 +123,6 @@ class DirManager : public ::testing::Test {
   }
 
   ScratchTree tree_;
-  GuardedSurface surface_;
   EventScript script;
   TestClock clock{1000};
   std::string hash_;

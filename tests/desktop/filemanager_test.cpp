@@ -80,16 +80,10 @@ std::set<std::string> changed(std::set<std::string> s, std::initializer_list<std
   return s;
 }
 
-class FileManager : public ::testing::Test {
+class FileManager : public DesktopScreen<640, 480> {
  public:
-  static constexpr int W = 640, H = 480;
-  FileManager() : surface_(16, W, H) {}
-  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
-  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
-    adopt(surface_);
-    reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    DesktopScreen::SetUp();
     for (SHORTSTRING& p : USEDPATH) p = "";
     for (SHORTSTRING& p : BROWSEPATH) p = "";
     XFM = YFM = XFM2 = YFM2 = 0;
@@ -101,7 +95,6 @@ class FileManager : public ::testing::Test {
     fill_masks();
     APPMESSAGEBOX = message;
     g_messages.clear();
-    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
     ScratchTree::folder("d/sub/inner");
     ScratchTree::folder("d/empty");
     ScratchTree::file("d/sub/kept.txt", "kept");
@@ -181,7 +174,6 @@ class FileManager : public ::testing::Test {
   bool changes_files = false;
 
   ScratchTree tree_;
-  GuardedSurface surface_;
   EventScript script;
   TestClock clock{1000};
   Layout l;

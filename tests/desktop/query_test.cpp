@@ -118,22 +118,15 @@ std::vector<uint8_t> small_icon() {
   return b;
 }
 
-class Query : public ::testing::Test {
+class Query : public DesktopScreen<640, 480> {
  protected:
-  static constexpr int W = 640, H = 480;
-  Query() : surface_(16, W, H) {}
-  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
-  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
-    adopt(surface_);
-    reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    DesktopScreen::SetUp();
     TEXTCOLOR = gravlin::PACKRGB(10, 20, 30);
     BUBBLECOLOR = gravlin::PACKRGB(20, 20, 90);
     ICON_ASK = icon_.data();
     os::CURSORLOCKED = 0;
     THREAD_SCREENCHANGED = false;
-    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
     g_read = false;
     g_shown = {};
     g_answer = nullptr;
@@ -181,7 +174,6 @@ class Query : public ::testing::Test {
     return XFGETTEXTLENGTH(s);
   }
 
-  GuardedSurface surface_;
   EventScript script;
   TestClock clock{1000};
   std::vector<uint8_t> icon_ = small_icon();

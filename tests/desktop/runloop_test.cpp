@@ -38,20 +38,13 @@ int g_calls = 0;               // button actions, close and minimise routines, s
 void record_action(int32_t x, int32_t y) { g_actions.push_back({x, y}); }
 void count_call() { ++g_calls; }
 
-class RunLoop : public ::testing::Test {
+class RunLoop : public DesktopScreen<320, 240> {
  protected:
-  static constexpr int W = 320, H = 240;
-  RunLoop() : surface_(16, W, H) {}
-  static void SetUpTestSuite() { CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
-  static void TearDownTestSuite() { RELEASEFONTCACHE(); }
   void SetUp() override {
-    adopt(surface_);
-    reset_windows();
-    BACKX1 = 0, BACKY1 = 0, BACKX2 = W - 1, BACKY2 = H - 1;
+    DesktopScreen::SetUp();
     WMAXX1 = 0, WMAXY1 = 0, WMAXX2 = W - 1, WMAXY2 = H - 1;
     LASTOBJECTCLICKED = LASTEXITPROCHANDLE = LASTRUNNINGWINDOW = 0;
     TABPRESSED = 0;
-    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
     g_actions.clear();
     g_calls = 0;
   }
@@ -91,7 +84,6 @@ class RunLoop : public ::testing::Test {
     RUNWINDOW(h);
   }
 
-  GuardedSurface surface_;
   EventScript script;
   TestClock clock{1000};
 };

@@ -1,10 +1,15 @@
 // Window-table set-up shared by the window manager's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "desktop/windows/windows.h"
+#include "mouse/mouse.h"
+#include "os/os.h"
+#include "tests/support/surfaces.h"
 
 namespace testsupport {
 
@@ -50,5 +55,25 @@ inline std::vector<int> gravities(std::initializer_list<uint16_t> handles) {
   for (uint16_t h : handles) g.push_back(desktop::WIN[h].GRAVITY);
   return g;
 }
+
+// A 16-bit screen of W x H pixels with the build's fonts, an empty window
+// table, the whole screen as the desktop area, and every press so far taken as
+// seen: the set-up of the dialog tests.
+template <int Width, int Height>
+class DesktopScreen : public ::testing::Test {
+ public:
+  static constexpr int W = Width, H = Height;
+  DesktopScreen() : surface_(16, W, H) {}
+  static void SetUpTestSuite() { desktop::CACHETRUETYPEFONT(MOVRALA_FONT_FILE); }
+  static void TearDownTestSuite() { desktop::RELEASEFONTCACHE(); }
+  void SetUp() override {
+    adopt(surface_);
+    reset_windows();
+    desktop::BACKX1 = 0, desktop::BACKY1 = 0, desktop::BACKX2 = W - 1, desktop::BACKY2 = H - 1;
+    for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
+  }
+
+  GuardedSurface surface_;
+};
 
 }  // namespace testsupport

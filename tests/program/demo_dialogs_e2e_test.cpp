@@ -52,48 +52,6 @@ std::unique_ptr<Process> start_demo(const XServer& server) {
 }
 #pragma GCC diagnostic pop
 
-// Processor time used so far by process pid, in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(all.substr(paren + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return utime + stime;
-}
-
-// The program has used no processor time for a while: it waits for input.
-bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
-  const auto deadline = Clock::now() + timeout;
-  long last = cpu_ticks(p.pid());
-  int still = 0;
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(60ms);
-    const long now = cpu_ticks(p.pid());
-    still = now == last ? still + 1 : 0;
-    last = now;
-    if (still >= 3) return true;
-  }
-  return false;
-}
-
-bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
-  std::string whole(1, '\n');
-  whole.append(line).push_back('\n');
-  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
-    std::string out(1, '\n');
-    out.append(p.output());
-    if (out.find(whole) != std::string::npos) return true;
-    if (Clock::now() >= deadline || !p.running()) return false;
-  }
-}
-
 // The box of the window dump as packed pixels of the surface's depth.
 Picture crop(const XwdImage& shot, int depth, const Box& b) {
   Picture pic(depth, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
@@ -102,46 +60,6 @@ Picture crop(const XwdImage& shot, int depth, const Box& b) {
   return pic.colour_bits();
 }
 Picture whole(const XwdImage& shot, int depth) { return crop(shot, depth, {0, 0, shot.width - 1, shot.height - 1}); }
-
-uint32_t cut(uint8_t level, uint32_t mask) {
-  int bits = 0, shift = 0;
-  for (uint32_t m = mask; m && !(m & 1); m >>= 1) ++shift;
-  for (uint32_t m = mask >> shift; m & 1; m >>= 1) ++bits;
-  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
-}
-
-// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
-std::optional<Picture> picture_of_png(const std::string& path, int depth) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::optional<Picture> result;
-  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
-      const ChannelMasks m = masks_of(depth);
-      Picture pic(depth, w, h);
-      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-      for (int y = 0; y < h; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        for (int x = 0; x < w; ++x)
-          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
-      }
-      result = std::move(pic);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return result;
-}
-
-bool regenerating() {
-  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
 
 void expect_reference(const Picture& got, const std::string& name) {
   EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));

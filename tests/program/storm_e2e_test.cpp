@@ -21,33 +21,6 @@ constexpr const char* kCaption = "Movrala Demo";
 constexpr const char* kSeed = "20261224";
 constexpr const char* kEvents = "250";
 
-long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(all.substr(paren + 2));
-  std::string f;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i)
-    if (i == 14 || i == 15) ticks += std::stol(f);
-  return ticks;
-}
-
-// No processor time used for a while: the program waits for events again.
-bool wait_idle(const Process& p, milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  long last = cpu_ticks(p.pid());
-  for (int still = 0; Clock::now() < deadline;) {
-    std::this_thread::sleep_for(100ms);
-    const long now = cpu_ticks(p.pid());
-    still = now == last ? still + 1 : 0;
-    last = now;
-    if (still >= 4) return true;
-  }
-  return false;
-}
-
 // "what: which" in printable text: a name of letters, dots and blanks, a
 // colon and a blank, then anything printable ("raised: Icons", "Form.Age: 42").
 bool is_report(const std::string& line) {

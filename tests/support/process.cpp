@@ -13,8 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -238,6 +240,46 @@ void write_file(const std::string& path, const std::string& text, bool executabl
 bool file_exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+
+bool wait_idle(const Process& p, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  long last = cpu_ticks(p.pid());
+  int still = 0;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(60));
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 3) return true;
+  }
+  return false;
+}
+
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout) {
+  std::string whole(1, '\n');
+  whole.append(line).push_back('\n');
+  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(milliseconds(20))) {
+    std::string out(1, '\n');
+    out.append(p.output());
+    if (out.find(whole) != std::string::npos) return true;
+    if (Clock::now() >= deadline || !p.running()) return false;
+  }
 }
 
 }  // namespace testsupport

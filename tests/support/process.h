@@ -99,6 +99,14 @@ class TempFolder {
   std::string path_;
 };
 
+// Processor time process pid has used so far, in clock ticks; -1 when gone.
+long cpu_ticks(pid_t pid);
+// Waits until the program has used no processor time for a while: it has
+// handled what it was sent and waits for input again.
+bool wait_idle(const Process& p, milliseconds timeout = milliseconds(10000));
+// Waits until the program's standard output holds `line` as a whole line.
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = milliseconds(10000));
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text, bool executable = false);
 bool file_exists(const std::string& path);

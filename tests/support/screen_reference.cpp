@@ -342,4 +342,45 @@ std::string build_subfolder(const std::string& name) {
   return folder;
 }
 
+// A colour level (0..255) cut to the channel of mask, as a server of that
+// depth stores it.
+uint32_t cut(uint8_t level, uint32_t mask) {
+  const int bits = std::popcount(mask), shift = std::countr_zero(mask);
+  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
+}
+
+// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
+std::optional<Picture> picture_of_png(const std::string& path, int depth) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::optional<Picture> result;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
+      const ChannelMasks m = masks_of(depth);
+      Picture pic(depth, w, h);
+      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w; ++x)
+          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
+      }
+      result = std::move(pic);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+
+bool regenerating() {
+  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
 }  // namespace testsupport

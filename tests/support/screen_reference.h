@@ -124,4 +124,13 @@ bool write_png(const std::string& path, const Picture& picture);
 // Folder under the build folder (created when missing), e.g. "screenshots".
 std::string build_subfolder(const std::string& name);
 
+// A colour level (0..255) cut to the channel of mask, as a server of that
+// depth stores it.
+uint32_t cut(uint8_t level, uint32_t mask);
+// An 8-bit RGB PNG (as write_png makes them) as packed pixels of depth;
+// nullopt when it cannot be read.
+std::optional<Picture> picture_of_png(const std::string& path, int depth);
+// Whether MOVRALA_UPDATE_GOLDEN asks for reference pictures to be written anew.
+bool regenerating();
+
 }  // namespace testsupport
