@@ -9,8 +9,6 @@
 //   MOVRALA_UPDATE_GOLDEN=1 build/tests/demo_files_e2e_tests
 // and look at the picture before committing it.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +19,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/screen_reference.h"
@@ -42,26 +39,6 @@ std::string golden_file(const std::string& name) {
   path.append("/tests/golden/").append(name);
   return path;
 }
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempTree {
- public:
-  TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "demofiles-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  }
-  ~TempTree() {
-    std::error_code e;
-    if (!root_.empty()) fs::remove_all(root_, e);
-  }
-  const std::string& root() const { return root_; }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << text;
-  }
-
- private:
-  std::string root_;
-};
 
 // Every entry under root with its kind, size, time and bytes: equal before
 // and after when nothing was written, made, renamed or removed.
@@ -92,92 +69,11 @@ std::unique_ptr<Process> start_demo(const XServer& server, const std::string& fo
 }
 #pragma GCC diagnostic pop
 
-long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(all.substr(paren + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return utime + stime;
-}
-
-// The program has used no processor time for a while: it waits for input.
-bool wait_idle(const Process& p, milliseconds timeout = 10000ms) {
-  const auto deadline = Clock::now() + timeout;
-  long last = cpu_ticks(p.pid());
-  int still = 0;
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(60ms);
-    const long now = cpu_ticks(p.pid());
-    still = now == last ? still + 1 : 0;
-    last = now;
-    if (still >= 3) return true;
-  }
-  return false;
-}
-
-bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = 10000ms) {
-  std::string whole(1, '\n');
-  whole.append(line).push_back('\n');
-  for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
-    std::string out(1, '\n');
-    out.append(p.output());
-    if (out.find(whole) != std::string::npos) return true;
-    if (Clock::now() >= deadline || !p.running()) return false;
-  }
-}
-
 Picture crop(const XwdImage& shot, int depth, const Box& b) {
   Picture pic(depth, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
   for (int y = b.y1; y <= b.y2; ++y)
     for (int x = b.x1; x <= b.x2; ++x) pic.at(x - b.x1, y - b.y1) = shot.pixel(x, y);
   return pic.colour_bits();
-}
-
-uint32_t cut(uint8_t level, uint32_t mask) {
-  int bits = 0, shift = 0;
-  for (uint32_t m = mask; m && !(m & 1); m >>= 1) ++shift;
-  for (uint32_t m = mask >> shift; m & 1; m >>= 1) ++bits;
-  return static_cast<uint32_t>(level >> (8 - bits)) << shift;
-}
-
-// An 8-bit RGB PNG (as write_png makes them) as packed pixels of `depth`.
-std::optional<Picture> picture_of_png(const std::string& path, int depth) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::optional<Picture> result;
-  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
-      const ChannelMasks m = masks_of(depth);
-      Picture pic(depth, w, h);
-      std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-      for (int y = 0; y < h; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        for (int x = 0; x < w; ++x)
-          pic.at(x, y) = cut(row[3 * x], m.r) | cut(row[3 * x + 1], m.g) | cut(row[3 * x + 2], m.b);
-      }
-      result = std::move(pic);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return result;
-}
-
-bool regenerating() {
-  const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
 }
 
 void expect_reference(const Picture& got, const std::string& name) {
@@ -254,7 +150,6 @@ class Demo {
     return shot ? crop(*shot, 32, b) : Picture(32, 0, 0);
   }
 
-
  private:
   XServer server_;
   std::unique_ptr<Process> demo_;
@@ -262,40 +157,40 @@ class Demo {
 };
 
 TEST(DemoFiles, OpenedTextFileIsToldAndShownInReadMe) {
-  TempTree tree;
-  ASSERT_FALSE(tree.root().empty());
-  tree.write("notes.txt", "Notes for the demo\n\nThe first line of the notes.\nThe second line, longer than the first.\n");
-  fs::create_directory(tree.root() + "/sub");
-  const auto before = snapshot(tree.root());
+  TempFolder tree;
+  ASSERT_FALSE(tree.path().empty());
+  write_file(tree.file("notes.txt"), "Notes for the demo\n\nThe first line of the notes.\nThe second line, longer than the first.\n");
+  fs::create_directory(tree.path() + "/sub");
+  const auto before = snapshot(tree.path());
   {
-    Demo d(tree.root());
+    Demo d(tree.path());
     ASSERT_TRUE(d.up());
     Process& p = d.process();
     d.choose(kOpenItem);
     d.double_click(kTextFileRow);
-    ASSERT_TRUE(wait_for_line(p, "open: " + tree.root() + "/notes.txt")) << p.output();
+    ASSERT_TRUE(wait_for_line(p, "open: " + tree.path() + "/notes.txt")) << p.output();
     d.settle();
     d.move({1000, 700});  // the pointer off the window, so it is not in the picture
     d.settle();
     expect_reference(d.screen(kReadMeText), "demo-files-readme-1024x768x24");
   }
-  EXPECT_EQ(snapshot(tree.root()), before);
+  EXPECT_EQ(snapshot(tree.path()), before);
 }
 
 TEST(DemoFiles, ChosenFolderAndCancelsAreToldAndNothingIsWritten) {
-  TempTree tree;
-  ASSERT_FALSE(tree.root().empty());
-  tree.write("notes.txt", "notes\n");
-  fs::create_directory(tree.root() + "/sub");
-  const auto before = snapshot(tree.root());
+  TempFolder tree;
+  ASSERT_FALSE(tree.path().empty());
+  write_file(tree.file("notes.txt"), "notes\n");
+  fs::create_directory(tree.path() + "/sub");
+  const auto before = snapshot(tree.path());
   {
-    Demo d(tree.root());
+    Demo d(tree.path());
     ASSERT_TRUE(d.up());
     Process& p = d.process();
 
     d.choose(kFolderItem);
     d.press(kFolderOk);
-    ASSERT_TRUE(wait_for_line(p, "folder: " + tree.root())) << p.output();
+    ASSERT_TRUE(wait_for_line(p, "folder: " + tree.path())) << p.output();
     d.settle();
 
     d.choose(kOpenItem);
@@ -310,11 +205,11 @@ TEST(DemoFiles, ChosenFolderAndCancelsAreToldAndNothingIsWritten) {
     d.server().tool({"xdotool", "type", "--delay", "40", "fresh.txt"});
     d.settle();
     d.press(kSaveAsOk);
-    ASSERT_TRUE(wait_for_line(p, "save as: " + tree.root() + "/fresh.txt")) << p.output();
+    ASSERT_TRUE(wait_for_line(p, "save as: " + tree.path() + "/fresh.txt")) << p.output();
     d.settle();
   }
-  EXPECT_FALSE(fs::exists(tree.root() + "/fresh.txt"));
-  EXPECT_EQ(snapshot(tree.root()), before);
+  EXPECT_FALSE(fs::exists(tree.path() + "/fresh.txt"));
+  EXPECT_EQ(snapshot(tree.path()), before);
 }
 
 // A 24-bit BMP file, bottom-up as most are: the top half red, the bottom
@@ -357,12 +252,12 @@ Spread spread_of(const Picture& pic, uint32_t colour) {
 }
 
 TEST(DemoFiles, TheAdvancedViewPreviewsABmpFile) {
-  TempTree tree;
-  ASSERT_FALSE(tree.root().empty());
-  tree.write("picture.bmp", banded_bmp(40, 30));
-  const auto before = snapshot(tree.root());
+  TempFolder tree;
+  ASSERT_FALSE(tree.path().empty());
+  write_file(tree.file("picture.bmp"), banded_bmp(40, 30));
+  const auto before = snapshot(tree.path());
   {
-    Demo d(tree.root());
+    Demo d(tree.path());
     ASSERT_TRUE(d.up());
     Process& p = d.process();
     d.choose(kPreviewItem);
@@ -385,7 +280,7 @@ TEST(DemoFiles, TheAdvancedViewPreviewsABmpFile) {
     ASSERT_TRUE(wait_for_line(p, "cancelled")) << p.output();
     d.settle();
   }
-  EXPECT_EQ(snapshot(tree.root()), before);
+  EXPECT_EQ(snapshot(tree.path()), before);
 }
 
 }  // namespace
