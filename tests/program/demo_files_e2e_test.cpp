@@ -1,8 +1,8 @@
 // The demo's "File" menu end to end on a private X server, in a throwaway
 // folder that is both the demo's working folder and its home: a text file
 // opened from the chooser is told and shown in "Read me", a chosen folder
-// and a cancel are told, and nothing in the folder changes on the way,
-// not even after "Save as".
+// and a cancel are told, a BMP file is previewed in the advanced view, and
+// nothing in the folder changes on the way, not even after "Save as".
 //
 // The reference lives in tests/golden/. After a deliberate change of its
 // look, regenerate it with
