@@ -14,10 +14,6 @@
 
 namespace desktop {
 
-// The engine's object drawing writes the window it draws; this default keeps
-// the kit linkable on its own and gives way to the engine's definition.
-[[gnu::weak]] uint16_t LASTREDRAWEDWINDOW = 0;
-
 namespace {
 
 using detail::round_even;

@@ -78,20 +78,7 @@ std::optional<Picture> picture_of_bmp(const std::string& path, int depth) {
 // Compares the window dump with the reference picture `name` (written anew
 // when regenerating) and keeps the dump under the build folder.
 void expect_reference(const XwdImage& shot, int depth, const std::string& name) {
-  const Picture got = picture_of(shot, depth);
-  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
-  const std::string reference = golden_file(name + ".png");
-  if (regenerating()) {
-    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    ASSERT_TRUE(write_png(reference, got)) << reference;
-    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
-  }
-  const auto want = picture_of_png(reference, depth);
-  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
-  ASSERT_EQ(want->w, got.w);
-  ASSERT_EQ(want->h, got.h);
-  if (const auto miss = first_mismatch(got, *want))
-    ADD_FAILURE() << "the window against " << name << ": " << describe_failure(name, *miss, got, *want);
+  expect_reference_picture(picture_of(shot, depth), golden_file(name + ".png"), name);
 }
 
 // A press of the left button at (x, y) of the window, held long enough to be

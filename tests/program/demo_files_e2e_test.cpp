@@ -77,18 +77,7 @@ Picture crop(const XwdImage& shot, int depth, const Box& b) {
 }
 
 void expect_reference(const Picture& got, const std::string& name) {
-  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
-  const std::string reference = golden_file(name + ".png");
-  if (regenerating()) {
-    ASSERT_TRUE(write_png(reference, got)) << reference;
-    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
-  }
-  const auto want = picture_of_png(reference, got.depth);
-  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
-  ASSERT_EQ(want->w, got.w);
-  ASSERT_EQ(want->h, got.h);
-  if (const auto miss = first_mismatch(got, *want))
-    ADD_FAILURE() << "against " << name << ": " << describe_failure(name, *miss, got, *want);
+  expect_reference_picture(got, golden_file(name + ".png"), name);
 }
 
 // The places the tests press, in the window's pixels.

@@ -1,5 +1,6 @@
 #include "tests/support/screen_reference.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -381,6 +383,21 @@ std::optional<Picture> picture_of_png(const std::string& path, int depth) {
 bool regenerating() {
   const char* v = std::getenv("MOVRALA_UPDATE_GOLDEN");
   return v && *v && std::string(v) != "0";
+}
+
+void expect_reference_picture(const Picture& got, const std::string& reference, const std::string& name) {
+  EXPECT_TRUE(write_png(build_subfolder("screenshots") + "/" + name + ".png", got));
+  if (regenerating()) {
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+    ASSERT_TRUE(write_png(reference, got)) << reference;
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+  }
+  const auto want = picture_of_png(reference, got.depth);
+  ASSERT_TRUE(want) << "no reference picture " << reference << " (MOVRALA_UPDATE_GOLDEN=1 makes it)";
+  ASSERT_EQ(want->w, got.w);
+  ASSERT_EQ(want->h, got.h);
+  if (const auto miss = first_mismatch(got, *want))
+    ADD_FAILURE() << "against " << name << ": " << describe_failure(name, *miss, got, *want);
 }
 
 }  // namespace testsupport

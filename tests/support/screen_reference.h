@@ -133,4 +133,9 @@ std::optional<Picture> picture_of_png(const std::string& path, int depth);
 // Whether MOVRALA_UPDATE_GOLDEN asks for reference pictures to be written anew.
 bool regenerating();
 
+// Compares got with the reference picture file `reference` (written anew
+// when regenerating), keeping got as screenshots/NAME.png under the build
+// folder; a mismatch is reported with its first differing pixel.
+void expect_reference_picture(const Picture& got, const std::string& reference, const std::string& name);
+
 }  // namespace testsupport
