@@ -487,6 +487,25 @@ TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
+// A click that comes together with the motion onto an item (one xdotool
+// call: the pointer's move and the press reach the program at once, as from
+// a script or a remote desktop) chooses that item.
+TEST(Demo, AClickArrivingWithTheMotionOntoAMenuItemChoosesIt) {
+  XServer server;
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo));
+  const std::string id = std::to_string(*window);
+  server.tool({"xdotool", "mousemove", "--window", id, "90", "10", "click", "1"});  // "Windows" opens
+  ASSERT_TRUE(wait_idle(*demo));
+  server.tool({"xdotool", "mousemove", "--window", id, "100", "67", "click", "1"});  // onto "Widgets"
+  EXPECT_TRUE(wait_for_line(*demo, "menu: Windows / Widgets", 3000ms)) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // Without its text file "Read me" says so in a line; the demo runs on.
 TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
   XServer server;
