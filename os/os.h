@@ -145,6 +145,11 @@ void SETCURSOR_UNLOCK();
 extern int32_t DEBUGGED;
 extern uint32_t MYWINDOWHANDLE;
 
+// When set, message boxes go here instead of the alert program: for a
+// program that reports on standard error itself, and for the alert program,
+// which must not start itself. error: MESSAGEBOXERROR's box.
+using TMESSAGESINK = void (*)(bool error, const SHORTSTRING& text);
+extern TMESSAGESINK MESSAGESINK;
 void MESSAGEBOX(const SHORTSTRING& text);
 void MESSAGEBOXERROR(const SHORTSTRING& text);
 int32_t MESSAGEBOXQUERY(const SHORTSTRING& caption, const std::string& text);

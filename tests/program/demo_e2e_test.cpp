@@ -534,6 +534,19 @@ TEST(Demo, WaitsForEventsWithoutSpinning) {
   EXPECT_EQ(demo->wait_exit(kEnd), 0);
 }
 
+// A size the display cannot give, from the command line: the reason goes to
+// standard error and the demo ends with its error status, with no box
+// waiting for a click.
+TEST(Demo, ASizeTheDisplayRefusesIsSaidOnStandardErrorWithoutABox) {
+  XServer server;
+  const auto demo = start_demo(server, {"--size", "16384x16384"});
+  EXPECT_EQ(demo->wait_exit(kEnd), 1) << "still waiting; stderr: " << demo->errors();
+  EXPECT_NE(demo->errors().find("demo: cannot open a 16384x16384 window: Error while creating primary surface."),
+            std::string::npos)
+      << demo->errors();
+  EXPECT_EQ(demo->output(), "");
+}
+
 TEST(Demo, BadOptionsEndWithStatus2BeforeAnyWindow) {
   XServer server;
   for (const std::vector<std::string>& args :
