@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <string>
 
 #include "gravlin/gravlin.h"
@@ -79,9 +80,15 @@ bool open_video() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   for (const char* driver : DISPLAYDRIVERS) {
     setenv("SDL_VIDEODRIVER", driver, 1);
-    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     unsetenv("SDL_VIDEODRIVER");
-    if (opened) return true;
+    // Some SDL libraries answer 0 to a later try without starting anything:
+    // the video part counts only when it runs the driver asked for.
+    char running[32] = "";
+    if (started && SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoDriverName(running, sizeof running) &&
+        strcasecmp(running, driver) == 0)
+      return true;
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   const char* display = std::getenv("DISPLAY");
   if (display && *display) SDL_SetError("cannot open display %s", display);
