@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "tests/support/xserver.h"
@@ -18,26 +19,26 @@ class Leaks : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!MOVRALA_SANITIZED) GTEST_SKIP() << "the programs are not built with the sanitizers";
-    options.environment = server.environment();
-    // Full stacks: the X library has no frame pointers, and the suppression
-    // names a frame deep in it.
-    options.environment["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0";
-    options.environment["LSAN_OPTIONS"] = "suppressions=" MOVRALA_LSAN_SUPPRESSIONS;
+    server_ = std::make_unique<XServer>();
+    // The isolated environment adds the X library's suppressions.
+    options.environment = server().environment();
+    options.environment["ASAN_OPTIONS"] += ":detect_leaks=1:abort_on_error=1";
   }
   void expect_clean(const std::string& errors) {
     EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
   }
-  XServer server;
+  const XServer& server() const { return *server_; }
+  std::unique_ptr<XServer> server_;
   ProcessOptions options;
 };
 
 TEST_F(Leaks, AMalformedTitleIsShownAndLeavesNothing) {
   Process dialog(program_folder() + "/movdialog", {program_folder() + "/movdialog", "--info", "--text=x",
                                                    "--title=t\xff\xfe"}, options);
-  const auto window = server.wait_for_window("t??", 15000ms);
+  const auto window = server().wait_for_window("t??", 15000ms);
   ASSERT_TRUE(window) << "the title is shown with its malformed bytes as \"?\"; " << dialog.errors();
   ASSERT_TRUE(wait_idle(dialog));
-  server.tool({"xdotool", "mousemove", "--window", std::to_string(*window), "10", "10", "key", "Return"});
+  server().tool({"xdotool", "mousemove", "--window", std::to_string(*window), "10", "10", "key", "Return"});
   EXPECT_EQ(dialog.wait_exit(10000ms), 0) << dialog.errors();
   expect_clean(dialog.errors());
 }
