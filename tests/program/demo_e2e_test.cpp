@@ -322,6 +322,7 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   press_at(server, *window, 826, 341);  // the close button
   ASSERT_TRUE(wait_for_line(*demo, "closed: Form")) << demo->output();
   EXPECT_EQ(demo->output(), "minimised: Form\nrestored: Form\nraised: Form\nclosed: Form\n");
+  ASSERT_TRUE(wait_idle(*demo));  // keys that come while the press is still handled are that press's
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }

@@ -244,12 +244,11 @@ Environment IsolatedEnvironment::environment() const {
   env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";  // neither found nor autolaunched
   env["LANG"] = env["LC_ALL"] = "C.UTF-8";
   // In the sanitizer build: the X library's own leaks are not the program's
-  // (tests/lsan.supp names them; its frames are found only by full unwinding).
+  // (tests/lsan.supp names them).
   const auto add = [&env](const char* name, const std::string& option) {
     std::string& value = env[name];
     value += (value.empty() ? "" : ":") + option;
   };
-  add("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
   add("LSAN_OPTIONS", "suppressions=" MOVRALA_LSAN_SUPPRESSIONS ":print_suppressions=0");
   return env;
 }
