@@ -20,7 +20,10 @@ TEST(HoldLoop, EndsAtTheReleaseOfAHeldPressAndOfAClick) {
   ASSERT_TRUE(wait_for_line(app, "ready")) << app.errors();
   const auto window = server.wait_for_window("holdloop", 10000ms);
   ASSERT_TRUE(window);
-  server.move_pointer(*window, 100, 75);
+  // No --sync: on the compatibility library the synchronous move can wait
+  // out its whole deadline for this small window.
+  server.tool({"xdotool", "mousemove", "--window", std::to_string(*window), "100", "75"});
+  ASSERT_TRUE(wait_idle(app));
 
   server.tool({"xdotool", "mousedown", "1"});
   ASSERT_TRUE(wait_for_line(app, "pressed")) << app.output();
