@@ -35,6 +35,11 @@ bool executable(const std::string& path) {
 // Starts `alert <appearance> <text>` and waits for it; false when it could
 // not be run. No shell is involved, so nothing in the text is interpreted.
 bool spawn_and_wait(const char* program, bool search_path, char* const argv[]) {
+#ifdef __EMSCRIPTEN__
+  // A web page starts no programs: the text goes to its console.
+  (void)program, (void)search_path, (void)argv;
+  return false;
+#endif
   pid_t pid;
   const int spawned = search_path ? posix_spawnp(&pid, program, nullptr, nullptr, argv, environ)
                                   : posix_spawn(&pid, program, nullptr, nullptr, argv, environ);
