@@ -50,6 +50,13 @@ EM_JS(int, take_page_resize, (int* w, int* h), {
   HEAP32[h >> 2] = r[1];
   return 1;
 });
+// Whether the pump sleeps for want of events, and how many of the page's
+// events SDL holds not yet taken: a test driving the page waits until both
+// say the program has caught up.
+EM_JS(void, tell_idle, (int idle), {
+  Module['movralaIdle'] = !!idle;
+  if (!Module['movralaPending']) Module['movralaPending'] = function() { return SDL.events.length; };
+});
 // clang-format on
 
 // ------------------------------------------------------------ the screen
@@ -299,7 +306,9 @@ bool WAITEVENT(SDL_Event& event) {
       QUEUE.pop_front();
       return true;
     }
+    tell_idle(1);
     emscripten_sleep(static_cast<unsigned>(std::clamp(next, 1.0, IDLE_MS)));
+    tell_idle(0);
   }
 }
 
