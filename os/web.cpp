@@ -104,6 +104,18 @@ void set_masks(SDL_PixelFormat& f, int depth) {
   f.Ashift = 0;
 }
 
+// SDL's own colours for an 8-bit screen no palette was set for: 3-3-2, each
+// channel's bits repeated, which is what the library packs 8-bit colours as.
+void set_default_palette(TCANVAS& c) {
+  for (int i = 0; i < 256; ++i) {
+    uint8_t r = i & 0xE0, g = (i << 3) & 0xE0, b = static_cast<uint8_t>((i & 3) << 6);
+    r |= r >> 3 | r >> 6;
+    g |= g >> 3 | g >> 6;
+    b |= b >> 2 | b >> 4;
+    c.palette[i][0] = r, c.palette[i][1] = g, c.palette[i][2] = b;
+  }
+}
+
 // A channel of `bits` bits widened to 8 as the X server shows it: the high
 // bits repeated into the low ones.
 inline uint8_t widen(uint32_t v, int bits) {
@@ -276,6 +288,7 @@ SDL_Surface* OPENCANVAS(int32_t width, int32_t height, uint32_t flags) {
   f.BytesPerPixel = static_cast<Uint8>(c.depth == 15 ? 2 : (c.depth + 7) / 8);
   f.BitsPerPixel = static_cast<Uint8>(c.depth == 15 ? 16 : c.depth);
   set_masks(f, c.depth);
+  if (c.depth == 8) set_default_palette(c);
   SDL_Surface& s = *c.surface;
   s.format = &f;
   s.w = width;
