@@ -16,8 +16,10 @@ import { firstDifference, readPng, rgbOf, writePng } from './png.mjs';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pages = process.env.MOVRALA_WEB_PAGES || join(root, 'build-web', 'pages');
 const shots = join(dirname(pages), 'screenshots');
-// Page bytes on the wire (gzip) for the demo: see the note in web/README.md.
-const DEMO_TRANSFER_BUDGET = 1200 * 1024;
+// The demo's bytes on the wire (gzip): about 450 KiB now (wasm 300, font and
+// samples 110, JS 40). The budget leaves room for the font moving into the
+// code, and fails a debug build or a file packed twice.
+const DEMO_TRANSFER_BUDGET = 600 * 1024;
 
 let site, browser;
 before(async () => {
