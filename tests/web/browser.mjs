@@ -18,7 +18,7 @@ export class Browser {
       // The pump sleeps on timers: a page taken for hidden must not slow them.
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows', '--window-size=1280,1000', 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });  // its own group, ended whole
     const browser = new Browser(child, profile);
     child.stderr.on('data', (d) => { browser.stderr += d; });
     return browser;
@@ -71,17 +71,18 @@ export class Browser {
   }
 
   async close() {
+    const ended = this.child.exitCode !== null || this.child.signalCode !== null
+      ? Promise.resolve() : new Promise((r) => this.child.once('exit', r));
+    this.send('Browser.close').catch(() => {});
+    await Promise.race([ended, sleep(3000)]);
     try {
-      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
+      process.kill(-this.child.pid, 'SIGKILL');  // helpers still running
     } catch {
-      // already gone
+      // all gone
     }
-    if (this.child.exitCode === null && this.child.signalCode === null) {
-      const ended = new Promise((r) => this.child.once('exit', r));
-      this.child.kill('SIGKILL');
-      await ended;
-    }
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    await ended;
+    await sleep(100);
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 
@@ -179,6 +180,19 @@ export class Page {
     await this.settle();
     await this.mouse('mouseReleased', x, y);
     if (settle) await this.settle();
+  }
+
+  // Two clicks a little apart, as a hand makes them: the program sees each
+  // in a pass of its own.
+  async doubleClick(x, y) {
+    await this.mouse('mouseMoved', x, y);
+    for (const clickCount of [1, 2]) {
+      await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: this.origin[0] + x, y: this.origin[1] + y, button: 'left', buttons: 1, clickCount });
+      await sleep(30);
+      await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: this.origin[0] + x, y: this.origin[1] + y, button: 'left', buttons: 0, clickCount });
+      await sleep(60);
+    }
+    await this.settle();
   }
 
   // One key as a keyboard gives it: a named key or one character.

@@ -45,7 +45,7 @@ async function expectReference(page, name) {
 }
 
 // The native tests' places, in the demo's pixels.
-const MENUBAR_Y = 10, FILE_TITLE_X = 335, DIALOGS_TITLE_X = 215, QUERY_ROW = 35;
+const MENUBAR_Y = 10, FILE_TITLE_X = 335, OPEN_ROW = 35, DIALOGS_TITLE_X = 215, QUERY_ROW = 35;
 
 test('the demo at 32 and 16 bits draws the native reference pictures; size and first frame reported', async (t) => {
   const page = await browser.newPage();
@@ -107,4 +107,23 @@ test('hello: typed text reaches the field and OK prints it', async () => {
   await page.click(334, 174, { settle: false });  // OK: hello ends
   await page.consoleLine(/^movrala: exit 0$/);
   assert.ok(page.console.includes('Web 26'), `console: ${JSON.stringify(page.console)}`);
+});
+
+test('the File menu opens a file of the page\'s in-memory sample tree', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}demo.html`);
+  await page.mouse('mouseMoved', FILE_TITLE_X, MENUBAR_Y);
+  await page.mouse('mousePressed', FILE_TITLE_X, MENUBAR_Y);
+  await page.settle();
+  await page.mouse('mouseMoved', FILE_TITLE_X + 10, OPEN_ROW - 5);
+  await page.mouse('mouseMoved', FILE_TITLE_X + 15, OPEN_ROW);
+  await page.settle();
+  await page.mouse('mouseReleased', FILE_TITLE_X + 15, OPEN_ROW);
+  await page.settle();
+  // The chooser lists the program's folder: "..", the three sample folders,
+  // the font and README.md; a double click on a folder goes in.
+  await page.doubleClick(110, 137);  // Documents
+  await page.doubleClick(110, 137);  // its first file, about-these-files.txt
+  const opened = await page.consoleLine(/^open: /);
+  assert.equal(opened, 'open: /home/web_user/Documents/about-these-files.txt');
 });
