@@ -182,6 +182,12 @@ export class Page {
     if (settle) await this.settle();
   }
 
+  // One notch of the wheel at canvas coordinates; down is toward the user.
+  async wheel(x, y, down = true) {
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: this.origin[0] + x, y: this.origin[1] + y, deltaX: 0, deltaY: down ? 100 : -100 });
+    await this.settle();
+  }
+
   // Two clicks a little apart, as a hand makes them: the program sees each
   // in a pass of its own.
   async doubleClick(x, y) {
@@ -197,7 +203,7 @@ export class Page {
 
   // One key as a keyboard gives it: a named key or one character.
   async key(name) {
-    const named = { Enter: [13, '\r'], Escape: [27, ''], Tab: [9, ''], Backspace: [8, ''] };
+    const named = { Enter: [13, '\r'], Escape: [27, ''], Tab: [9, ''], Backspace: [8, ''], Home: [36, ''], End: [35, ''], ArrowLeft: [37, ''] };
     let code, text, key = name;
     if (named[name]) [code, text] = named[name];
     else {

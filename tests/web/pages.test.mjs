@@ -79,6 +79,16 @@ test('a press on a menu title opens its menu; letting go on the title closes it'
   assert.ok(!page.console.some((l) => l.startsWith('menu:')), 'letting go on the title chose an item');
 });
 
+test('the wheel steps a number field', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}demo.html`);
+  await page.click(654, 440);  // the Form's Age field, 36: the line editor runs
+  await page.wheel(654, 440, false);  // one notch away from the user: up by one
+  await page.key('Enter');
+  const line = await page.consoleLine(/^Form.Age: /);
+  assert.equal(line, 'Form.Age: 37');
+});
+
 test('a dialog chosen from a menu and answered by keys tells its answer', async () => {
   const page = await browser.newPage();
   await page.open(`${site.url}demo.html`);
@@ -102,11 +112,14 @@ test('hello: typed text reaches the field and OK prints it', async () => {
   await page.open(`${site.url}hello.html`);
   await page.click(234, 134);  // the field: the line editor starts with all selected
   await page.type('Web 26');
+  // Keys without a character come as SDL 1.2 numbers them: Home, then a digit in front.
+  await page.key('Home');
+  await page.type('1');
   await page.key('Enter');
   await page.settle();
   await page.click(334, 174, { settle: false });  // OK: hello ends
   await page.consoleLine(/^movrala: exit 0$/);
-  assert.ok(page.console.includes('Web 26'), `console: ${JSON.stringify(page.console)}`);
+  assert.ok(page.console.includes('1Web 26'), `console: ${JSON.stringify(page.console)}`);
 });
 
 test('the File menu opens a file of the page\'s in-memory sample tree', async () => {
