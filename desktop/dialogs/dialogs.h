@@ -247,6 +247,10 @@ void BATCH_INSERT(const SHORTSTRING& line);
 void BATCH_UPDATE(const SHORTSTRING& line);
 // Marks the batch finished: title "Finished...", "OK" enabled.
 void BATCH_DONE();
+// While set, BATCH_INSERT, BATCH_UPDATE and BATCH_DONE only store: a caller
+// taking many lines at once redraws the window (REDRAWWINDOW(BATCH_HANDLE))
+// at its own pace rather than once per line.
+extern bool BATCH_DEFERREDRAW;
 // Closes the window and frees the log: "OK" and the close button.
 void BATCH_DONE2();
 // The log area's drawing routine.

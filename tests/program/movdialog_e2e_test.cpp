@@ -4,12 +4,14 @@
 // checked; a wrong command line opens no window and says why.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -395,6 +397,84 @@ TEST_F(MovDialog, ProgressAnswers) {
   options.input = "# one\n50\n# two\n100\n";
   const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
   EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+// Input that once hung or froze the progress dialog: bytes at random (the
+// "input ended" wake-up was lost), a flood of lines (one redraw per line) and
+// an endless stream without a line feed (an unbounded line, rescanned under
+// the lock the window needs).
+class MovDialogProgressInput : public MovDialog {
+ public:
+  ProcessOptions from_file(const std::string& path) {
+    ProcessOptions options;
+    options.environment = server.environment();
+    options.folder = elsewhere.path();
+    options.input_file = path;
+    return options;
+  }
+  // The resident memory of a running child, in kB; -1 when it cannot be read.
+  static long resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+  // movdialog --progress on /dev/zero, its window up and its memory settled.
+  void start_on_zeros() {
+    dialog = std::make_unique<Process>(program_folder() + "/movdialog",
+                                       std::vector<std::string>{"movdialog", "--progress"}, from_file("/dev/zero"));
+    const auto found = server.wait_for_window("Progress", kStart);
+    ASSERT_TRUE(found) << dialog->errors();
+    window = *found;
+    std::this_thread::sleep_for(1000ms);
+  }
+};
+
+TEST_F(MovDialogProgressInput, AutoCloseEndsAfterTenMegabytesOfRandomBytes) {
+  const std::string path = elsewhere.file("random");
+  {
+    std::mt19937 rng(20);
+    std::string bytes(10 * 1024 * 1024, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const Finished f =
+        run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, from_file(path), 30000ms);
+    ASSERT_TRUE(f.status) << "still running after the end of its input";
+    EXPECT_EQ(*f.status, 0) << f.errors;
+  }
+}
+
+TEST_F(MovDialogProgressInput, TwoHundredThousandLinesCloseQuickly) {
+  const std::string path = elsewhere.file("lines");
+  {
+    std::ofstream out(path);
+    for (int i = 0; i < 200000; ++i) out << (i % 2 == 0 ? "# step " + std::to_string(i) : std::to_string(i % 101)) << "\n";
+  }
+  const Finished f =
+      run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, from_file(path), 15000ms);
+  ASSERT_TRUE(f.status) << "200,000 lines took longer than 15 s";
+  EXPECT_EQ(*f.status, 0) << f.errors;
+}
+
+TEST_F(MovDialogProgressInput, AStreamWithoutLineFeedsStaysSmallAndAnswersEscape) {
+  ASSERT_NO_FATAL_FAILURE(start_on_zeros());
+  const long before = resident_kb(dialog->pid());
+  std::this_thread::sleep_for(4000ms);
+  const long after = resident_kb(dialog->pid());
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 8 * 1024) << "grew from " << before << " kB to " << after << " kB";
+  key("Escape");
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+}
+
+TEST_F(MovDialogProgressInput, AStreamWithoutLineFeedsEndsOnSigterm) {
+  ASSERT_NO_FATAL_FAILURE(start_on_zeros());
+  dialog->signal(SIGTERM);
+  EXPECT_EQ(finish(), 128 + SIGTERM) << "ended by the signal, as without a display; " << dialog->errors();
 }
 
 TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
