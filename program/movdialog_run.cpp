@@ -429,8 +429,12 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
   for (;;) {
     os::PROCESSMESSAGES();
     if (os::APPQUIT) return quit_status(s);
-    while (os::ISKEYPRESSED())
-      if (const auto a = answer_of_key(d, os::GETKEYCODE())) return *a;
+    if (os::MOUSEWHEEL != 0 && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) TEXTFILEWHEEL(d.H, os::MOUSEWHEEL);
+    while (os::ISKEYPRESSED()) {
+      const uint32_t key = os::GETKEYCODE();
+      if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
+      if (const auto a = answer_of_key(d, key)) return *a;
+    }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
       if (const auto a = run_window(d, s)) return *a;
   }

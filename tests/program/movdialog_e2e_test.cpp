@@ -37,6 +37,7 @@ struct Point {
 constexpr Point kYes{77, 77}, kNo{139, 77}, kMessageOk{108, 77}, kMessageClose{183, 25};
 constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEntryClose{343, 25};
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
+constexpr Point kViewerKnob{478, 70};  // the scroll bar's knob at the top of a long text
 // The colour dialog lies in a 320 x 300 display, room for its pop-ups.
 constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
 // The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
@@ -315,6 +316,72 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
                {"the title bar's close button", [](MovDialog& t) { t.press(kViewerClose); }, 1},
                closed_by_the_window_manager(),
            });
+}
+
+// A long file's last line is reached by End and by dragging the knob to the
+// bottom (once the 16-bit pixel offset overflowed near line 2,204, and the
+// keys did nothing): the box then shows what the file's last lines alone show
+// at their end.
+TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
+  const std::string longfile = elsewhere.file("long.txt"), tailfile = elsewhere.file("tail.txt");
+  {
+    std::ofstream all(longfile), tail(tailfile);
+    for (int i = 1; i <= 70000; ++i) {
+      all << "line " << i << "\n";
+      if (i > 70000 - 40) tail << "line " << i << "\n";
+    }
+  }
+  // The text inside the box, left of its scroll bar (whose knob differs).
+  auto text_area = [&](const std::string& name) {
+    const auto image = shot(name);
+    std::vector<uint32_t> pixels;
+    if (image)
+      for (int y = 44; y < 338; ++y)
+        for (int x = 22; x < 345; ++x) pixels.push_back(image->pixel(x, y));
+    return pixels;
+  };
+  auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
+    start({"--text-info", "--filename=" + file}, "Text");
+    scroll();
+    std::this_thread::sleep_for(300ms);
+    const auto pixels = text_area(name);
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+    return pixels;
+  };
+  const auto end = [&] { key("End"); };
+  const auto tail_end = viewer(tailfile, end, "viewer-tail-end");
+  ASSERT_FALSE(tail_end.empty());
+  const auto top = viewer(longfile, [] {}, "viewer-top");
+  EXPECT_TRUE(top != tail_end);
+  EXPECT_EQ(viewer(longfile, end, "viewer-end"), tail_end) << "End shows the last line";
+  EXPECT_EQ(viewer(longfile, [&] { key("End"); key("Home"); }, "viewer-home"), top) << "Home the first";
+  const auto drag = [&] {
+    server.move_pointer(window, kViewerKnob.x - 6, kViewerKnob.y);
+    server.move_pointer(window, kViewerKnob.x, kViewerKnob.y);
+    std::this_thread::sleep_for(100ms);
+    server.tool({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(200ms);
+    for (const int y : {120, 250, 390}) {
+      server.move_pointer(window, kViewerKnob.x, y);
+      std::this_thread::sleep_for(150ms);
+    }
+    server.tool({"xdotool", "mouseup", "1"});
+  };
+  EXPECT_EQ(viewer(longfile, drag, "viewer-dragged"), tail_end) << "the knob dragged to the bottom shows it too";
+  const auto pages = [&] { key("Next"); key("Next"); key("Prior"); };
+  const auto paged = viewer(longfile, pages, "viewer-paged");
+  EXPECT_TRUE(paged != top) << "Page Down moves it";
+  EXPECT_EQ(viewer(longfile, [&] { key("Next"); }, "viewer-page"), paged) << "two pages down and one up: one page";
+  const auto wheel = [&] {
+    server.move_pointer(window, 205, 200);
+    server.move_pointer(window, 200, 200);
+    std::this_thread::sleep_for(150ms);
+    server.wheel(5);
+  };
+  const auto wheeled = viewer(longfile, wheel, "viewer-wheel");
+  EXPECT_TRUE(wheeled != top) << "a wheel notch moves it";
 }
 
 TEST_F(MovDialog, ColourSelectionAnswers) {
