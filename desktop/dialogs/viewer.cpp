@@ -154,13 +154,10 @@ void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* 
   const int64_t offset = std::min<int64_t>(int64_t{first} * r.unit, std::max<int64_t>(r.pixels, 0));
   const int32_t tx = x1 + 7;
   const int64_t top = y1 + 5 - offset;
-  // Lines wholly above the box are skipped without being shown.
-  const int64_t skip = std::max<int64_t>(0, (y1 - TEXTLINEHEIGHT - top) / TEXTLINEHEIGHT);
   int64_t k = 0;
   each_line(block_text(text), [&](std::string_view raw) {
-    if (k >= lines) return false;
+    if (k >= lines) return false;  // past the cap
     const int64_t y = top + k++ * TEXTLINEHEIGHT;
-    if (k <= skip) return true;
     if (y >= y2) return false;
     if (y >= y1 - TEXTLINEHEIGHT) XFPRINTCLIP(tx, static_cast<int32_t>(y), shown_line(raw), WINTEXT);
     return true;
