@@ -119,8 +119,10 @@ void plain_background_and_frame(const Rect& r, uint32_t flags) {
 }
 
 // Only the buttons the window has and the look answers to (the run loop's
-// hot zones ask the same), so nothing is drawn that a press would not work.
+// hot zones ask the same), so nothing is drawn that a press would not work;
+// a collapsed window has no hot zones in this look.
 void button_skins(const Rect& r, uint32_t flags) {
+  if (flags & WF_COLLAPSEDTITLE) return;
   if (WINCLOSEBUTTON && (flags & WF_CLOSE))
     put_image(placed(WINCLOSE_X1, r.x1, r.x2), placed(WINCLOSE_Y1, r.y1, r.y2), CLOSESKIN);
   if (WINMAXBUTTON && (flags & WF_MAXIMIZE))

@@ -474,6 +474,7 @@ TEST_F(SkinnedTitleBar, OnlyTheButtonsThatWorkAreDrawn) {
       {ALL, false, true, true, {false, true, true}},
       {ALL, false, false, false, {false, false, false}},
       {0, true, true, true, {false, false, false}},
+      {ALL | WF_COLLAPSEDTITLE, true, true, true, {false, false, false}},  // no presses on a collapsed one
   };
   for (const Case& c : cases) {
     WINCLOSEBUTTON = c.close, WINMAXBUTTON = c.max, WINMINBUTTON = c.min;
