@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gravlin/gravlin.h"
+#include "os/web.h"
 
 namespace gravlin {
 
@@ -62,15 +63,17 @@ void abandon_replaced_mode() {
   std::exit(1);  // a failure, whatever the status the original gave
 }
 
-// Display drivers that show a window or a screen. SDL falls back to drivers
-// that draw text art on the terminal (aalib, caca) when these fail: a
-// program run from a script without a display would then write its window
-// as escape codes to standard output and wait for keys there.
-constexpr const char* DISPLAYDRIVERS[] = {"x11", "wayland", "kmsdrm", "directfb", "fbcon", "dga"};
-
 // SDL's video part on a real display, or the driver the user named in
 // SDL_VIDEODRIVER. False, with SDL's error saying why, when none opens.
 bool open_video() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas, opened with the mode (os/web.cpp)
+#else
+  // Display drivers that show a window or a screen. SDL falls back to
+  // drivers that draw text art on the terminal (aalib, caca) when these
+  // fail: a program run from a script without a display would then write
+  // its window as escape codes to standard output and wait for keys there.
+  static constexpr const char* DISPLAYDRIVERS[] = {"x11", "wayland", "kmsdrm", "directfb", "fbcon", "dga"};
   // However the program ends, the display connection is closed: an exit
   // that skips SDL_Quit leaves the X library's memory behind.
   static const bool quit_at_exit = std::atexit(SDL_Quit) == 0;
@@ -94,6 +97,7 @@ bool open_video() {
   if (display && *display) SDL_SetError("cannot open display %s", display);
   else SDL_SetError("cannot open display (DISPLAY is not set)");
   return false;
+#endif
 }
 
 // The caption as well-formed UTF-8: each byte that does not belong to a
@@ -127,6 +131,16 @@ std::string well_formed(const char* text) {
 // Every routine finds row y at y * pitch and writes width * bytes there.
 bool rows_fit(const SDL_Surface& s) {
   return s.w >= 0 && s.h >= 0 && int32_t{s.pitch} >= s.w * s.format->BytesPerPixel && (s.h == 0 || s.pixels);
+}
+
+// In a web page the program draws into a surface of the page's depth that
+// is converted onto the canvas (os/web.cpp).
+SDL_Surface* open_video_mode(int32_t width, int32_t height, uint32_t flags) {
+#ifdef __EMSCRIPTEN__
+  return os::web::OPENCANVAS(width, height, flags);
+#else
+  return SDL_SetVideoMode(width, height, 0, flags);
+#endif
 }
 
 }  // namespace
@@ -165,9 +179,9 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
     SDL_Quit();
     return false;
   }
-  SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+  SURFACE = open_video_mode(width, height, flags);
   for (int32_t tries = 1; !SURFACE && reinit && tries < REINIT_TRIES; ++tries)
-    SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+    SURFACE = open_video_mode(width, height, flags);
   if (!SURFACE) {
     if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while creating primary surface.");
@@ -178,11 +192,13 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   SDL_WM_SetCaption(title.c_str(), nullptr);
   os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(title.c_str());
   if (!reinit) os::ADDABOUTDIALOG();
+#ifndef __EMSCRIPTEN__  // there every surface "must lock"; the page's own never does
   if (SDL_MUSTLOCK(SURFACE)) {
     if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while locking primary surface.");
     return false;
   }
+#endif
   if (SURFACE->format->BitsPerPixel < 8) stop_below_256_colours();
   if (!USESURFACE(SURFACE)) {  // a surface whose rows cannot be drawn into safely
     if (reinit) abandon_replaced_mode();
@@ -219,7 +235,12 @@ void SETSCREENICON(const SHORTSTRING& file) {
 }
 
 bool GRAVLIN_INIT() {
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0 || !open_video()) {
+#ifdef __EMSCRIPTEN__
+  const bool started = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == 0;
+#else
+  const bool started = SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) == 0 && open_video();
+#endif
+  if (!started) {
     os::MESSAGEBOX(SHORTSTRING("Error while initializing video library: ") + SDL_GetError());
     SDL_Quit();
     return false;
