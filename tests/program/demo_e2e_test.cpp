@@ -593,7 +593,9 @@ TEST(Demo, WaitsForEventsWithoutSpinning) {
 TEST(Demo, ASizeTheDisplayRefusesIsSaidOnStandardErrorWithoutABox) {
   XServer server;
   const auto demo = start_demo(server, {"--size", "16384x16384"});
-  EXPECT_EQ(demo->wait_exit(kEnd), 1) << "still waiting; stderr: " << demo->errors();
+  // Generous: SDL 2 under the compatibility library makes and clears the
+  // whole surface before it gives up.
+  EXPECT_EQ(demo->wait_exit(60000ms), 1) << "still waiting; stderr: " << demo->errors();
   EXPECT_NE(demo->errors().find("demo: cannot open a 16384x16384 window: Error while creating primary surface."),
             std::string::npos)
       << demo->errors();
