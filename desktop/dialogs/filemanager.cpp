@@ -149,10 +149,43 @@ void add_entry(std::string_view name, bool folder, int64_t size, uint32_t time) 
   e.ADDRESSABLE = fits(join(FILEPATH.view(), name));
 }
 
+// Items of a menu list that ends inside its block; 0 for one that does
+// not (a block never filled is zeros: empty items without an end).
+uint16_t menu_items(const uint8_t* list, size_t size) {
+  size_t at = 0;
+  uint16_t n = 0;
+  while (at + 2 <= size) {
+    const uint16_t flags = static_cast<uint16_t>(list[at] | (list[at + 1] << 8));
+    if (flags == MENUEND) return n;
+    if (at + 3 > size) break;
+    at += 3 + list[at + 2] + ((flags & MI_SUBMENU) ? MENUSUBRECORD : 0);
+    if (n == UINT16_MAX) break;
+    ++n;
+  }
+  return 0;
+}
+
+// The masks offered: the caller's list, or every file while it holds none.
+const uint8_t* mask_list() {
+  static const auto every_file = [] {
+    std::array<uint8_t, 32> m{};
+    uint8_t* cursor = m.data();
+    GENERATEMENU(cursor, "*\tAll files", 0);
+    return m;
+  }();
+  return menu_items(FILEMASK, sizeof FILEMASK) > 0 ? FILEMASK : every_file.data();
+}
+
+// A chosen mask that names no item of the list becomes the first one.
+void settle_mask() {
+  const uint16_t n = std::max<uint16_t>(menu_items(FILEMASK, sizeof FILEMASK), 1);
+  if (FILEMASKOBJ < 1 || FILEMASKOBJ > n) FILEMASKOBJ = 1;
+}
+
 // The chosen mask item's text up to its TAB; none without a TAB. A mask
 // with a "/" would search another folder and lists nothing.
 std::string chosen_mask() {
-  const SHORTSTRING item = GETMENUOBJECT(FILEMASKOBJ, FILEMASK);
+  const SHORTSTRING item = GETMENUOBJECT(FILEMASKOBJ, mask_list());
   const size_t tab = item.view().find('\t');
   if (tab == std::string_view::npos) return {};
   std::string mask(item.view().substr(0, tab));
@@ -453,7 +486,7 @@ void declare_list(int32_t dx) {
   INSERT_EDITBOX(60 + dx, 5, -87, 22, &FILENAME, EF_STRING);
   INSERT_USEROBJECT(5 + dx, 25, -87, -28, UPDATEFILES);
   INSERT_USERACTION(5 + dx, 25, -87, -43, SELECTFILE);
-  INSERT_MENU(5 + dx, -22, -72, -5, FILEMASK, FILEMASKOBJ);
+  INSERT_MENU(5 + dx, -22, -72, -5, mask_list(), FILEMASKOBJ);
 }
 
 void declare_objects() {
@@ -863,6 +896,7 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
   g_fm.ORIGIN = getcwd(here, sizeof here) ? here : "/";
   g_fm.ORIGINFD = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DISKMENUOBJ = 1;
+  settle_mask();
   LASTFILEMASKOBJ = FILEMASKOBJ;
   settle_folder();
 

@@ -244,6 +244,36 @@ TEST_F(FileManager, TheMaskChoosesTheFiles) {
   }
 }
 
+// An application that never filled the mask list, or never chose a mask,
+// still sees its files: an empty list means every file, and the first
+// listing uses the first mask. End then OK accepts the last entry, a file
+// only when the files were listed.
+TEST_F(FileManager, TheFirstListingShowsFilesWithoutAMaskChosenOrAnyMaskGiven) {
+  struct Case {
+    const char* what;
+    bool fill;
+    uint16_t chosen;
+  };
+  const Case cases[] = {
+      {"a mask list never filled", false, 0},
+      {"a mask list never filled, an item chosen", false, 3},
+      {"no mask chosen", true, 0},
+      {"a chosen mask beyond the list", true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(std::begin(FILEMASK), std::end(FILEMASK), uint8_t{0});
+    if (c.fill) fill_masks();
+    FILEMASKOBJ = LASTFILEMASKOBJ = c.chosen;
+    key(SDLK_END);
+    last_click(l.button(1));
+    EXPECT_EQ(run("d"), "z.dat");
+    EXPECT_EQ(FILEMASKOBJ, 1);
+  }
+  // The caller's list is the caller's: an empty one stays empty.
+  EXPECT_EQ(FILEMASK[0], 0);
+}
+
 TEST_F(FileManager, SizesAreSixtyFourBitAndApartFromTheFolderMark) {
   const int fd = open("d/huge.bin", O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
