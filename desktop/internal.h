@@ -110,6 +110,24 @@ inline TKNOBPLACE place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int
 
 // ----------------------------------------------------------- modal loops
 
+// What a key means to a window with an OK or a Cancel: Return (or the
+// keypad's Enter) accepts, Escape cancels.
+enum class TANSWERKEY { NONE, ACCEPT, CANCEL };
+inline TANSWERKEY answer_key(uint32_t sym) {
+  constexpr uint32_t RETURN = 13, ESCAPE = 27, KEYPADENTER = 271;
+  if (sym == RETURN || sym == KEYPADENTER) return TANSWERKEY::ACCEPT;
+  return sym == ESCAPE ? TANSWERKEY::CANCEL : TANSWERKEY::NONE;
+}
+
+// Takes the waiting keys up to the first that answers (its meaning), or
+// all of them (NONE): a modal pop-up owns the keyboard while it is up, so
+// no key is left for the window below it.
+inline TANSWERKEY take_answer_key() {
+  while (os::ISKEYPRESSED())
+    if (const TANSWERKEY k = answer_key(os::GETKEYCODE()); k != TANSWERKEY::NONE) return k;
+  return TANSWERKEY::NONE;
+}
+
 // Every modal loop of the toolkit (tracking, drags, menus, the line editor)
 // has one shape: wait in the pump, leave as a cancel once the program is asked
 // to quit, else run the loop's own pass (act on a new press or key, redraw

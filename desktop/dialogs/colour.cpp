@@ -114,9 +114,16 @@ void SYSTEM_COLORPICKER() {
   }
   gravlin::SHOWVIRTUALPART(x1, y1, x2, y2);
 
+  // A press, or Return, takes the colour under the pointer; Escape ends it
+  // without one.
   mouse::BUTTONNEWPRESS(1);  // a press from before the field was shown is not a choice
-  const bool pressed = detail::modal_loop([] { return !mouse::BUTTONNEWPRESS(1); });
-  if (pressed) take_colour(x1 + FIELDINSET, y1 + FIELDINSET, x2 - FIELDINSET, y2 - FIELDINSET);
+  bool take = false;
+  detail::modal_loop([&] {
+    const detail::TANSWERKEY key = detail::take_answer_key();
+    take = key == detail::TANSWERKEY::ACCEPT || (key == detail::TANSWERKEY::NONE && mouse::BUTTONNEWPRESS(1));
+    return !take && key != detail::TANSWERKEY::CANCEL;
+  });
+  if (take) take_colour(x1 + FIELDINSET, y1 + FIELDINSET, x2 - FIELDINSET, y2 - FIELDINSET);
   REDRAWWINDOWS_PART(x1, y1, x2, y2);
 }
 

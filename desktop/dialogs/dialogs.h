@@ -42,8 +42,9 @@ void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* 
 inline constexpr int32_t QUERYLINES = 16;
 
 // Modal questions in a window titled "Message", centred on the desktop; each
-// waits until a button is clicked or its key (Y, N, A, C) pressed and closes
-// its window before it returns. A quit request ends a dialog with its last
+// waits until a button is clicked or its key (Y, N, A, C) pressed, and
+// QUERY, QUERY2 and QUERY3 take Escape as their last button (No or Cancel);
+// each closes its window before it returns. A quit request ends a dialog with its last
 // answer (No or Cancel), so the program can always be closed.
 // Yes (true) / No; each ";" in text ends a line.
 bool QUERY(const SHORTSTRING& text);

@@ -416,18 +416,46 @@ void finish_rename() {
   show_new_list(true);
 }
 
-void run_small() {
-  RUNWINDOW(g_fm.SMALL);
-  if (!WIN[g_fm.SMALL].USED) {  // its close button
-    g_fm.SMALL = 0;
-    return;
-  }
-  if (LASTOBJECTCLICKED == 2 || LASTOBJECTCLICKED == 255) return close_small();
-  if (LASTOBJECTCLICKED != 1) return;
+void finish_small() {
   if (g_fm.SMALLKIND == SMALL_MKDIR)
     finish_mkdir();
   else
     finish_rename();
+}
+
+// Return is the window's OK and Escape its Cancel.
+void answer_small(detail::TANSWERKEY key) {
+  if (key == detail::TANSWERKEY::ACCEPT) finish_small();
+  if (key == detail::TANSWERKEY::CANCEL) close_small();
+}
+
+bool small_open() {
+  if (g_fm.SMALL != 0 && WIN[g_fm.SMALL].USED) return true;
+  g_fm.SMALL = 0;  // its close button
+  return false;
+}
+
+// An edit of the field that Return or Escape ended answers the window too.
+void run_small() {
+  EDITENDKEY = 0;
+  RUNWINDOW(g_fm.SMALL);
+  if (!small_open()) return;
+  if (LASTOBJECTCLICKED == 2 || LASTOBJECTCLICKED == 255) return close_small();
+  if (LASTOBJECTCLICKED == 1) return finish_small();
+  answer_small(detail::answer_key(EDITENDKEY));
+}
+
+// A key while the small window is up: Return and Escape answer it, any
+// other key starts an edit of its field, which takes that key first.
+void small_key() {
+  const detail::TANSWERKEY key = detail::answer_key(os::KEYBUFFER[0].KEYSYM);
+  if (key != detail::TANSWERKEY::NONE) {
+    os::GETKEYCODE();
+    return answer_small(key);
+  }
+  EDITENDKEY = 0;
+  WINDOWFOCUS(g_fm.SMALL, 7, 23, -8, 40);
+  if (small_open()) answer_small(detail::answer_key(EDITENDKEY));
 }
 
 // --------------------------------------------------------------- history
@@ -602,9 +630,11 @@ TOUTCOME pass() {
     redraw_dialog();
     return TOUTCOME::GOON;
   }
-  if (os::ISKEYPRESSED() && g_fm.SMALL == 0) {
+  if (os::ISKEYPRESSED()) {
     g_fm.LASTACTION = os::TIMER();
-    return on_key();
+    if (g_fm.SMALL == 0) return on_key();
+    small_key();
+    return TOUTCOME::GOON;
   }
   if (mouse::BUTTONNEWPRESS(1)) {
     g_fm.LASTACTION = os::TIMER();

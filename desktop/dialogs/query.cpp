@@ -41,6 +41,7 @@ struct TQUERY {
   bool FIRSTDISABLED = false;
   bool BUBBLES = true;   // the wait loop shows bubble help
   bool MULTILINE = true; // ";" ends a line; else the text is one line, ";" included
+  bool ESCAPE = true;    // Escape chooses the last button (No or Cancel)
   std::array<SHORTSTRING, QUERYLINES> LINES;
   int32_t LINECOUNT = 0;
   uint32_t TEXTCOLOUR = 0;
@@ -156,6 +157,10 @@ bool wait_pass(const TQUERY& q, TWAIT& w) {
   // Keys that answer nothing are dropped, so none is left for the program.
   if (os::ISKEYPRESSED()) {
     const uint32_t key = os::GETKEYCODE();
+    if (q.ESCAPE && detail::answer_key(key) == detail::TANSWERKEY::CANCEL) {
+      w.ANSWER = static_cast<uint8_t>(buttons);
+      return false;
+    }
     for (uint16_t i = 0; i < buttons; ++i) {
       if (q.BUTTONS[i].KEY == 0 || q.BUTTONS[i].KEY != key) continue;
       w.ANSWER = static_cast<uint8_t>(i + 1);
@@ -239,6 +244,7 @@ uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTST
                const SHORTSTRING& label3) {
   TQUERY q;
   q.BUTTONS = THREELABELS;
+  q.ESCAPE = false;  // the caller's buttons: none is known to be a cancel
   const SHORTSTRING* labels[] = {&label1, &label2, &label3};
   for (int i = 0; i < 3; ++i) split_label(*labels[i], q.LABELS[i], q.HELPS[i]);
   if (!q.LABELS[0].empty() && q.LABELS[0][0] == DISABLEDMARK) {

@@ -148,13 +148,15 @@ TEST_F(DirManager, EachWayOutSetsTheResult) {
        },
        ""},
       {"a row, then Escape", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.key(SDLK_ESCAPE); }, ""},
+      {"a row, then Return", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.key(SDLK_RETURN, 13); },
+       "t"},
       {"a row, then a quit request",
        [](DirManager& t, const Layout& l) {
          t.click(l.row(HOMEROW));
          t.script.step({quit_event()});
        },
        ""},
-      {"OK with nothing chosen is disabled; other keys are dropped",
+      {"OK and Return with nothing chosen do nothing; other keys are dropped",
        [](DirManager& t, const Layout& l) {
          t.click(l.ok());
          t.key(SDLK_a, 'a');

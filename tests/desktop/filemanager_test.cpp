@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -151,12 +152,13 @@ class FileManager : public DesktopScreen<640, 480> {
   void type(const std::string& text) {
     for (char c : text) key(static_cast<SDLKey>(c), static_cast<Uint16>(static_cast<uint8_t>(c)));
   }
-  // Replaces the small window's text with the given one and presses its OK.
+  // Replaces the small window's text with the given one and presses its OK
+  // (Tab ends the edit without answering the window).
   void enter_in_small(const std::string& text) {
     click(Layout::small_edit());
     key(SDLK_a, 1, static_cast<SDLMod>(KMOD_CTRL));
     type(text);
-    key(SDLK_RETURN, 13);
+    key(SDLK_TAB, 9);
     click(Layout::small_ok());
   }
 
@@ -654,6 +656,64 @@ TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
   key(SDLK_ESCAPE, 27);
   run("d");
   EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}));
+}
+
+// The rename and new-folder windows answer the keyboard as their buttons:
+// Return is OK and Escape is Cancel, in the field or outside it; typing
+// into the window edits its field at once.
+TEST_F(FileManager, EscapeCancelsAndReturnAcceptsTheSmallWindows) {
+  changes_files = true;
+  struct Case {
+    const char* name;
+    std::function<void(FileManager&)> script;
+    std::vector<std::string> gone, added;
+  };
+  const auto escape = [](FileManager& t) { t.key(SDLK_ESCAPE, 27); };
+  const Case cases[] = {
+      {"Escape in the new-folder window", [&](FileManager& t) { t.key(SDLK_F7); escape(t); }, {}, {}},
+      {"Escape in the rename window's field",
+       [&](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.key(SDLK_F6);
+         t.click(Layout::small_edit());
+         t.type("zz");
+         escape(t);
+       },
+       {}, {}},
+      {"Return in the rename window, the name unchanged",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.click(t.l.button(4));
+         t.key(SDLK_RETURN, 13);
+       },
+       {}, {}},
+      {"a name typed at once, then Return", [](FileManager& t) { t.key(SDLK_F7); t.type("made"); t.key(SDLK_RETURN, 13); },
+       {}, {"./d/made dir"}},
+      {"a new name in the field, then Return",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.key(SDLK_F6);
+         t.click(Layout::small_edit());
+         t.key(SDLK_a, 1, static_cast<SDLMod>(KMOD_CTRL));
+         t.type("c.txt");
+         t.key(SDLK_RETURN, 13);
+       },
+       {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<std::string> all = contents();
+    c.script(*this);
+    key(SDLK_ESCAPE, 27);  // the chooser itself: nothing else is open
+    EXPECT_EQ(run("d"), "");
+    EXPECT_EQ(script.steps_left(), 0u);
+    std::set<std::string> expected = all;
+    for (const std::string& g : c.gone) EXPECT_EQ(expected.erase(g), 1u) << g;
+    for (const std::string& a : c.added) expected.insert(a);
+    EXPECT_EQ(contents(), expected);
+    fs::remove("d/made");
+    if (fs::exists("d/c.txt")) fs::rename("d/c.txt", "d/a.txt");
+  }
 }
 
 // Each refused name is answered by the error question: saying yes opens

@@ -245,6 +245,46 @@ TEST_F(Pickers, CustomCallsTheAddOnWithTheColourAndTakesWhatItReturns) {
   EXPECT_EQ(open_windows(), 0);
 }
 
+// Every picker answers the keyboard: Escape cancels, Return keeps the
+// choice as it stands (the built-in field takes the colour under the
+// pointer); either closes it without a press. Other keys are dropped.
+TEST_F(Pickers, EscapeCancelsAndReturnAcceptsInEveryPicker) {
+  HSV_TO_RGB_PROC = hsv_as_rgb;
+  const Step escape{key_down(SDLK_ESCAPE, KMOD_NONE, 27)}, enter{key_down(SDLK_RETURN, KMOD_NONE, 13)};
+  const Step other_key{key_down(SDLK_x, KMOD_NONE, 'x')};
+  const Point field{29 + 10, 108 + 64};  // the built-in field's column 10, row 64, as "Other..." places it
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    Colour colour;
+  };
+  const Case colour_cases[] = {
+      {"Escape in the grid", {other_key, escape}, {7, 8, 9}},
+      {"Return in the grid", {enter}, {7, 8, 9}},
+      {"Escape in the field, then in the grid", {press_at({55, 147}), {button_up(1)}, escape, escape}, {7, 8, 9}},
+      {"Return in the field", {press_at({55, 147}), {button_up(1)}, {motion(field.x, field.y)}, other_key, enter},
+       {20, 255, 255}},
+  };
+  for (const Case& c : colour_cases) {
+    SCOPED_TRACE(c.name);
+    Colour v{7, 8, 9};
+    for (const Step& s : c.steps) script.step(s);
+    CHOOSECOLOR(20, 20, PALETTE.data(), 256, v.r, v.g, v.b, 0);
+    EXPECT_EQ(v, c.colour);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_FALSE(os::ISKEYPRESSED()) << "no key is left for the window below";
+  }
+  for (const Step& key : {escape, enter}) {
+    int16_t active = 3, count = 10;
+    script.step(key);
+    DRAWCOMBOBOX(20, 20, 20, 20, 2, 2, active, count, record_item, 0);
+    EXPECT_EQ(active, 3);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(script.steps_left(), 0u);
+  }
+}
+
 // -------------------------------------------------------------- item picker
 
 TEST_F(Pickers, ItemPickerScrollRangeAndFirstRowKeepTheActiveItemInView) {
