@@ -423,6 +423,47 @@ TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
             "rgb(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")\n");
 }
 
+// Escape closes the pop-up it is pressed in and nothing else: the palette
+// grid, then the picker over it (the grid comes back), then the dialog
+// itself; Return in the grid keeps the colour shown.
+TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  const auto before = shot("escape-before");
+  press(kColourArrow);
+  const auto grid = shot("escape-grid");
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  const auto after = shot("escape-grid-closed");
+  ASSERT_TRUE(before && grid && after);
+  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  EXPECT_EQ(after->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y))
+      << "Escape left the grid up";
+  ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
+
+  press(kColourArrow);
+  press(kPaletteOther);
+  std::this_thread::sleep_for(300ms);
+  const auto field = shot("escape-picker");
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  const auto grid_again = shot("escape-picker-closed");
+  ASSERT_TRUE(field && grid_again);
+  EXPECT_NE(field->pixel(kPickerField.x, kPickerField.y), grid_again->pixel(kPickerField.x, kPickerField.y))
+      << "Escape left the picker up";
+  EXPECT_EQ(grid_again->pixel(kPaletteRed.x, kPaletteRed.y), grid->pixel(kPaletteRed.x, kPaletteRed.y))
+      << "the grid is shown again under the closed picker";
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "one Escape closed more than the grid";
+  press(kColourArrow);
+  key("Return");  // the grid closes, the colour as it was
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running());
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
     SCOPED_TRACE(mode);
@@ -566,6 +607,31 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   key("Return");
   std::this_thread::sleep_for(400ms);
   ASSERT_TRUE(server.close_window(window));
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+// The chooser's Rename and MkDir windows close on Escape, leaving the
+// chooser and the tree as they were; Escape then cancels the chooser.
+TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
+  constexpr Point kRename{272, 109}, kMkDir{272, 129};
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  press(row(2));  // a.txt
+  for (const Point button : {kRename, kMkDir}) {
+    SCOPED_TRACE(button.y);
+    const auto before = shot("small-before");
+    press(button);
+    const auto small = shot("small-open");
+    key("Escape");
+    std::this_thread::sleep_for(300ms);
+    const auto after = shot("small-closed");
+    ASSERT_TRUE(before && small && after);
+    const int cx = before->width / 2, cy = before->height / 2;  // the small window is centred
+    EXPECT_NE(small->pixel(cx, cy), before->pixel(cx, cy)) << "no small window";
+    EXPECT_EQ(after->pixel(cx, cy), before->pixel(cx, cy)) << "Escape left the small window up";
+    ASSERT_TRUE(dialog->running()) << "Escape in the small window ended the chooser";
+  }
+  key("Escape");
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "");
 }
