@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
@@ -106,6 +108,16 @@ inline TKNOBPLACE place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int
   const float p = static_cast<float>(pos - min) / g;
   const int64_t first = l + round_even(p);
   return {first, first + k - 1, g};
+}
+
+// A name (a file's, a folder's, a link's target) as the text routines may
+// show it: control bytes would switch colours and fonts, so each shows as
+// '?'. The one place that decides how a name is shown.
+inline std::string shown_name(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 127) c = '?';
+  return s;
 }
 
 // ----------------------------------------------------------- modal loops

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "os/shortstring.h"
 
@@ -220,6 +221,13 @@ inline constexpr int32_t FINDERROR_NONE = 0, FINDERROR_NOMORE = 18, FINDERROR_NO
 
 extern int32_t FINDERROR;
 extern int32_t ADDRIGHTMARK;
+
+// The search's rule for a mask's last part: "*" any run, "?" one
+// character, anything else itself; case counts.
+bool MATCHESMASK(std::string_view pattern, std::string_view name);
+// A modification time (seconds since the epoch) in the packed date-time
+// form, local time, clamped to the years the form holds.
+uint32_t PACKEDFILETIME(int64_t seconds);
 
 void FINDFIRSTFILE(const SHORTSTRING& mask, uint32_t flags, TFINDREC& f);
 void FINDNEXTFILE(TFINDREC& f);

@@ -34,14 +34,7 @@ constexpr size_t PATHLIMIT = SHORTSTRING::CAPACITY;
 
 TDIRENTRY& row(int32_t i) { return DM_DIRS[i - 1]; }
 
-// A name as the text routines may show it: bytes below 32 would be read as
-// colour and font switches, so they show as '?'.
-SHORTSTRING shown_name(std::string_view name) {
-  std::string s(name.substr(0, DM_NAMELENGTH));
-  for (char& c : s)
-    if (static_cast<uint8_t>(c) < 32) c = '?';
-  return SHORTSTRING(s);
-}
+SHORTSTRING shown_name(std::string_view name) { return SHORTSTRING(detail::shown_name(name.substr(0, DM_NAMELENGTH))); }
 
 TDIRENTRY make_row(std::string_view name, const SHORTSTRING& path, int32_t level, TIMAGE icon, bool children) {
   TDIRENTRY r{};

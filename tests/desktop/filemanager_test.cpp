@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ std::vector<std::string> listed() {
 }
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+std::string read_file_text(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // What the scratch tree holds, times left out (a change inside a folder
 // moves the folder's time): one line per entry with its kind, size and a
@@ -181,19 +186,15 @@ class FileManager : public DesktopScreen<640, 480> {
   Layout l;
 };
 
-// Lists the folder outside any dialog, with a list of the caller's own.
+// Lists the folder outside any dialog, into a list the search makes.
 struct Listing {
-  std::vector<TFILEENTRY> store = std::vector<TFILEENTRY>(FM_MAXFILES);
   explicit Listing(const std::string& folder, uint16_t mask = 1) {
-    FILES = store.data();
+    FILES = nullptr;
     FILEPATH = folder;
     FILEMASKOBJ = mask;
     FINDFILES();
   }
-  ~Listing() {
-    FILES = nullptr;
-    MAXFILE = 0;
-  }
+  ~Listing() { FREEFILES(); }
 };
 
 // -------------------------------------------------------------- the list
@@ -311,6 +312,88 @@ TEST_F(FileManager, ControlBytesInANameAreShownAsQuestionMarks) {
       EXPECT_EQ(FILES[i].DISPLAYNAME.str(), "bad?name");
     }
   EXPECT_TRUE(seen);
+}
+
+// A folder of 20,000 files is listed whole, and its last file can be
+// reached and chosen; past the list's limit the rest is counted as left out.
+TEST_F(FileManager, AFolderOfTwentyThousandFilesIsListedWhole) {
+  ScratchTree::folder("many");
+  for (int i = 0; i < 20000; ++i) std::ofstream("many/f" + std::to_string(100000 + i));
+  {
+    const Listing list(absolute("many"));
+    ASSERT_EQ(MAXFILE, 20001);
+    EXPECT_EQ(FILES[1].FULLNAME.str(), "f100000");
+    EXPECT_EQ(FILES[20000].FULLNAME.str(), "f119999");
+    EXPECT_EQ(FILESNOTSHOWN, 0);
+  }
+  key(SDLK_END);
+  last_click(l.button(1));
+  EXPECT_EQ(run("many"), "f119999");
+  EXPECT_GT(LASTFIRSTFILE, 0);
+  const std::string back = "f119990";
+  key(SDLK_END);
+  for (int i = 0; i < 9; ++i) key(SDLK_UP);
+  last_click(l.button(1));
+  EXPECT_EQ(run("many"), back);
+}
+
+TEST_F(FileManager, PastTheListsLimitTheRestIsCountedAsLeftOut) {
+  ScratchTree::folder("more");
+  for (int i = 0; i < FM_LISTLIMIT + 10; ++i) std::ofstream("more/f" + std::to_string(100000 + i));
+  const Listing list(absolute("more"));
+  EXPECT_EQ(MAXFILE, FM_LISTLIMIT);
+  EXPECT_EQ(FILESNOTSHOWN, 11);  // ".." and 32,776 files in a list of 32,767
+}
+
+// Links are listed and marked; one that leads nowhere can still be seen,
+// chosen, renamed and deleted, and a delete removes the link, never what it
+// leads to. A name's control bytes show as "?" in the list and in the name
+// field, and the name comes back exact.
+std::string g_field;
+void note_field() {
+  if (SELECTEDFILE == 8 && g_field.empty()) g_field = FILENAME.str();
+}
+TEST_F(FileManager, LinksAndNamesWithControlBytes) {
+  changes_files = true;
+  fs::create_symlink("self", "d/self");
+  fs::create_symlink("nowhere", "d/dangling");
+  fs::create_symlink("a.txt", "d/to-a");
+  fs::create_symlink("sub", "d/to-sub");
+  ScratchTree::file("d/line\nfeed", "lf");
+  {
+    const Listing list(absolute("d"));
+    std::map<std::string, const TFILEENTRY*> by_name;
+    for (int32_t i = 0; i < MAXFILE; ++i) by_name[FILES[i].FULLNAME.str()] = &FILES[i];
+    for (const char* n : {"self", "dangling", "to-a", "to-sub", "line\nfeed"}) ASSERT_TRUE(by_name.count(n)) << n;
+    EXPECT_EQ(by_name["self"]->LINK, FM_LINKBROKEN);
+    EXPECT_EQ(by_name["dangling"]->LINK, FM_LINKBROKEN);
+    EXPECT_EQ(by_name["to-a"]->LINK, FM_LINK);
+    EXPECT_EQ(by_name["to-sub"]->LINK, FM_LINK);
+    EXPECT_TRUE(by_name["to-sub"]->ISFOLDER);
+    EXPECT_FALSE(by_name["self"]->ISFOLDER);
+    EXPECT_EQ(by_name["a.txt"]->LINK, FM_NOLINK);
+    EXPECT_EQ(by_name["line\nfeed"]->DISPLAYNAME.str(), "line?feed");
+  }
+  // Entries: "..", empty, sub, to-sub, a.txt, b.txt, dangling, line\nfeed, self, to-a, z.dat
+  g_field.clear();
+  click(l.entry(8));
+  script.step({motion(l.entry(8).x + 1, l.entry(8).y)});
+  last_click(l.button(1));
+  ADDBACKPROC(note_field);
+  EXPECT_EQ(run("d"), "line\nfeed");
+  REMOVEBACKPROC(note_field);
+  EXPECT_EQ(g_field, "line?feed") << "the field shows the name safely";
+
+  for (int entry_of : {9, 7, 8}) {  // self, dangling, to-a: each a link, removed as such
+    click(l.entry(entry_of));
+    key(SDLK_DELETE, 127);
+    key(SDLK_y, 'y');
+  }
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_TRUE(g_messages.empty()) << (g_messages.empty() ? "" : g_messages[0]);
+  EXPECT_FALSE(fs::is_symlink("d/to-a") || fs::is_symlink("d/dangling") || fs::is_symlink("d/self"));
+  EXPECT_EQ(read_file_text("d/a.txt"), "alpha") << "the link's target is kept";
 }
 
 TEST(FileHistory, KeepsTenFoldersWithoutTwinsAndWhole) {
@@ -445,9 +528,28 @@ TEST_F(FileManager, TheWorkingFolderIsGivenBack) {
   key(SDLK_ESCAPE, 27);
   run("d/sub");
   EXPECT_EQ(fs::current_path(), here);
-  key(SDLK_ESCAPE, 27);
-  run("no/such/folder");  // replaced by the working folder
-  EXPECT_EQ(FILEPATH.str(), here.string());
+}
+
+// A folder the dialog cannot enter is shown as it is, with nothing but ".."
+// to leave it by; no other folder is put in its place.
+int32_t g_listed_in_session = -1;
+void note_listed() { g_listed_in_session = MAXFILE; }
+TEST_F(FileManager, AFolderThatCannotBeEnteredIsShownAsItIs) {
+  ADDBACKPROC(note_listed);
+  for (const char* folder : {"no/such/folder", "d/a.txt"}) {
+    SCOPED_TRACE(folder);
+    g_listed_in_session = -1;
+    key(SDLK_ESCAPE, 27);
+    run(folder);
+    EXPECT_EQ(FILEPATH.str(), absolute(folder));
+    EXPECT_EQ(g_listed_in_session, 1) << "only \"..\"";
+    EXPECT_NE(FINDFILESERROR.str(), "");
+  }
+  REMOVEBACKPROC(note_listed);
+  {
+    const Listing list(absolute("d"));
+    EXPECT_EQ(FINDFILESERROR.str(), "");
+  }
 }
 
 TEST_F(FileManager, AHeldShakyClickSelectsWithoutAccepting) {
@@ -589,6 +691,59 @@ TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
   REMOVEBACKPROC(remove_behind);
   EXPECT_EQ(g_messages, std::vector<std::string>{"!Error while deleting selected file."});
   EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
+}
+
+// The selected file replaced by another of the same name behind the
+// dialog's back: Delete and Yes, or a rename, must not reach the new file;
+// the list is read again and the user told.
+void replace_behind() {
+  if (SELECTEDFILE == 4 && fs::exists(g_behind) && ScratchTree::hash().find("alpha") != std::string::npos) {
+    fs::remove(g_behind);
+    ScratchTree::file(g_behind, "a different file");
+  }
+}
+
+TEST_F(FileManager, AReplacedEntryIsNeitherDeletedNorRenamed) {
+  changes_files = true;
+  g_behind = absolute("d/a.txt");
+  for (const bool rename : {false, true}) {
+    SCOPED_TRACE(rename ? "rename" : "delete");
+    ScratchTree::file("d/a.txt", "alpha");
+    g_messages.clear();
+    ADDBACKPROC(replace_behind);
+    click(l.entry(4));
+    if (rename) {
+      key(SDLK_F6);
+      enter_in_small("renamed.txt");
+    } else {
+      key(SDLK_DELETE, 127);
+      key(SDLK_y, 'y');
+    }
+    key(SDLK_ESCAPE, 27);
+    const std::set<std::string> all = contents();
+    run("d");
+    REMOVEBACKPROC(replace_behind);
+    EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/a.txt file 16 a different file"}))
+        << "only the replacement behind the dialog's back changed the tree";
+    EXPECT_EQ(g_messages.size(), 1u) << "the user is told";
+  }
+}
+
+// Without an application message routine the chooser tells the user itself,
+// in a window that Return closes.
+TEST_F(FileManager, AFailedDeleteIsShownWithoutAnApplicationMessageRoutine) {
+  changes_files = true;
+  APPMESSAGEBOX = nullptr;
+  g_behind = absolute("d/a.txt");
+  ADDBACKPROC(remove_behind);
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_RETURN, 13);  // closes the notice; with none, it would accept a.txt
+  key(SDLK_ESCAPE, 27);
+  EXPECT_EQ(run("d"), "");
+  REMOVEBACKPROC(remove_behind);
+  EXPECT_EQ(script.steps_left(), 0u);
 }
 
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
