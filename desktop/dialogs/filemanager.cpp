@@ -353,7 +353,7 @@ void report(const char* text, int error = 0) {
   NOTICE(SHORTSTRING(shown));
 }
 
-constexpr const char* CHANGED_ERROR = "!The entry was changed since it was listed. Nothing was done; the list is read again.";
+constexpr const char* CHANGED_ERROR = "!The entry was changed since it was listed.;Nothing was done, and the list is read again.";
 
 // Whether the name still leads to what the list showed; a name that leads
 // nowhere now lets the operation fail and say so.
