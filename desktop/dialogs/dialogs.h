@@ -107,11 +107,12 @@ extern TIMAGE FORCED_DM_ICON;
 extern SHORTSTRING FORCED_DM_EXTERNALDIR;  // a top-level row without a path that only notifies
 extern TIMAGE FORCED_DM_EXTERNALICON;
 
-// Empties the row list and makes the first default rows (My Computer and
-// the user's folders that are known).
+// Empties the row list and makes the first default rows: the "Computer"
+// heading, "Home" and the user's folders that exist (os::GETUSERFOLDERS).
 void APP_ADDDEFAULTDIRS();
 // Takes the row array and the history menu block, and makes every default
-// row: those of APP_ADDDEFAULTDIRS, the root and the forced rows.
+// row: those of APP_ADDDEFAULTDIRS, "File system" ("/"), the mounted
+// volumes (os::GETVOLUMES) and the forced rows.
 void APP_DM_OPENTREE();
 // Releases what APP_DM_OPENTREE took.
 void APP_DM_CLOSETREE();

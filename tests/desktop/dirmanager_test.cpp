@@ -128,9 +128,9 @@ class DirManager : public DesktopScreen<640, 480> {
   std::string hash_;
 };
 
-// Rows of the default tree with HOME at "t": 1 My Computer, 2 Desktop, 3
-// Home, 4 My Documents, 5 My Pictures, 6 BeOS.
-constexpr int32_t HOMEROW = 3;
+// Rows of the default tree with HOME at "t": 1 Computer, 2 Home, 3 File
+// system.
+constexpr int32_t HOMEROW = 2;
 
 TEST_F(DirManager, EachWayOutSetsTheResult) {
   const Layout l = layout(260, 280);
@@ -251,9 +251,9 @@ TEST_F(DirManager, TheWheelScrollsTheTreeWithinItsRange) {
   const Layout l = layout(260, 280);
   const Point inside = l.row(1);
   const auto wheel = [&](int button) { script.step({motion(inside.x, inside.y), button_down(button)}); };
-  // "t/beta" is row 5 once Home is open: choose it, then expand it.
-  click(l.row(5));
-  click(l.row(5));
+  // "t/beta" is row 4 once Home is open: choose it, then expand it.
+  click(l.row(4));
+  click(l.row(4));
   wheel(SDL_BUTTON_WHEELDOWN);
   wheel(SDL_BUTTON_WHEELDOWN);
   wheel(SDL_BUTTON_WHEELUP);

@@ -957,7 +957,7 @@ TEST_F(FileManager, TheAdvancedViewShowsTheTreeAndFollowsIt) {
   ScratchTree::file("t/home.txt");
   Layout wide = l;
   wide.cx2 += 200;
-  const Point row = wide.at(4 + 40, 25 + 5 + 16 * (3 - 1) + 5);
+  const Point row = wide.at(4 + 40, 25 + 5 + 16 * (2 - 1) + 5);
   click(row);
   last_click(wide.at(-37, 13));  // OK
   EXPECT_EQ(run("d"), "");
