@@ -103,7 +103,7 @@ void SYSTEM_COLORPICKER() {
   mouse::GETCOORDS(mx, my);
   int32_t x1 = mx - COLORPICKERGRIP, y1 = my - COLORPICKERGRIP;
   int32_t x2 = x1 + COLORPICKERSIZE - 1, y2 = y1 + COLORPICKERSIZE - 1;
-  CHECK_WIN_COORDS(x1, y1, x2, y2);
+  CHECK_POPUP_COORDS(x1, y1, x2, y2);
   {
     // A desktop smaller than the picker leaves it sticking out: nothing is
     // drawn beyond the screen.

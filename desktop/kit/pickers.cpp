@@ -71,10 +71,10 @@ bool cell_at(int32_t x, int32_t y, int32_t pitchx, int32_t pitchy, int32_t colum
   return c.COLUMN < columns && c.ROW < rows;
 }
 
-// The picker window at the rectangle, kept inside the desktop area; 0 when
-// the window table is full.
+// The picker window at the rectangle, kept inside the desktop area and the
+// screen; 0 when the window table is full.
 uint16_t open_picker(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t flags) {
-  CHECK_WIN_COORDS(x1, y1, x2, y2);
+  CHECK_POPUP_COORDS(x1, y1, x2, y2);
   const uint16_t h = OPENWINDOW(x1, y1, x2, y2, "", flags);
   if (h != 0) WIN[h].ACTIVEOBJ = 0;
   return h;

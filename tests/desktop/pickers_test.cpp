@@ -420,6 +420,42 @@ class SmallScreen : public Pickers {
   SmallScreen() : Pickers(100, 80) {}
 };
 
+// A desktop area lower than the pickers (a bar above it, a task bar below)
+// on a screen that holds them: each picker is moved into the screen, over
+// the bars, rather than cut off at the screen's bottom.
+class ShortDesktop : public Pickers {
+ protected:
+  ShortDesktop() : Pickers(200, 160) {}
+};
+uint16_t g_popup = 0;
+int32_t g_popup_y1 = -1, g_popup_y2 = -1;
+void note_popup() {
+  if (g_popup != 0 && WIN[g_popup].USED) g_popup_y1 = WIN[g_popup].Y1, g_popup_y2 = WIN[g_popup].Y2;
+}
+void note_grid() { g_popup = CHOOSECOLOR_HANDLE; note_popup(); }
+
+TEST_F(ShortDesktop, PickersStayInsideTheScreen) {
+  BACKY1 = 60, BACKY2 = 150;
+  HSV_TO_RGB_PROC = hsv_as_rgb;
+  ADDBACKPROC(note_grid);
+  Colour v{7, 8, 9};
+  script.step({key_down(SDLK_ESCAPE, KMOD_NONE, 27)});
+  CHOOSECOLOR(10, 100, PALETTE.data(), 256, v.r, v.g, v.b, 0);
+  REMOVEBACKPROC(note_grid);
+  EXPECT_EQ(g_popup_y2, 159) << "the grid's bottom on the screen's last row";
+  EXPECT_EQ(g_popup_y1, 159 - 141);
+
+  // The built-in field, opened with the pointer at (100, 100), ends on the
+  // screen's last row too: a press there takes the field's last row.
+  CHOOSECOLOR_R = &v.r, CHOOSECOLOR_G = &v.g, CHOOSECOLOR_B = &v.b;
+  script.step({motion(100, 100)});
+  os::PROCESSMESSAGES();
+  script.step({motion(100, 159 - 4), button_down(1)});
+  SYSTEM_COLORPICKER();
+  EXPECT_EQ(v.b, 255 - 4 * (127 - 64)) << "the press was on the field's row " << (255 - v.b) / 4 + 64;
+  while (script.steps_left() > 0) os::PROCESSMESSAGES();
+}
+
 TEST_F(SmallScreen, PickersLargerThanTheDesktopDrawOnlyOnTheScreen) {
   // The guarded surface ends at a guard page: a stray pixel past it fails.
   int16_t active = 1, count = 100;
