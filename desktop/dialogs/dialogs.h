@@ -196,7 +196,10 @@ extern TFILEENTRY* FILES;
 extern int32_t FILESNOTSHOWN;      // entries the last listing left out past FM_LISTLIMIT
 extern SHORTSTRING FINDFILESERROR; // why the last listing could not read its folder; empty when it could
 extern int16_t MAXFILE, SELECTEDFILE, FIRSTFILE, LASTFILE, FILESDISPLAYED;
-extern uint8_t FILEMASK[FM_MENUSIZE];  // items "mask<TAB>description", filled by the caller
+// Items "mask<TAB>description", filled by the caller; while it holds no
+// item the dialog offers every file ("*"). A FILEMASKOBJ naming no item is
+// taken as the first.
+extern uint8_t FILEMASK[FM_MENUSIZE];
 extern uint16_t FILEMASKOBJ, LASTFILEMASKOBJ;
 extern int16_t LASTFIRSTFILE;
 extern uint16_t LASTFILEMASK;
@@ -215,7 +218,10 @@ extern uint16_t DISKMENUOBJ;
 
 // Runs the file chooser on FILEPATH. On return FILEPATH is the folder shown
 // and FILENAME the chosen name, empty after Cancel, Escape, the close button
-// or a quit request.
+// or a quit request. A FILEPATH that cannot be entered is shown as it is,
+// with the reason in the list. Return in the rename and new-folder windows
+// is OK and Escape Cancel; a failed change is told through APPMESSAGEBOX,
+// or NOTICE when none is installed.
 void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple);
 // Lists FILEPATH: ".." (below the root), the folders, then the files of the
 // chosen mask, each group sorted by name without case.
