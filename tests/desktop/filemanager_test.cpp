@@ -734,6 +734,7 @@ TEST_F(FileManager, AReplacedEntryIsNeitherDeletedNorRenamed) {
 TEST_F(FileManager, AFailedDeleteIsShownWithoutAnApplicationMessageRoutine) {
   changes_files = true;
   APPMESSAGEBOX = nullptr;
+  const std::set<std::string> all = contents();
   g_behind = absolute("d/a.txt");
   ADDBACKPROC(remove_behind);
   click(l.entry(4));
@@ -744,6 +745,7 @@ TEST_F(FileManager, AFailedDeleteIsShownWithoutAnApplicationMessageRoutine) {
   EXPECT_EQ(run("d"), "");
   REMOVEBACKPROC(remove_behind);
   EXPECT_EQ(script.steps_left(), 0u);
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {})) << "only the file taken away behind it";
 }
 
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
