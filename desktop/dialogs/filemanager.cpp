@@ -446,13 +446,24 @@ std::string typed_target() {
   return fits(to) ? to : std::string();
 }
 
+// The question after a failed new folder or rename: a name that is no
+// single entry name gets the standing text, a refusal of the system its
+// reason.
+SHORTSTRING failure_question(const char* standing, const char* what, bool typed_ok, int error, const char* again) {
+  if (!typed_ok) return standing;
+  return SHORTSTRING(std::string("There was error ") + what + ":;" + std::strerror(error) + ".;;" + again);
+}
+
 void finish_mkdir() {
   if (APPFMSTR.empty()) return close_small();
   const std::string to = typed_target();
   const bool made = !to.empty() && MAKEFOLDER(to);
+  const int error = errno;
   close_small();
   if (!made) {
-    if (QUERY(MKDIR_ERROR)) open_mkdir();
+    if (QUERY(failure_question(MKDIR_ERROR, "making new directory", !to.empty(), error,
+                               "Do you want to enter new directory name ?")))
+      open_mkdir();
     return;
   }
   FINDFILES();
@@ -472,9 +483,12 @@ void finish_rename() {
   }
   const std::string to = typed_target();
   const bool renamed = !to.empty() && RENAMENOREPLACE(from, to);
+  const int error = errno;
   close_small();
   if (!renamed) {
-    if (QUERY(RENAME_ERROR)) open_rename(i);
+    if (QUERY(failure_question(RENAME_ERROR, "renaming selected file", !to.empty(), error,
+                               "Do you want to enter new filename ?")))
+      open_rename(i);
     return;
   }
   FINDFILES();
