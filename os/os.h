@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -187,8 +188,10 @@ struct TVOLUME {
   int32_t KIND;  // one of the DRIVE_ kinds
 };
 extern const char* MOUNTSPATH;  // the mounts table read: /proc/self/mounts; tests point it at a fixture
-// The volumes a table in the mounts format lists.
-std::vector<TVOLUME> READVOLUMES(std::string_view table);
+// The volumes a table in the mounts format lists, of the mount points that
+// usable accepts (every one without it).
+std::vector<TVOLUME> READVOLUMES(std::string_view table,
+                                 const std::function<bool(const std::string&)>& usable = nullptr);
 // The volumes of MOUNTSPATH whose mount point is a folder a short string holds.
 std::vector<TVOLUME> GETVOLUMES();
 uint32_t GETDRIVES();                       // bit i: drive i is mounted

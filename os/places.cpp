@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,7 +108,7 @@ std::vector<TPLACE> GETUSERFOLDERS() {
   return places;
 }
 
-std::vector<TVOLUME> READVOLUMES(std::string_view table) {
+std::vector<TVOLUME> READVOLUMES(std::string_view table, const std::function<bool(const std::string&)>& usable) {
   std::vector<TVOLUME> volumes;
   std::istringstream lines{std::string(table)};
   for (std::string line; std::getline(lines, line);) {
@@ -117,6 +118,7 @@ std::vector<TVOLUME> READVOLUMES(std::string_view table) {
     TVOLUME v{unescape(device), unescape(point), type, DRIVE_FIXED};
     const bool media = under_media(v.MOUNTPOINT);
     if (!media && !is_remote(v.TYPE) && (!v.DEVICE.starts_with("/dev/") || v.TYPE == "squashfs")) continue;
+    if (usable && !usable(v.MOUNTPOINT)) continue;
     bool seen = false;  // a device mounted again (a bind mount) is the same volume
     for (const TVOLUME& w : volumes) seen = seen || (w.DEVICE == v.DEVICE && v.DEVICE.starts_with("/dev/"));
     if (seen || volumes.size() >= static_cast<size_t>(MAXVOLUMES)) continue;
@@ -128,12 +130,13 @@ std::vector<TVOLUME> READVOLUMES(std::string_view table) {
   return volumes;
 }
 
+// A container's files bound from the host's disk (/etc/hosts and the like)
+// are no volumes: only folders count, before the device's first mount is
+// taken as the volume.
 std::vector<TVOLUME> GETVOLUMES() {
-  std::vector<TVOLUME> volumes;
-  for (TVOLUME& v : READVOLUMES(read_all(MOUNTSPATH)))
-    if (v.MOUNTPOINT.size() <= static_cast<size_t>(SHORTSTRING::CAPACITY) && is_folder(v.MOUNTPOINT))
-      volumes.push_back(std::move(v));
-  return volumes;
+  return READVOLUMES(read_all(MOUNTSPATH), [](const std::string& point) {
+    return point.size() <= static_cast<size_t>(SHORTSTRING::CAPACITY) && is_folder(point);
+  });
 }
 
 uint32_t GETDRIVES() {

@@ -318,6 +318,13 @@ TEST(Places, TheMountsTableGivesTheVolumesOfRealDevices) {
     EXPECT_EQ(v[i].MOUNTPOINT, expected[i].point);
     EXPECT_EQ(v[i].KIND, expected[i].kind);
   }
+  // A device's file bound first (a container's /etc/hosts) leaves its
+  // folder mount as the volume.
+  const std::vector<os::TVOLUME> bound = os::READVOLUMES(
+      "/dev/sda1 /etc/hosts ext4 rw 0 0\n/dev/sda1 /data ext4 rw 0 0\n",
+      [](const std::string& point) { return point != "/etc/hosts"; });
+  ASSERT_EQ(bound.size(), 1u);
+  EXPECT_EQ(bound[0].MOUNTPOINT, "/data");
 }
 
 // The machine's own mounts, read as the drive routines read them: every
