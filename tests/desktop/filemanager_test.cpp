@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,6 +200,26 @@ struct Listing {
 
 // -------------------------------------------------------------- the list
 
+// Whether UPDATEFILES, drawing into (100, 100)-(400, 300), puts text on the
+// text column of list row i (from 1), scrolled as FIRSTFILE says.
+bool draws_text_on_row(int32_t i) {
+  constexpr int32_t x1 = 100, y1 = 100, x2 = 400, y2 = 300;
+  LASTFILEMASKOBJ = FILEMASKOBJ;
+  SELECTEDFILE = 0;
+  const uint32_t saved = TEXTCOLOR;
+  TEXTCOLOR = gravlin::PACKRGB(0, 0, 248);  // a colour nothing else in the list has, at 16 bits too
+  gravlin::DRAWBAR(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, gravlin::PACKRGB(200, 0, 0));
+  UPDATEFILES(x1, y1, x2, y2);
+  const uint32_t text = TEXTCOLOR;
+  TEXTCOLOR = saved;
+  const int64_t unit = int64_t{FM_ROWHEIGHT} * (MAXFILE + 1) > INT16_MAX ? FM_ROWHEIGHT : 1;
+  const int64_t top = y1 + 16 + 4 - FIRSTFILE * unit + int64_t{FM_ROWHEIGHT} * (i - 1);
+  for (int64_t y = std::max<int64_t>(top, y1 + 16); y < top + 14 && y <= y2 - 17; ++y)
+    for (int32_t x = x1 + 23; x < x2 - 144; ++x)
+      if (gravlin::GETPIXEL(x, static_cast<int32_t>(y)) == text) return true;
+  return false;
+}
+
 TEST_F(FileManager, FoldersComeFirstWithTheParentOnTopEachGroupSortedWithoutCase) {
   const std::string longname(70, 'n');
   ScratchTree::folder("o/Beta");
@@ -343,6 +364,10 @@ TEST_F(FileManager, PastTheListsLimitTheRestIsCountedAsLeftOut) {
   const Listing list(absolute("more"));
   EXPECT_EQ(MAXFILE, FM_LISTLIMIT);
   EXPECT_EQ(FILESNOTSHOWN, 11);  // ".." and 32,776 files in a list of 32,767
+  EXPECT_FALSE(draws_text_on_row(FM_LISTLIMIT + 1)) << "not in view at the top";
+  FIRSTFILE = INT16_MAX;  // scrolled to the end: the last row says how many are left out
+  EXPECT_TRUE(draws_text_on_row(FM_LISTLIMIT + 1));
+  FIRSTFILE = 0;
 }
 
 // Links are listed and marked; one that leads nowhere can still be seen,
@@ -550,6 +575,10 @@ TEST_F(FileManager, AFolderThatCannotBeEnteredIsShownAsItIs) {
     const Listing list(absolute("d"));
     EXPECT_EQ(FINDFILESERROR.str(), "");
   }
+  // The list says why, on the row under "..".
+  const Listing list(absolute("no/such/folder"));
+  EXPECT_EQ(FINDFILESERROR.str(), std::strerror(ENOENT));
+  EXPECT_TRUE(draws_text_on_row(2));
 }
 
 TEST_F(FileManager, AHeldShakyClickSelectsWithoutAccepting) {
@@ -941,7 +970,11 @@ TEST_F(FileManager, AnEntryTooLongToAddressIsShownButNotOffered) {
 }
 
 TEST_F(FileManager, TheHistoryMenuTakesTenWholePathsAndOpensTheChosenOne) {
-  for (int i = 0; i < 9; ++i) USEDPATH[i] = "/" + std::string(254, static_cast<char>('a' + i));
+  for (int i = 0; i < 9; ++i) {
+    std::string path(255, static_cast<char>('a' + i));
+    path[0] = '/';
+    USEDPATH[i] = path;
+  }
   USEDPATH[9] = absolute("d/sub");
   click(l.button(6));
   for (int i = 0; i < 11; ++i) key(SDLK_DOWN);
