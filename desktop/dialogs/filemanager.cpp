@@ -773,6 +773,7 @@ void FINDFILES() {
   MULTIPLEFILES = false;
   MAXFILE = 0;
   FILESNOTSHOWN = 0;
+  g_field_entry = 0;  // the name field's entry number meant the old list
   FINDFILESERROR = "";
   std::vector<TREAD> read;
   const bool below_root = FILEPATH != "/";
