@@ -160,12 +160,88 @@ Rect shown_area(const TWINRECORD& w) {
 // A window above covers only what it can show: a fixed window below a
 // window cut at the desktop's edge shows beyond that edge. Windows of equal
 // gravity do not mask each other: the one drawn last shows.
-void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
-  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
-    if (i == h || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
-    const Rect o = shown_area(WIN[i]);
-    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+// What the masks need of the window table, in the order of the stack from
+// the top down, kept while one region repaint draws its windows one after
+// the other: reading it is far cheaper than the table's large records for
+// every window. Drawing that may run application code (objects, a title
+// procedure) could change the table: it drops the copy, and the masks read
+// the table again from then on.
+struct Stacked {
+  uint16_t h;
+  bool panel;
+  uint8_t gravity;
+  Rect shown;
+};
+
+struct StackView {
+  std::vector<Stacked> top_down;  // the visible windows
+  bool valid = true;
+
+  StackView() {
+    for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
+      if (detail::window_visible(i)) top_down.push_back({i, is_panel(i), WIN[i].GRAVITY, shown_area(WIN[i])});
+    std::stable_sort(top_down.begin(), top_down.end(), [](const Stacked& a, const Stacked& b) {
+      return a.panel != b.panel ? a.panel : a.gravity > b.gravity;
+    });
   }
+  // The redraw itself may grow a window to its minimum size.
+  void refresh(uint16_t h) {
+    for (Stacked& s : top_down)
+      if (s.h == h) s.shown = shown_area(WIN[h]);
+  }
+};
+
+StackView* stack_view = nullptr;
+
+// The view for the length of one region repaint; a nested one (a request
+// run at the end of a redraw) has its own.
+struct StackViewScope {
+  StackView view;
+  StackView* outer;
+  StackViewScope() : outer(stack_view) { stack_view = &view; }
+  ~StackViewScope() {
+    stack_view = outer;
+    if (outer) outer->valid = false;  // the nested repaint ran whatever it ran
+  }
+  StackViewScope(const StackViewScope&) = delete;
+  StackViewScope& operator=(const StackViewScope&) = delete;
+};
+
+// The cuts go from the top of the stack down: the highest windows tend to
+// take the most, and once nothing is left the rest need not be cut. The
+// order changes how the visible part is split into rectangles, not what it
+// holds.
+void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
+  auto cut = [&](const Rect& o) {
+    mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+    return gravlin::MASKAREAS == 0;
+  };
+  if (stack_view && stack_view->valid) {
+    const bool panel = is_panel(h);
+    const uint8_t gravity = WIN[h].GRAVITY;
+    for (const Stacked& s : stack_view->top_down) {
+      const bool above = s.panel != panel ? s.panel : s.gravity > gravity;
+      if (!above) return;  // nor is any below it
+      if (s.h != h && !s.shown.empty() && overlaps(s.shown, r) && cut(s.shown)) return;
+    }
+    return;
+  }
+  struct Above {
+    bool panel;
+    uint8_t gravity;
+    Rect area;
+  };
+  Above above[MAXWINDOWS];
+  int32_t n = 0;
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (i == h || !overlaps(rect_of(WIN[i]), r) || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) above[n++] = {is_panel(i), WIN[i].GRAVITY, o};
+  }
+  std::sort(above, above + n,
+            [](const Above& a, const Above& b) { return a.panel != b.panel ? a.panel : a.gravity > b.gravity; });
+  for (int32_t k = 0; k < n; ++k)
+    if (cut(above[k].area)) return;
 }
 
 // The fixed windows skip only the desktop-area cut: the buffer transfer does
@@ -266,16 +342,35 @@ bool may_draw_only_what_shows(uint16_t h) {
   return WIN[h].OBJECTS == nullptr && !(h == WINDOWBITMAPHANDLE && WINDOWBITMAP) && plain_packing();
 }
 
+// A window whose drawing reaches nothing but its own pixels (no objects, no
+// title procedure to call) has nothing to draw where nothing of it shows.
+bool draws_nothing_else(uint16_t h) { return may_draw_only_what_shows(h) && WIN[h].TITLEPROC == nullptr; }
+
+// The globals such a window's drawing leaves behind, for the one not drawn:
+// its handle as the last redrawn, the font a title ends with, shortcuts on.
+void leave_state_as_drawn(uint16_t h, bool clientonly) {
+  LASTREDRAWEDWINDOW = h;
+  if (!(WIN[h].FLAGS & WF_NOFRAME) && !clientonly) ACTIVEFONT = 0;
+  SHOWSHORTCUTS = true;
+}
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
   const TWINRECORD& w = WIN[h];
   const Rect r = rect_of(w);
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  if (stack_view && !draws_nothing_else(h)) stack_view->valid = false;
   build_window_mask(h, mask);
   if (!mask.started) {
     draw_window_contents(h, r);
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
+    return;
+  }
+  if (gravlin::MASKAREAS == 0 && draws_nothing_else(h)) {
+    leave_state_as_drawn(h, clientonly);
+    if (keep) keep->clear();
+    gravlin::DONEVIRTUALMASK();
     return;
   }
   // A window that paints its whole rectangle leaves no byte of the buffer
@@ -474,6 +569,7 @@ void REDRAWWINDOW(uint16_t h) {
   if (w.X1 > BACKX2 || w.X2 < BACKX1 || w.Y1 > BACKY2 || w.Y2 < BACKY1) return;
   if (DESKTOP_BUSY) return defer(Request::WINDOW, h);
   enforce_minimum_size(w);
+  if (stack_view) stack_view->refresh(h);
   if (w.X2 < w.X1 || w.Y2 < w.Y1) return;
 
   const BusyScope busy;
@@ -555,6 +651,7 @@ void REDRAWWINDOWS_PART(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const Rect r = intersect(intersect({x1, y1, x2, y2}, desktop_area()), screen_area());
   if (r.empty()) return;
 
+  const StackViewScope view;
   const bool higher = REDRAWHIGHER;
   if (!higher) {
     SHOWPARTAFTERREDRAW = false;
