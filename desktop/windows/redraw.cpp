@@ -354,6 +354,27 @@ void leave_state_as_drawn(uint16_t h, bool clientonly) {
   SHOWSHORTCUTS = true;
 }
 
+// Up to this many visible rectangles, a window that looks the same in any
+// clip window is drawn once into each of them on the screen: cheaper than
+// drawing its visible bounds into the buffer and copying them out.
+inline constexpr int32_t DIRECTRECTS = 32;
+
+bool draws_straight_to_screen(uint16_t h) {
+  return gravlin::MASKAREAS <= DIRECTRECTS && draws_nothing_else(h) && !WIN[h].COLLAPSED;
+}
+
+// The clip window is the part itself, whatever the caller's is: the parts
+// reach the screen as the buffer's copy would, which no clip window cuts.
+struct PartClip {
+  gravlin::TCLIPRECT saved{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY};
+  explicit PartClip(const Rect& p) {
+    gravlin::MINX = p.x1, gravlin::MINY = p.y1, gravlin::MAXX = p.x2, gravlin::MAXY = p.y2;
+  }
+  ~PartClip() { gravlin::MINX = saved.MINX, gravlin::MINY = saved.MINY, gravlin::MAXX = saved.MAXX, gravlin::MAXY = saved.MAXY; }
+  PartClip(const PartClip&) = delete;
+  PartClip& operator=(const PartClip&) = delete;
+};
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
@@ -371,6 +392,17 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
     leave_state_as_drawn(h, clientonly);
     if (keep) keep->clear();
     gravlin::DONEVIRTUALMASK();
+    return;
+  }
+  if (draws_straight_to_screen(h)) {
+    if (clientonly && !(w.FLAGS & WF_NOFRAME)) cut_all_but_client(client_area(w.FLAGS, mask.w, mask.ht), mask);
+    const std::vector<Rect> visible = visible_list();
+    gravlin::DONEVIRTUALMASK();
+    for (const Rect& v : visible) {
+      const PartClip part({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+      draw_window_contents(h, r);
+    }
+    if (keep) *keep = visible;
     return;
   }
   // A window that paints its whole rectangle leaves no byte of the buffer
