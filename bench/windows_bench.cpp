@@ -361,12 +361,54 @@ void register_screen_sizes(int depth) {
   }
 }
 
+// ------------------------------------------------------------------ raise
+// An 800 x 600 window at the bottom of the twenty raised to the top (and
+// put back to the bottom unseen for the next round), against a full
+// repaint of the same desktop, both presented.
+
+void register_raise(int depth) {
+  const std::string g = "Raise 800x600 window 1920x1080/" + std::to_string(depth) + "bpp";
+  auto set_up = [] {
+    std::vector<WindowBox> boxes{{560, 240, 1359, 839, "Raised"}};
+    const std::vector<WindowBox> others = scattered_windows();
+    boxes.insert(boxes.end(), others.begin(), others.end());
+    open_desktop(boxes);
+    desktop::REDRAWWINDOWS();
+  };
+  benchmark::RegisterBenchmark((g + "/ours").c_str(), [depth, set_up](benchmark::State& state) {
+    if (!load_fonts()) return state.SkipWithError("no font file");
+    BenchSurface s(depth, kWidth, kHeight);
+    set_up();
+    const uint16_t top = desktop::ACTIVEWINDOW;
+    for (auto _ : state) {
+      desktop::SETACTIVEWINDOW(1);
+      benchmark::ClobberMemory();
+      for (uint16_t h = 2; h <= kWindows + 1; ++h) ++desktop::WIN[h].GRAVITY;
+      desktop::WIN[1].GRAVITY = 1;
+      desktop::ACTIVEWINDOW = top;
+    }
+    clear_table();
+  });
+  benchmark::RegisterBenchmark((g + "/full_repaint").c_str(), [depth, set_up](benchmark::State& state) {
+    if (!load_fonts()) return state.SkipWithError("no font file");
+    BenchSurface s(depth, kWidth, kHeight);
+    set_up();
+    for (auto _ : state) {
+      desktop::REDRAWWINDOWS();
+      gravlin::SHOWVIRTUAL();
+      benchmark::ClobberMemory();
+    }
+    clear_table();
+  });
+}
+
 const bool registered = [] {
   for (int depth : {16, 32}) {
     register_full_repaint(depth);
     register_covered(depth);
     register_window_counts(depth);
     register_screen_sizes(depth);
+    register_raise(depth);
   }
   return true;
 }();

@@ -8,6 +8,7 @@
 
 #include "desktop/engine/engine.h"
 #include "desktop/internal.h"
+#include "desktop/windows/parts.h"
 #include "desktop/windows/windows.h"
 
 namespace desktop {
@@ -375,6 +376,15 @@ struct PartClip {
   PartClip& operator=(const PartClip&) = delete;
 };
 
+// A redraw of one window that leaves out parts already showing what it
+// would draw there (screen coordinates), and collects the parts it drew.
+struct Unchanged {
+  uint16_t h;
+  const std::vector<detail::TAREA>* parts;
+  std::vector<Rect> drawn;  // window coordinates
+};
+Unchanged* unchanged = nullptr;
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
@@ -383,6 +393,13 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
   if (stack_view && !draws_nothing_else(h)) stack_view->valid = false;
   build_window_mask(h, mask);
+  std::vector<Rect> drawn;
+  if (unchanged && unchanged->h == h) {
+    if (!mask.started) mask.cut(-1, -1, -1, -1);  // starts the mask, cuts nothing
+    for (const detail::TAREA& a : *unchanged->parts) mask.cut(a.x1 - r.x1, a.y1 - r.y1, a.x2 - r.x1, a.y2 - r.y1);
+    unchanged->drawn = visible_list();
+    if (!keep) keep = &drawn;
+  }
   if (!mask.started) {
     draw_window_contents(h, r);
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
@@ -714,6 +731,37 @@ void REDRAWWINDOW_SHADOWS(uint16_t h) {
   for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
     if (detail::window_visible(i)) shadow_of(WIN[i]);
   gravlin::SHOWVIRTUAL();
+}
+
+std::vector<detail::TAREA> detail::shown_parts(uint16_t h) {
+  if (!detail::window_visible(h)) return {};
+  const Rect r = rect_of(WIN[h]);
+  if (r.empty()) return {};
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  build_window_mask(h, mask);
+  if (!mask.started) return {{r.x1, r.y1, r.x2, r.y2}};
+  std::vector<TAREA> parts;
+  for (const Rect& v : visible_list()) parts.push_back({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+  gravlin::DONEVIRTUALMASK();
+  return parts;
+}
+
+bool detail::may_redraw_in_parts(uint16_t h) {
+  return !DESKTOP_BUSY && detail::window_visible(h) && draws_nothing_else(h) && !REDRAWCLIENTONLY &&
+         !WIN[h].COLLAPSED && WINTITLESKIN == nullptr;
+}
+
+std::vector<detail::TAREA> detail::redraw_window_except(uint16_t h, const std::vector<TAREA>& parts) {
+  Unchanged u{h, &parts, {}};
+  unchanged = &u;
+  SHOWPARTAFTERREDRAW = false;
+  REDRAWWINDOW(h);
+  SHOWPARTAFTERREDRAW = true;
+  unchanged = nullptr;
+  const TWINRECORD& w = WIN[h];
+  std::vector<TAREA> drawn;
+  for (const Rect& d : u.drawn) drawn.push_back({w.X1 + d.x1, w.Y1 + d.y1, w.X1 + d.x2, w.Y1 + d.y2});
+  return drawn;
 }
 
 // ------------------------------------------------- background procedures
