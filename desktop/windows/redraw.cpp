@@ -548,12 +548,18 @@ bool paints_all_it_shows(uint16_t h) {
   return !REDRAWCLIENTONLY;
 }
 
+// With the stack's copy at hand the windows are cut from the top down: a
+// window wholly under others then meets nothing left to split.
 void paint_background_around_painting_windows(const Rect& r) {
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
-  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
-    if (!detail::window_visible(i) || !paints_all_it_shows(i)) continue;
-    const Rect o = shown_area(WIN[i]);
-    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  auto cut = [&](uint16_t i, const Rect& o) {
+    if (paints_all_it_shows(i) && !o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  };
+  if (stack_view && stack_view->valid) {
+    for (const Stacked& s : stack_view->top_down) cut(s.h, s.shown);
+  } else {
+    for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
+      if (detail::window_visible(i)) cut(i, shown_area(WIN[i]));
   }
   if (!mask.started) return paint_background(r);
   for (const Rect& v : visible_list()) paint_background({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
@@ -617,8 +623,9 @@ void REDRAWWINDOW(uint16_t h) {
   TWINRECORD& w = WIN[h];
   if (w.X1 > BACKX2 || w.X2 < BACKX1 || w.Y1 > BACKY2 || w.Y2 < BACKY1) return;
   if (DESKTOP_BUSY) return defer(Request::WINDOW, h);
+  const Rect before = rect_of(w);
   enforce_minimum_size(w);
-  if (stack_view) stack_view->refresh(h);
+  if (stack_view && rect_of(w) != before) stack_view->refresh(h);
   if (w.X2 < w.X1 || w.Y2 < w.Y1) return;
 
   const BusyScope busy;
