@@ -158,9 +158,6 @@ Rect shown_area(const TWINRECORD& w) {
   return (w.FLAGS & WF_FIXED) ? r : intersect(r, desktop_area());
 }
 
-// A window above covers only what it can show: a fixed window below a
-// window cut at the desktop's edge shows beyond that edge. Windows of equal
-// gravity do not mask each other: the one drawn last shows.
 // What the masks need of the window table, in the order of the stack from
 // the top down, kept while one region repaint draws its windows one after
 // the other: reading it is far cheaper than the table's large records for
@@ -208,6 +205,9 @@ struct StackViewScope {
   StackViewScope& operator=(const StackViewScope&) = delete;
 };
 
+// A window above covers only what it can show: a fixed window below a
+// window cut at the desktop's edge shows beyond that edge. Windows of equal
+// gravity do not mask each other: the one drawn last shows.
 // The cuts go from the top of the stack down: the highest windows tend to
 // take the most, and once nothing is left the rest need not be cut. The
 // order changes how the visible part is split into rectangles, not what it
@@ -371,7 +371,9 @@ struct PartClip {
   explicit PartClip(const Rect& p) {
     gravlin::MINX = p.x1, gravlin::MINY = p.y1, gravlin::MAXX = p.x2, gravlin::MAXY = p.y2;
   }
-  ~PartClip() { gravlin::MINX = saved.MINX, gravlin::MINY = saved.MINY, gravlin::MAXX = saved.MAXX, gravlin::MAXY = saved.MAXY; }
+  ~PartClip() {
+    gravlin::MINX = saved.MINX, gravlin::MINY = saved.MINY, gravlin::MAXX = saved.MAXX, gravlin::MAXY = saved.MAXY;
+  }
   PartClip(const PartClip&) = delete;
   PartClip& operator=(const PartClip&) = delete;
 };
@@ -553,7 +555,8 @@ bool paints_all_it_shows(uint16_t h) {
 void paint_background_around_painting_windows(const Rect& r) {
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
   auto cut = [&](uint16_t i, const Rect& o) {
-    if (paints_all_it_shows(i) && !o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+    if (paints_all_it_shows(i) && !o.empty() && overlaps(o, r))
+      mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
   };
   if (stack_view && stack_view->valid) {
     for (const Stacked& s : stack_view->top_down) cut(s.h, s.shown);
