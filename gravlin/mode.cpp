@@ -86,12 +86,19 @@ bool USESURFACE(SDL_Surface* surface) {
   return true;
 }
 
+static_assert(SCREENRESIZABLE == SDL_RESIZABLE);
+constinit int32_t SCREENDEPTHREQUEST = 0;
+
+void SETCAPTION(const char* caption) {
+  if (caption) SDL_WM_SetCaption(caption, nullptr);
+}
+
 bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t height, uint32_t flags, int32_t,
                    bool reinit) {
   if (reinit) DONEVIRTUALSCREEN();
-  SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+  SURFACE = SDL_SetVideoMode(width, height, SCREENDEPTHREQUEST, flags);
   for (int32_t tries = 1; !SURFACE && reinit && tries < REINIT_TRIES; ++tries)
-    SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+    SURFACE = SDL_SetVideoMode(width, height, SCREENDEPTHREQUEST, flags);
   if (!SURFACE) {
     if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while creating primary surface.");
