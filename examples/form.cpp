@@ -1,0 +1,63 @@
+// A form with every kind of widget. Submit checks the entries: with a name
+// and an age in range it prints them and ends with status 0; otherwise the
+// status line says what is missing. Escape or closing ends with status 1.
+#include <cstdio>
+
+#include "app/app.h"
+
+using namespace movrala;
+
+int main() {
+  Application app({.title = "Form", .width = 560, .height = 440});
+  if (!app.ok()) return 2;
+  Window& win = app.main_window();
+  StatusLine& status = win.status_line();
+  auto& tabs = win.content().add_stretched<Tabs>(1);
+
+  Column& person = tabs.add_page("Person");
+  auto& grid = person.add<Grid>(2);
+  grid.stretch_column(1);
+  grid.add<Label>("Name:");
+  auto& name = grid.add<Field>();
+  grid.add<Label>("Password:");
+  auto& password = grid.add<PasswordField>();
+  grid.add<Label>("Age (0-150):");
+  auto& age = grid.add<IntField>(30, 0, 150);
+  grid.add<Label>("Height (m):");
+  auto& height = grid.add<RealField>(1.75, 0.3, 2.8, 2);
+  grid.add<Label>("Country:");
+  auto& country = grid.add<DropDown>(std::vector<std::string>{"Norway", "Sweden", "Denmark", "Finland"});
+  auto& group = person.add<Group>("Contact by");
+  auto& contact = group.add<OptionGroup>(std::vector<std::string>{"Mail", "Telephone", "Not at all"});
+  auto& news = person.add<CheckBox>("Send the newsletter", true);
+
+  Column& more = tabs.add_page("More");
+  more.add<Label>("Volume:");
+  auto& volume = more.add<Slider>(40, 0, 100);
+  auto& progress = more.add<ProgressBar>(0.4);
+  volume.on_change([&](int v) { progress.set_fraction(v / 100.0); });
+  auto& list = more.add_stretched<List>(1, List::Selection::Multiple);
+  list.set_columns({{"Colour", 100}, {"Code", 80}});
+  list.set_rows({"Red\t#f00", "Green\t#0f0", "Blue\t#00f", "Black\t#000", "White\t#fff"});
+
+  auto& buttons = win.content().add<Row>();
+  buttons.add_stretched<Label>(1);
+  auto submit = [&] {
+    if (name.text().empty()) return status.set_text("Please give a name."), name.focus();
+    if (age.invalid()) return status.set_text("The age must be 0 to 150."), age.focus();
+    if (height.invalid()) return status.set_text("The height must be 0.30 to 2.80."), height.focus();
+    std::printf("name=%s password=%zu age=%lld height=%.2f country=%s contact=%d news=%d volume=%d colours=%zu\n",
+                name.text().c_str(), password.text().size(), age.value(), height.value(),
+                country.selected_text().c_str(), contact.selected(), news.checked(), volume.value(),
+                list.selection().size());
+    app.exit(0);
+  };
+  buttons.add<Button>("Cancel", [&] { app.exit(1); });
+  buttons.add<Button>("Submit", submit);
+  win.add_shortcut({key::Escape}, [&] { app.exit(1); });
+  win.add_shortcut({key::Return, mod::Ctrl}, submit);
+  win.on_close([&] { return app.exit(1), true; });
+  status.set_text("Tab moves between the fields.");
+  name.focus();
+  return app.run();
+}
