@@ -1,0 +1,197 @@
+// The application layer on the dummy driver: values and callbacks, focus
+// order, menus by keys, the text area's editing with undo and redo on a large
+// text, layout at several sizes, and closing with a hook that may refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "os/os.h"
+#include "tests/support/input.h"
+
+namespace {
+
+using namespace movrala;
+using namespace testsupport;
+
+KeyEvent typed(char c) { return {static_cast<uint32_t>(c), mod::None, static_cast<uint32_t>(c)}; }
+KeyEvent press(uint32_t k, uint32_t m = mod::None) { return {k, m, 0}; }
+
+class Layer : public ::testing::Test {
+ protected:
+  Application app{{.title = "Test", .width = 400, .height = 300, .resizable = true, .depth = 16}};
+  Window& win = app.main_window();
+};
+
+TEST_F(Layer, OpensAtTheSizeAndDepthAsked) {
+  ASSERT_TRUE(app.ok());
+  EXPECT_EQ(app.screen_width(), 400);
+  EXPECT_EQ(app.screen_height(), 300);
+  EXPECT_EQ(win.width(), 400);
+  EXPECT_EQ(win.height(), 300);
+}
+
+TEST_F(Layer, TabAndShiftTabGoThroughEveryFocusableWidgetInOrder) {
+  auto& a = win.content().add<Field>();
+  win.content().add<Label>("not focusable");
+  auto& b = win.content().add<Button>("B");
+  auto& c = win.content().add<List>();
+  auto& d = win.content().add<CheckBox>("D");
+  d.set_enabled(false);
+  const std::vector<Widget*> forward{&a, &b, &c, &a};
+  for (Widget* w : forward) {
+    win.handle_key(press(key::Tab));
+    EXPECT_EQ(win.focus_widget(), w);
+  }
+  win.handle_key(press(key::Tab, mod::Shift));
+  EXPECT_EQ(win.focus_widget(), &c);
+}
+
+TEST_F(Layer, WidgetsOwnTheirValuesAndReportChanges) {
+  int clicks = 0;
+  bool checked = false;
+  long long age = 0;
+  auto& button = win.content().add<Button>("Go", [&] { ++clicks; });
+  auto& box = win.content().add<CheckBox>("Check");
+  box.on_change([&](bool on) { checked = on; });
+  auto& field = win.content().add<IntField>(5, 0, 150);
+  field.on_value([&](long long v) { age = v; });
+  auto& slider = win.content().add<Slider>(50, 0, 100);
+
+  button.focus();
+  win.handle_key(press(key::Space));
+  win.handle_key(press(key::Return));
+  EXPECT_EQ(clicks, 2);
+  box.focus();
+  win.handle_key(press(key::Space));
+  EXPECT_TRUE(checked && box.checked());
+
+  field.focus();
+  win.handle_key(typed('2'));  // "52"
+  EXPECT_EQ(age, 52);
+  win.handle_key(typed('0'));  // "520": out of range, the value stays
+  EXPECT_TRUE(field.invalid());
+  EXPECT_EQ(field.value(), 52);
+  win.handle_key(typed('x'));  // not a digit: not taken
+  EXPECT_EQ(field.text(), "520");
+
+  slider.focus();
+  for (uint32_t k : {key::Right, key::Right, key::Left, key::End}) win.handle_key(press(k));
+  EXPECT_EQ(slider.value(), 100);
+}
+
+TEST_F(Layer, ListKeyboardSelectionSingleAndMultiple) {
+  auto& list = win.content().add<List>(List::Selection::Multiple);
+  list.set_rows({"a", "b", "c", "d"});
+  list.focus();
+  win.handle_key(press(key::Down));        // a
+  win.handle_key(press(key::Down, mod::Shift));  // a, b
+  win.handle_key(press(key::Down, mod::Shift));  // a, b, c
+  EXPECT_EQ(list.selection(), (std::vector<int>{0, 1, 2}));
+  win.handle_key(press(key::End));
+  EXPECT_EQ(list.selection(), (std::vector<int>{3}));
+  EXPECT_EQ(list.current(), 3);
+}
+
+TEST_F(Layer, MenuShortcutsRunTheirItemsAndCheckItemsFlip) {
+  int saved = 0;
+  bool wrap = true;
+  Menu& file = win.menu_bar().add_menu("&File");
+  file.add("&Save", [&] { ++saved; }, "Ctrl+S");
+  MenuItem& off = file.add("&Never", [&] { ++saved; }, "Ctrl+N");
+  off.enabled = false;
+  MenuItem& check = win.menu_bar().add_menu("&View").add_check("&Wrap", true, [&](bool on) { wrap = on; });
+  check.shortcut = Shortcut::parse("Ctrl+W");
+  win.handle_key(press(key::letter('s'), mod::Ctrl));
+  win.handle_key(press(key::letter('n'), mod::Ctrl));
+  win.handle_key(press(key::letter('w'), mod::Ctrl));
+  EXPECT_EQ(saved, 1);
+  EXPECT_FALSE(wrap);
+  EXPECT_FALSE(check.checked);
+  EXPECT_EQ(Shortcut::parse("Ctrl+Shift+F3").text(), "Ctrl+Shift+F3");
+}
+
+TEST_F(Layer, TextAreaEditingTableWithUndoAndRedo) {
+  auto& t = win.content().add<TextArea>();
+  t.focus();
+  struct Step {
+    std::vector<KeyEvent> keys;
+    std::string text;
+  };
+  const Step steps[] = {
+      {{typed('a'), typed('b'), press(key::Return), typed('c')}, "ab\nc"},
+      {{press(key::Up), press(key::End), typed('!')}, "ab!\nc"},
+      {{press(key::Home, mod::Ctrl), press(key::Right, mod::Shift), press(key::Delete)}, "b!\nc"},
+      {{press(key::letter('z'), mod::Ctrl)}, "ab!\nc"},
+      {{press(key::letter('z'), mod::Ctrl)}, "ab\nc"},
+      {{press(key::letter('y'), mod::Ctrl)}, "ab!\nc"},
+      {{press(key::End, mod::Ctrl), press(key::Backspace), press(key::Backspace)}, "ab!"},
+  };
+  for (const Step& s : steps) {
+    for (const KeyEvent& k : s.keys) win.handle_key(k);
+    EXPECT_EQ(t.text(), s.text);
+  }
+}
+
+TEST_F(Layer, TextAreaHoldsAMebibyteWithLineBreaks) {
+  std::string big;
+  while (big.size() < (1u << 20)) big += "line of the large text " + std::to_string(big.size()) + "\n";
+  auto& t = win.content().add<TextArea>(big);
+  t.set_wrap(false);
+  EXPECT_EQ(t.row_count(), static_cast<int>(std::count(big.begin(), big.end(), '\n')) + 1);
+  t.focus();
+  win.handle_key(press(key::End, mod::Ctrl));
+  win.handle_key(typed('Z'));
+  EXPECT_EQ(t.text().size(), big.size() + 1);
+  EXPECT_GT(t.top_row(), 1000);  // scrolled to the end
+  app.refresh();                  // drawn at the end of a mebibyte
+  win.handle_key(press(key::letter('z'), mod::Ctrl));
+  EXPECT_EQ(t.text(), big);
+}
+
+TEST_F(Layer, LayoutFollowsTheWindowSize) {
+  auto& field = win.content().add<Field>();
+  auto& area = win.content().add_stretched<TextArea>(1);
+  auto& row = win.content().add<Row>();
+  auto& ok = row.add<Button>("OK");
+  for (auto [w, h] : {std::pair{400, 300}, {640, 480}, {320, 200}}) {
+    app.resize(w, h);
+    app.refresh();
+    EXPECT_EQ(field.rect().w, w - 2 * Margin);
+    EXPECT_EQ(area.rect().y, field.rect().y + field.rect().h + Spacing);
+    EXPECT_EQ(ok.rect().y + ok.rect().h, h - Margin);  // the row ends at the bottom margin
+  }
+}
+
+TEST_F(Layer, AQuitRequestAsksTheHookWhichMayRefuse) {
+  int asked = 0;
+  bool allow = false;
+  win.on_close([&] { return ++asked, allow; });
+  EventScript script;
+  script.step({quit_event()});
+  EXPECT_TRUE(app.step());  // refused: the program goes on
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(os::APPQUIT, 0) << "the request was taken, not left to answer the next question";
+  allow = true;
+  script.step({quit_event()});
+  EXPECT_FALSE(app.step());
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(Layer, AnInnerWindowClosedByItsOwnCallbackGoesSafely) {
+  Window& inner = app.open_window("Inner", 200, 100);
+  bool refuse = true;
+  inner.on_close([&] { return !refuse; });
+  auto& b = inner.content().add<Button>("Close", [&] { inner.close(); });
+  b.focus();
+  inner.handle_key(press(key::Space));  // refused
+  EXPECT_NE(inner.handle(), 0);
+  refuse = false;
+  inner.handle_key(press(key::Space));  // the window goes while its button's action runs
+  app.refresh();
+  EventScript script;
+  script.step({motion(1, 1)});
+  EXPECT_TRUE(app.step());
+}
+
+}  // namespace
