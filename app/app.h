@@ -623,7 +623,8 @@ class Menu {
  private:
   friend class MenuBar;
   friend class Window;
-  MenuItem* run(int x, int y, bool popup);
+  // Runs the menu; before_action is called once it has closed, before the chosen item's action.
+  MenuItem* run(int x, int y, bool popup, const std::function<void()>& before_action = {});
   /// Runs item's action the way choosing it does (check and option states first).
   void choose(MenuItem& item);
   MenuItem* find(Shortcut s);

@@ -173,12 +173,13 @@ void Menu::choose(MenuItem& item) {
   if (action) action();
 }
 
-MenuItem* Menu::run(int x, int y, bool popup) {
+MenuItem* Menu::run(int x, int y, bool popup, const std::function<void()>& before_action) {
   Lists lists;
   const uint8_t* list = lists.build(*this, 0);
   uint16_t result = 0;
   desktop::EXECUTEMENU(static_cast<int16_t>(x), static_cast<int16_t>(y), list, result,
                        popup ? desktop::MM_POPUP : 0);
+  if (before_action) before_action();
   const auto found = lists.chosen.find(result);
   if (found == lists.chosen.end()) return nullptr;
   auto [owner, item] = found->second;
@@ -251,11 +252,12 @@ void MenuBar::open(size_t i) {
   open_ = static_cast<int>(i);
   redraw();
   if (Application* app = Application::current()) app->refresh();
-  Window* w = window_;
-  menus_[i].second->run(ox + title_x(i), oy + rect_.y + rect_.h, false);
-  // The action may have closed the window; it is destroyed only later, so this stays valid.
-  open_ = -1;
-  if (w) redraw();
+  // The title is shown normal again before the action runs (it may open a dialog).
+  menus_[i].second->run(ox + title_x(i), oy + rect_.y + rect_.h, false, [this] {
+    open_ = -1;
+    redraw();
+    if (Application* app = Application::current()) app->refresh();
+  });
 }
 
 bool MenuBar::key(const KeyEvent& k) {
