@@ -339,7 +339,7 @@ class List : public Widget {
   };
   explicit List(Selection mode = Selection::Single) : mode_(mode) {}
 
-  /// Rows are cells separated by '\t' when the list has columns.
+  /// Rows are cells separated by tab characters when the list has columns.
   void set_rows(std::vector<std::string> rows);
   void add_row(std::string row);
   void set_row(size_t i, std::string row);

@@ -195,3 +195,67 @@ TEST_F(Layer, AnInnerWindowClosedByItsOwnCallbackGoesSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event key_with(SDLKey k, Uint16 ch = 0, SDLMod m = KMOD_NONE) { return key_down(k, m, ch); }
+
+// The dialogs and menus run their own loops on the pump: scripted keys answer them.
+TEST_F(Layer, QuestionsAreAnsweredByKeysAndAQuitRequestCancelsWithoutBeingLost) {
+  EventScript script;
+  script.step({key_with(SDLK_y, 'y')});
+  EXPECT_EQ(ask("Really?"), Answer::Yes);
+  script.step({key_with(SDLK_n, 'n')});
+  EXPECT_EQ(ask("Really?", Buttons::YesNoCancel), Answer::No);
+
+  int asked = 0;
+  win.on_close([&] { return ++asked, false; });
+  script.step({quit_event()});
+  EXPECT_EQ(ask("Save first?", Buttons::YesNoCancel), Answer::Cancel);
+  EXPECT_EQ(asked, 0);
+  script.step({motion(5, 5)});
+  EXPECT_TRUE(app.step()) << "the hook refused";
+  EXPECT_EQ(asked, 1) << "the quit request reached the loop after the question";
+}
+
+TEST_F(Layer, MenusRunByKeys) {
+  std::vector<std::string> chosen;
+  Menu& file = win.menu_bar().add_menu("&File");
+  file.add("&New", [&] { chosen.push_back("new"); });
+  file.add_separator();
+  file.add("&Open", [&] { chosen.push_back("open"); });
+  Menu& sub = file.add_submenu("&Recent");
+  sub.add("one", [&] { chosen.push_back("one"); });
+  win.menu_bar().add_menu("&Edit").add("&Undo", [&] { chosen.push_back("undo"); });
+  EventScript script;
+  // F10 opens the first menu; the second item that can be chosen is Open.
+  script.step({key_with(SDLK_F10)});
+  script.step({key_with(SDLK_DOWN)}).step({key_with(SDLK_DOWN)}).step({key_with(SDLK_RETURN)});
+  // Alt+E opens Edit.
+  script.step({key_with(SDLK_e, 0, KMOD_LALT)});
+  script.step({key_with(SDLK_DOWN)}).step({key_with(SDLK_RETURN)});
+  // Escape closes a menu without a choice.
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_ESCAPE)});
+  script.step({motion(1, 1)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"open", "undo"}));
+}
+
+TEST_F(Layer, TheTextAreaSelectsByMouse) {
+  auto& t = win.content().add<TextArea>("first line\nsecond line");
+  t.set_wrap(false);
+  app.refresh();
+  const Rect r = t.rect();
+  EventScript script;
+  // From the start of the first row to four glyphs into the second, held.
+  script.step({motion(r.x + 5, r.y + 6), button_down(1, r.x + 5, r.y + 6)});
+  script.step({motion(r.x + 30, r.y + 6 + TextArea::LineHeight)});
+  script.step({button_up(1, r.x + 30, r.y + 6 + TextArea::LineHeight)});
+  script.step({motion(r.x + 30, r.y + 6 + TextArea::LineHeight)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_TRUE(t.focused());
+  EXPECT_EQ(t.selection().first, 0u);
+  EXPECT_TRUE(t.selected_text().starts_with("first line\ns")) << t.selected_text();
+}
+
+}  // namespace
