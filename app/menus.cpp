@@ -41,10 +41,26 @@ char mnemonic(std::string_view s) {
   return 0;
 }
 
+// The item text as the toolkit shows it: the mnemonic letter followed by the
+// printer's underline mark.
+std::string marked_label(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      out.push_back(static_cast<uint8_t>(s[++i]) < 32 ? '?' : s[i]);
+      if (s[i] != '&') out.push_back(static_cast<char>(desktop::TEXT_SHORTCUT));
+      continue;
+    }
+    out.push_back(static_cast<uint8_t>(s[i]) < 32 || s[i] == '|' || s[i] == ';' ? '?' : s[i]);
+  }
+  return out;
+}
+
 // The toolkit's lists of one run, and which item each result number stands for.
 struct Lists {
   std::deque<std::vector<uint8_t>> blocks;
   std::map<int, std::pair<Menu*, MenuItem*>> chosen;
+  std::map<const void*, std::map<char, int>> letters;  // per list: mnemonic -> item number
   int next_base = 200;
 
   const uint8_t* build(Menu& menu, int base) {
@@ -54,10 +70,12 @@ struct Lists {
     uint8_t* cursor = block.data();
     block[0] = block[1] = 0xFF;  // an empty list is terminated too
     int k = 0;
+    std::map<char, int> keys;
     for (auto& it : menu.items()) {
       ++k;
       const uint16_t off = it->enabled ? 0 : desktop::MI_DISABLED;
-      std::string text = detail::plain(without_mnemonic(it->text)).c_str();
+      std::string text = marked_label(it->text).substr(0, 200);
+      if (const char c = mnemonic(it->text); c && !keys.contains(c)) keys[c] = k;
       switch (it->kind) {
         case MenuItem::Kind::Separator: desktop::GENERATEMENU(cursor, "", desktop::MI_SEPARATOR); break;
         case MenuItem::Kind::Submenu: {
@@ -78,9 +96,23 @@ struct Lists {
       }
     }
     blocks.push_back(std::move(block));
+    letters[blocks.back().data()] = std::move(keys);
     return blocks.back().data();
   }
 };
+
+// The mnemonic letters of the menus running now, for the toolkit's key hook.
+const Lists* running = nullptr;
+
+bool mnemonic_key(uint32_t key, const void* list, int32_t& item) {
+  if (!running || key > 127) return false;
+  const auto l = running->letters.find(list);
+  if (l == running->letters.end()) return false;
+  const auto it = l->second.find(static_cast<char>(key::letter(static_cast<char>(key))));
+  if (it == l->second.end()) return false;
+  item = it->second;
+  return true;
+}
 
 }  // namespace
 
@@ -177,8 +209,17 @@ MenuItem* Menu::run(int x, int y, bool popup, const std::function<void()>& befor
   Lists lists;
   const uint8_t* list = lists.build(*this, 0);
   uint16_t result = 0;
-  desktop::EXECUTEMENU(static_cast<int16_t>(x), static_cast<int16_t>(y), list, result,
-                       popup ? desktop::MM_POPUP : 0);
+  {
+    // Installed for this run only: a menu of the toolkit's own keeps its behaviour.
+    struct Hook {
+      const Lists* saved_lists = running;
+      desktop::TMENUKEYHOOK saved_hook = desktop::MENU_KEY_CALLBACK;
+      explicit Hook(const Lists& l) { running = &l, desktop::MENU_KEY_CALLBACK = mnemonic_key; }
+      ~Hook() { running = saved_lists, desktop::MENU_KEY_CALLBACK = saved_hook; }
+    } hook(lists);
+    desktop::EXECUTEMENU(static_cast<int16_t>(x), static_cast<int16_t>(y), list, result,
+                         popup ? desktop::MM_POPUP : 0);
+  }
   if (before_action) before_action();
   const auto found = lists.chosen.find(result);
   if (found == lists.chosen.end()) return nullptr;

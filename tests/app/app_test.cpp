@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "desktop/engine/engine.h"
 #include "os/os.h"
 #include "tests/support/input.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 using namespace movrala;
 using namespace testsupport;
+
+bool desktop_key_hook_installed() { return desktop::MENU_KEY_CALLBACK != nullptr; }
 
 KeyEvent typed(char c) { return {static_cast<uint32_t>(c), mod::None, static_cast<uint32_t>(c)}; }
 KeyEvent press(uint32_t k, uint32_t m = mod::None) { return {k, m, 0}; }
@@ -225,7 +228,7 @@ TEST_F(Layer, MenusRunByKeys) {
   file.add_separator();
   file.add("&Open", [&] { chosen.push_back("open"); });
   Menu& sub = file.add_submenu("&Recent");
-  sub.add("one", [&] { chosen.push_back("one"); });
+  sub.add("&One", [&] { chosen.push_back("one"); });
   win.menu_bar().add_menu("&Edit").add("&Undo", [&] { chosen.push_back("undo"); });
   EventScript script;
   // F10 opens the first menu; the second item that can be chosen is Open.
@@ -234,11 +237,15 @@ TEST_F(Layer, MenusRunByKeys) {
   // Alt+E opens Edit.
   script.step({key_with(SDLK_e, 0, KMOD_LALT)});
   script.step({key_with(SDLK_DOWN)}).step({key_with(SDLK_RETURN)});
+  // Items' mnemonic letters: R opens Recent, O there chooses One, N in File chooses New.
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_r, 'r')}).step({key_with(SDLK_o, 'o')});
+  script.step({key_with(SDLK_f, 0, KMOD_LALT)}).step({key_with(SDLK_n, 'n')});
   // Escape closes a menu without a choice.
   script.step({key_with(SDLK_F10)}).step({key_with(SDLK_ESCAPE)});
   script.step({motion(1, 1)});
   while (script.steps_left() > 0) app.step();
-  EXPECT_EQ(chosen, (std::vector<std::string>{"open", "undo"}));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"open", "undo", "one", "new"}));
+  EXPECT_EQ(desktop_key_hook_installed(), false) << "the layer's key hook is installed only while its menus run";
 }
 
 TEST_F(Layer, TheTextAreaSelectsByMouse) {
