@@ -266,6 +266,12 @@ void MenuBar::draw(int ox, int oy) {
   const int x1 = ox + rect_.x, y1 = oy + rect_.y, x2 = x1 + rect_.w - 1, y2 = y1 + rect_.h - 1;
   gravlin::DRAWBARCLIP(x1, y1, x2, y2, desktop::MENUCOLOR);
   desktop::SUBLIGHTH(x1, x2, y2, 40);
+  // The titles' letters are always underlined, whatever the window's own setting.
+  struct Underlined {
+    bool saved = desktop::SHOWSHORTCUTS;
+    Underlined() { desktop::SHOWSHORTCUTS = true; }
+    ~Underlined() { desktop::SHOWSHORTCUTS = saved; }
+  } underlined;
   for (size_t i = 0; i < menus_.size(); ++i) {
     const std::string& t = menus_[i].first;
     const int x = ox + title_x(i);
