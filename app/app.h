@@ -394,6 +394,8 @@ class Image : public Widget {
  public:
   /// Empty when the file cannot be read: the widget then draws a frame.
   explicit Image(const std::filesystem::path& bmp);
+  /// An image from pixels, row by row from the top; fewer pixels than width * height leave it empty.
+  Image(int width, int height, const std::vector<Colour>& pixels);
   bool loaded() const { return !data_.empty(); }
   Size preferred() const override;
   void draw(int ox, int oy) override;

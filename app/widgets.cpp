@@ -726,6 +726,26 @@ Image::Image(const std::filesystem::path& bmp) {
   }
 }
 
+Image::Image(int width, int height, const std::vector<Colour>& pixels) {
+  if (width < 1 || height < 1 || width > desktop::ICONMAXSIDE || height > desktop::ICONMAXSIDE ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
+  data_.assign(desktop::BMPPIXELOFFSET, 0);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) data_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  data_[0] = 'B', data_[1] = 'M';
+  put(desktop::BMPWIDTHOFFSET, static_cast<uint32_t>(width));
+  put(desktop::BMPHEIGHTOFFSET, static_cast<uint32_t>(height));
+  data_[desktop::BMPBITSOFFSET] = 24;
+  // Rows bottom-up, blue, green, red.
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const Colour& c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      data_.insert(data_.end(), {c.b, c.g, c.r});
+    }
+}
+
 Size Image::preferred() const {
   if (data_.empty()) return {32, 32};
   auto word = [&](size_t at) { return data_[at] | data_[at + 1] << 8; };

@@ -39,6 +39,18 @@ int main() {
   auto& list = more.add_stretched<List>(1, List::Selection::Multiple);
   list.set_columns({{"Colour", 100}, {"Code", 80}});
   list.set_rows({"Red\t#f00", "Green\t#0f0", "Blue\t#00f", "Black\t#000", "White\t#fff"});
+  auto& look = more.add<Row>();
+  std::vector<Colour> ramp;  // a 48 x 16 ramp from blue to orange
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 48; ++x) ramp.push_back({static_cast<uint8_t>(x * 5), 100, static_cast<uint8_t>(240 - x * 5)});
+  look.add<Image>(48, 16, ramp);
+  auto& chosen = look.add<Label>("No colour chosen");
+  look.add<Button>("Colour...", [&] {
+    if (const auto c = choose_colour({0, 0, 0})) chosen.set_text("Chosen: " + std::to_string(c->r) + "," +
+                                                                 std::to_string(c->g) + "," + std::to_string(c->b));
+  });
+  more.add<Label>("Comments:");
+  auto& comments = more.add_stretched<TextArea>(1);
 
   auto& buttons = win.content().add<Row>();
   buttons.add_stretched<Label>(1);
@@ -50,6 +62,7 @@ int main() {
                 name.text().c_str(), password.text().size(), age.value(), height.value(),
                 country.selected_text().c_str(), contact.selected(), news.checked(), volume.value(),
                 list.selection().size());
+    if (!comments.text().empty()) std::printf("comments=%s\n", comments.text().c_str());
     app.exit(0);
   };
   buttons.add<Button>("Cancel", [&] { app.exit(1); });
