@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "desktop/engine/engine.h"
+#include "gravlin/gravlin.h"
 #include "os/os.h"
 #include "tests/support/input.h"
 
@@ -263,6 +264,40 @@ TEST_F(Layer, TheTextAreaSelectsByMouse) {
   EXPECT_TRUE(t.focused());
   EXPECT_EQ(t.selection().first, 0u);
   EXPECT_TRUE(t.selected_text().starts_with("first line\ns")) << t.selected_text();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layer, ADropDownOpensFromTheKeyboardAndTakesTheChoice) {
+  int told = -1;
+  auto& d = win.content().add<DropDown>(std::vector<std::string>{"one", "two", "three"});
+  d.on_change([&](int i) { told = i; });
+  d.focus();
+  EventScript script;
+  script.step({key_with(SDLK_SPACE, ' ')});
+  script.step({key_with(SDLK_DOWN)}).step({key_with(SDLK_DOWN)}).step({key_with(SDLK_DOWN)}).step({key_with(SDLK_RETURN)});
+  script.step({motion(1, 1)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_EQ(d.selected(), 2);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(d.selected_text(), "three");
+}
+
+TEST_F(Layer, AnImageFromPixelsIsDrawnAtItsPlace) {
+  const std::vector<Colour> pixels{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  auto& image = win.content().add_at<Image>({20, 30, 2, 2}, 2, 2, pixels);
+  EXPECT_EQ(image.preferred().w, 2);
+  app.refresh();
+  for (int i = 0; i < 4; ++i) {
+    uint8_t r, g, b;
+    gravlin::UNPACKRGB(gravlin::GETPIXEL16(20 + i % 2, 30 + i / 2), r, g, b);
+    const Colour want = pixels[static_cast<size_t>(i)];
+    EXPECT_NEAR(r, want.r, 8) << i;
+    EXPECT_NEAR(g, want.g, 8) << i;
+    EXPECT_NEAR(b, want.b, 8) << i;
+  }
 }
 
 }  // namespace
