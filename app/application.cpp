@@ -388,7 +388,11 @@ Window* Application::active_window() {
 void Application::draw_dirty() {
   auto paint = [](Window& w) {
     if (!w.dirty_ || !w.handle_) return;
-    if (w.layout_pending_) w.relayout();
+    if (w.layout_pending_) {
+      w.relayout();
+      // An inner window opens with its first widget focused, as dialogs do.
+      if (!w.main_ && !w.focus_) w.focus_next();
+    }
     w.dirty_ = false;
     desktop::REDRAWWINDOW(w.handle_);
   };

@@ -54,6 +54,7 @@ int main() {
 
   auto& buttons = win.content().add<Row>();
   buttons.add_stretched<Label>(1);
+  // An inner window: moved by its title, closed by its button, its close box or Escape.
   auto submit = [&] {
     if (name.text().empty()) return status.set_text("Please give a name."), name.focus();
     if (age.invalid()) return status.set_text("The age must be 0 to 150."), age.focus();
@@ -65,6 +66,11 @@ int main() {
     if (!comments.text().empty()) std::printf("comments=%s\n", comments.text().c_str());
     app.exit(0);
   };
+  buttons.add<Button>("About...", [&] {
+    Window& about = app.open_window("About Form", 260, 90, true);
+    about.content().add<Label>("Every widget of the application layer.");
+    about.content().add<Button>("Close", [&about] { about.close(); });
+  });
   buttons.add<Button>("Cancel", [&] { app.exit(1); });
   buttons.add<Button>("Submit", submit);
   win.add_shortcut({key::Escape}, [&] { app.exit(1); });

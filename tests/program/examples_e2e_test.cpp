@@ -112,6 +112,7 @@ TEST_P(Example, FormChecksItsEntriesAndTabReachesEveryField) {
   key("Tab");                      // the contact options
   key("Down");                     // Telephone
   press(24, 268);  // the newsletter box, off by the mouse
+  key("Tab");                      // About
   key("Tab");                      // Cancel
   key("Tab");                      // Submit
   key("space");
