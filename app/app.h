@@ -744,6 +744,7 @@ class Application {
   ~Application();
   bool ok() const { return ok_; }
 
+  /// The program's own window; there is one only when ok().
   Window& main_window() { return *main_; }
   /// A new inner window of the given client size, centred; modal ones take all input until closed.
   Window& open_window(std::string title, int width, int height, bool modal = false);

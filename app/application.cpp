@@ -95,6 +95,12 @@ bool track(Window& w, const std::function<void(int, int)>& f) {
 
 std::string font_path() { return std::string(desktop::FINDFONTFILE().view()); }
 
+namespace {
+// The fonts every window draws with: the one place that changes when the
+// framework carries a font of its own.
+bool load_font() { return desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font_path())); }
+}  // namespace
+
 // ------------------------------------------------------------- widgets
 
 Widget::~Widget() {
@@ -311,7 +317,7 @@ void Window::handle_key(const KeyEvent& k) {
 
 Application::Application(Options options) : options_(std::move(options)) {
   current_ = this;
-  if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font_path()))) {
+  if (!load_font()) {
     std::fprintf(stderr, "%s: cannot find the font file movra.fnt\n", options_.title.c_str());
     return;
   }

@@ -302,7 +302,7 @@ void TextArea::press(int x, int y, bool doubleclick) {
     while (word(e)) ++e;
     return select(s, e);
   }
-  move_to(p, os::ISSHIFTPRESSED());
+  move_to(p, (detail::mods_of(os::KEYHELDMODIFIER) & mod::Shift) != 0);
   detail::track(*window_, [&](int px, int py) {
     const size_t q = at(px, py);
     if (q != cursor_) move_to(q, true);

@@ -677,7 +677,8 @@ void List::press(int x, int y, bool doubleclick) {
   }
   const int row = top_ + (y - rect_.y - 2 - header_height()) / RowHeight;
   if (y - rect_.y - 2 < header_height() || row >= n) return;
-  const bool shift = os::ISSHIFTPRESSED(), ctrl = os::ISCTRLPRESSED();
+  const uint32_t held = detail::mods_of(os::KEYHELDMODIFIER);
+  const bool shift = (held & mod::Shift) != 0, ctrl = (held & mod::Ctrl) != 0;
   if (doubleclick && row == current_) {
     if (activated_) activated_(row);
     return;

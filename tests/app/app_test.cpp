@@ -301,3 +301,32 @@ TEST_F(Layer, AnImageFromPixelsIsDrawnAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Layer, ListSelectionByMouseWithControlAndShift) {
+  auto& list = win.content().add<List>(List::Selection::Multiple);
+  list.set_rows({"a", "b", "c", "d", "e"});
+  app.refresh();
+  const Rect r = list.rect();
+  auto row_y = [&](int i) { return r.y + 2 + i * List::RowHeight + 4; };
+  EventScript script;
+  const int x = r.x + 10;
+  script.step({motion(x, row_y(1)), button_down(1, x, row_y(1))}).step({button_up(1, x, row_y(1))});
+  script.step({key_down(SDLK_LCTRL)});  // as SDL reports it: with the state before the press
+  script.step({motion(x, row_y(3)), button_down(1, x, row_y(3))}).step({button_up(1, x, row_y(3))});
+  script.step({key_up(SDLK_LCTRL)});
+  script.step({key_down(SDLK_LSHIFT)});
+  script.step({motion(x, row_y(4)), button_down(1, x, row_y(4))}).step({button_up(1, x, row_y(4))});
+  script.step({key_up(SDLK_LSHIFT)});
+  std::vector<std::vector<int>> seen;
+  while (script.steps_left() > 0) {
+    app.step();
+    seen.push_back(list.selection());
+  }
+  EXPECT_EQ(seen[1], (std::vector<int>{1}));
+  EXPECT_EQ(seen[4], (std::vector<int>{1, 3})) << "Ctrl adds a row";
+  EXPECT_EQ(list.selection(), (std::vector<int>{3, 4})) << "Shift extends from the last row clicked";
+}
+
+}  // namespace

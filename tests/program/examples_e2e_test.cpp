@@ -121,6 +121,30 @@ TEST_P(Example, FormChecksItsEntriesAndTabReachesEveryField) {
             "name=Ada password=6 age=36 height=1.75 country=Sweden contact=1 news=0 volume=40 colours=0\n");
 }
 
+// The same form by the mouse: the drop-down, an option, the page tab, the
+// slider, rows of the list with Ctrl, the text area and the button.
+TEST_P(Example, FormWorksByTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(start("form"));
+  ASSERT_NO_FATAL_FAILURE(wait_for("Form"));
+  type("Bo");
+  press(300, 151);  // the country's drop-down opens under it
+  press(150, 218);  // its fourth row: Finland
+  press(40, 214);   // Telephone
+  press(90, 18);    // the "More" page
+  press(543, 73);   // the slider's right end
+  press(40, 140);   // the list's first row, Red
+  server.tool({"xdotool", "keydown", "ctrl"});
+  press(40, 170);   // and Blue with Ctrl
+  server.tool({"xdotool", "keyup", "ctrl"});
+  press(100, 300);  // the comments
+  type("Hi");
+  press(510, 400);  // Submit
+  EXPECT_EQ(program->wait_exit(kEnd), 0) << program->errors();
+  EXPECT_EQ(program->output(),
+            "name=Bo password=0 age=30 height=1.75 country=Finland contact=1 news=1 volume=100 colours=2\n"
+            "comments=Hi\n");
+}
+
 TEST_P(Example, NotesSavesAsksBeforeQuittingWithChangesAndFollowsResizing) {
   const std::string file = folder.file("shop.notes");
   ASSERT_NO_FATAL_FAILURE(start("notes", {file}));
