@@ -122,7 +122,11 @@ class Widget {
   virtual bool key(const KeyEvent&) { return false; }   ///< true when taken
   virtual void press(int x, int y, bool doubleclick);   ///< client coordinates; focuses when focusable
   virtual void wheel(int) {}
+  /// A right-button press (client coordinates); the editing widgets show their menu.
+  virtual void context(int, int) {}
   virtual void visit(const std::function<void(Widget&)>& f) { f(*this); }
+  /// The innermost widget at (x, y), nil when it is outside.
+  virtual Widget* at(int x, int y) { return rect_.contains(x, y) ? this : nullptr; }
   void attach(Window* w);
   /// Asks the window to lay its widgets out again before it is drawn next.
   void relayout_window();
@@ -228,6 +232,7 @@ class Field : public Widget {
   void draw(int ox, int oy) override;
   bool key(const KeyEvent& k) override;
   void press(int x, int y, bool doubleclick) override;
+  void context(int x, int y) override;
 
  protected:
   /// Whether the text may take c (number fields narrow it).
@@ -447,6 +452,7 @@ class Container : public Widget {
   void draw(int ox, int oy) override;
   void visit(const std::function<void(Widget&)>& f) override;
   void press(int x, int y, bool doubleclick) override;
+  Widget* at(int x, int y) override;
   /// Lays the children out in rect(); containers differ only in this.
   virtual void layout() {}
 
@@ -519,6 +525,7 @@ class Tabs : public Widget {
   bool key(const KeyEvent& k) override;
   void press(int x, int y, bool doubleclick) override;
   void visit(const std::function<void(Widget&)>& f) override;
+  Widget* at(int x, int y) override;
 
   static constexpr int StripHeight = 22;
 
@@ -569,6 +576,7 @@ class TextArea : public Widget {
   bool key(const KeyEvent& k) override;
   void press(int x, int y, bool doubleclick) override;
   void wheel(int d) override;
+  void context(int x, int y) override;
 
  private:
   struct Edit;
@@ -707,6 +715,7 @@ class Window {
   void draw(int x1, int y1, int x2, int y2);
   void press(int x, int y, bool doubleclick);
   void forget(Widget* w);
+  Widget* widget_at(int x, int y);
 
  public:
   /// Called by the toolkit's redraw with the client rectangle on screen.
@@ -775,6 +784,8 @@ class Application {
   void bury_closed();
   void handle_press();
   void handle_keys();
+  // Hands the pointer's spot to the widget under it (wheel, right button).
+  void handle_pointer(const std::function<void(Widget&, int, int)>& f);
   bool handle_quit();
   Window* window_of(uint16_t h);
   Window* active_window();

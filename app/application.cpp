@@ -301,6 +301,12 @@ void Window::press(int x, int y, bool doubleclick) {
   if (content_->rect().contains(x, y)) content_->press(x, y, doubleclick);
 }
 
+Widget* Window::widget_at(int x, int y) {
+  if (menu_bar_ && menu_bar_->rect().contains(x, y)) return menu_bar_.get();
+  if (status_ && status_->rect().contains(x, y)) return status_.get();
+  return content_->at(x, y);
+}
+
 void Window::handle_key(const KeyEvent& k) {
   if (k.key == key::Tab && !(k.mods & (mod::Ctrl | mod::Alt))) return focus_next((k.mods & mod::Shift) != 0);
   if (focus_ && focus_->key(k)) return;
@@ -461,6 +467,16 @@ void Application::handle_press() {
   w->press(mx - ox, my - oy, doubleclick);
 }
 
+void Application::handle_pointer(const std::function<void(Widget&, int, int)>& f) {
+  Window* w = window_of(desktop::WINDOWINSIDE(os::MOUSEX, os::MOUSEY));
+  if (!w) w = main_.get();
+  Window* active = active_window();
+  if (active->modal_ && w != active) return;
+  int ox, oy;
+  detail::client_origin(*w, ox, oy);
+  if (Widget* target = w->widget_at(os::MOUSEX - ox, os::MOUSEY - oy)) f(*target, os::MOUSEX - ox, os::MOUSEY - oy);
+}
+
 void Application::handle_keys() {
   while (os::ISKEYPRESSED() && !exit_status_) {
     uint32_t sym, unicode, mods;
@@ -489,10 +505,8 @@ bool Application::step() {
     handle_press();
     bury_closed();
     handle_keys();
-    if (os::MOUSEWHEEL != 0) {
-      Window* w = active_window();
-      if (w->focus_) w->focus_->wheel(os::MOUSEWHEEL);
-    }
+    if (os::MOUSEWHEEL != 0) handle_pointer([](Widget& w, int, int) { w.wheel(os::MOUSEWHEEL); });
+    if (mouse::BUTTONNEWPRESS(3)) handle_pointer([](Widget& w, int x, int y) { w.context(x, y); });
   }
   bury_closed();
   draw_dirty();

@@ -40,6 +40,13 @@ void Container::press(int x, int y, bool doubleclick) {
     if ((*it)->rect().contains(x, y)) return (*it)->press(x, y, doubleclick);
 }
 
+Widget* Container::at(int x, int y) {
+  if (!rect_.contains(x, y)) return nullptr;
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+    if (Widget* w = (*it)->at(x, y)) return w;
+  return this;
+}
+
 // ----------------------------------------------------------- rows, columns
 
 Size Box::preferred() const {
@@ -246,6 +253,13 @@ void Tabs::press(int x, int y, bool doubleclick) {
     return;
   }
   if (!pages_.empty()) pages_[static_cast<size_t>(current_)]->press(x, y, doubleclick);
+}
+
+Widget* Tabs::at(int x, int y) {
+  if (!rect_.contains(x, y)) return nullptr;
+  if (y >= rect_.y + StripHeight && !pages_.empty())
+    if (Widget* w = pages_[static_cast<size_t>(current_)]->at(x, y)) return w;
+  return this;
 }
 
 void Tabs::visit(const std::function<void(Widget&)>& f) {

@@ -270,6 +270,16 @@ bool TextArea::key(const KeyEvent& k) {
   return false;
 }
 
+namespace detail {
+void editing_menu(Widget& w, bool can_undo);
+}
+
+void TextArea::context(int, int) {
+  if (!enabled_) return;
+  focus();
+  detail::editing_menu(*this, true);
+}
+
 void TextArea::wheel(int d) {
   top_ = std::clamp(top_ - 3 * d, 0, std::max(0, row_count() - visible_rows()));
   redraw();

@@ -325,6 +325,32 @@ void Field::press(int x, int, bool doubleclick) {
   });
 }
 
+namespace detail {
+// The editing menu under the pointer: its items call the widget's own keys,
+// so the menu and the keyboard cannot disagree.
+void editing_menu(Widget& w, bool can_undo) {
+  Menu m;
+  auto send = [&w](char c, uint32_t mods = mod::Ctrl) { return [&w, c, mods] { w.key({key::letter(c), mods, 0}); }; };
+  if (can_undo) {
+    m.add("&Undo", send('z'), "Ctrl+Z");
+    m.add("&Redo", send('y'), "Ctrl+Y");
+    m.add_separator();
+  }
+  m.add("Cu&t", send('x'), "Ctrl+X");
+  m.add("&Copy", send('c'), "Ctrl+C");
+  m.add("&Paste", send('v'), "Ctrl+V");
+  m.add_separator();
+  m.add("Select &all", send('a'), "Ctrl+A");
+  m.popup(os::MOUSEX, os::MOUSEY);
+}
+}  // namespace detail
+
+void Field::context(int, int) {
+  if (!enabled_) return;
+  focus();
+  detail::editing_menu(*this, false);
+}
+
 // ------------------------------------------------------- number fields
 
 IntField::IntField(long long value, long long minimum, long long maximum)

@@ -330,3 +330,24 @@ TEST_F(Layer, ListSelectionByMouseWithControlAndShift) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel scrolls what lies under the pointer, focused or not.
+TEST_F(Layer, TheWheelScrollsTheWidgetUnderThePointer) {
+  auto& field = win.content().add<Field>();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "row " + std::to_string(i) + "\n";
+  auto& area = win.content().add_stretched<TextArea>(1, text);
+  field.focus();
+  app.refresh();
+  const Rect r = area.rect();
+  EventScript script;
+  script.step({motion(r.x + 20, r.y + 20), button_down(5, r.x + 20, r.y + 20), button_up(5, r.x + 20, r.y + 20)});
+  script.step({motion(r.x + 21, r.y + 20)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_EQ(area.top_row(), 3);
+  EXPECT_EQ(win.focus_widget(), &field) << "the wheel does not move the focus";
+}
+
+}  // namespace
