@@ -24,11 +24,12 @@ void after_dialog() {
   }
 }
 
-// The toolkit's queries know ';' as a line break.
-desktop::SHORTSTRING query_text(std::string_view text) {
+// Line breaks as the toolkit's questions take them: ';' where they show
+// several lines, a space where they show one.
+desktop::SHORTSTRING query_text(std::string_view text, bool lines = true) {
   std::string t(text);
   for (char& c : t)
-    if (c == '\n') c = ';';
+    if (c == '\n') c = lines ? ';' : ' ';
   return detail::plain(t);
 }
 
@@ -37,7 +38,11 @@ void fill_masks(const std::vector<Filter>& filters) {
   desktop::FILEMASK[0] = desktop::FILEMASK[1] = 0xFF;
   const uint8_t* end = desktop::FILEMASK + desktop::FM_MENUSIZE - 260;
   auto item = [&](const std::string& pattern, const std::string& name) {
-    if (cursor < end) desktop::GENERATEMENU(cursor, pattern.substr(0, 60) + "\t" + std::string(detail::plain(name).view()), 0);
+    // After the tab the printer reads the distance to the description.
+    constexpr char DESCRIPTIONAT = 72;
+    if (cursor < end)
+      desktop::GENERATEMENU(cursor, pattern.substr(0, 60) + "\t" + DESCRIPTIONAT + std::string(detail::plain(name).view()),
+                            0);
   };
   // One mask per pattern: the chooser lists one pattern at a time.
   for (const Filter& f : filters)
@@ -74,7 +79,7 @@ Answer ask(std::string_view text, Buttons buttons) {
     case Buttons::Ok: message(text); return Answer::Ok;
     case Buttons::YesNo: a = desktop::QUERY(query_text(text)) ? Answer::Yes : Answer::No; break;
     case Buttons::YesNoCancel: {
-      const uint8_t r = desktop::QUERY2(query_text(text));
+      const uint8_t r = desktop::QUERY2(query_text(text, false));
       a = r == 1 ? Answer::Yes : r == 2 ? Answer::No : Answer::Cancel;
       break;
     }

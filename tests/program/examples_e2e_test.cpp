@@ -186,6 +186,42 @@ TEST_P(Example, NotesSavesAsksBeforeQuittingWithChangesAndFollowsResizing) {
   EXPECT_EQ(read_file(file), "Shopping\nMilk\n..Bread\n.\nNew note 2\n.\n");
 }
 
+// Open and save as through the file chooser, which opens at (70, 50) over
+// the window: its name field, its first file row and its OK button.
+TEST_P(Example, NotesOpensAndSavesAsThroughTheFileChooser) {
+  {
+    std::ofstream(folder.file("list.notes")) << "Groceries\nEggs\n.\nWork\nReport\n.\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(start("notes"));
+  ASSERT_NO_FATAL_FAILURE(wait_for("Untitled - Notes"));
+  key("ctrl+o");
+  press(115, 138);  // list.notes, under ".."
+  press(330, 83);   // OK
+  ASSERT_TRUE(server.wait_for_window("list.notes - Notes", 3000ms)) << program->errors();
+
+  key("alt+f");
+  key("a");         // Save as...
+  press(200, 83);   // the name field, its text selected
+  type("copy.notes");
+  key("Return");
+  press(330, 83);   // OK
+  ASSERT_TRUE(server.wait_for_window("copy.notes - Notes", 3000ms));
+  EXPECT_EQ(read_file(folder.file("copy.notes")), read_file(folder.file("list.notes")));
+
+  key("Tab");  // the text area (the title field had the focus)
+  type("s");
+  key("alt+f");
+  key("a");         // Save as... the same name: the chooser asks before replacing
+  key("Return");    // OK (the chooser opens where it was last, so by the key)
+  key("n");         // No: the chooser again
+  EXPECT_EQ(read_file(folder.file("copy.notes")), read_file(folder.file("list.notes"))) << "replaced after No";
+  key("Return");
+  key("y");         // Yes: replaced
+  EXPECT_EQ(read_file(folder.file("copy.notes")), "Groceries\nsEggs\n.\nWork\nReport\n.\n");
+  key("ctrl+q");
+  EXPECT_EQ(program->wait_exit(kEnd), 0) << program->errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Example, ::testing::Values(16, 24),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "bits"; });
 
