@@ -348,7 +348,16 @@ void TextArea::draw(int ox, int oy) {
       std::string row = text_.substr(s, visible_end - s);
       for (char& c : row)
         if (c == '\t') c = ' ';
-      detail::print(x, y, row, ink);
+      // Before, inside and after the selection; the selected part in the field's colour on its bar.
+      const std::string_view shown(row);
+      const size_t from = std::clamp(a, s, visible_end) - s, to = std::clamp(b, s, visible_end) - s;
+      int px = x;
+      const std::pair<std::string_view, uint32_t> parts[] = {
+          {shown.substr(0, from), ink}, {shown.substr(from, to - from), desktop::EDITBACK}, {shown.substr(to), ink}};
+      for (const auto& [part, colour] : parts) {
+        detail::print(px, y, part, colour);
+        px += detail::text_width(part);
+      }
     }
     if (focused()) {
       const int r = row_of(cursor_);
