@@ -37,8 +37,9 @@ bool SETSCREENMODE(const char* caption, int32_t x, int32_t y, int32_t width, int
                    int32_t seventh, bool reinit);
 void EXITSCREENMODE();
 // SETSCREENMODE flag: the window manager may resize the program's window; the
-// pump then reports the new size in APPRESIZEW / APPRESIZEH.
-inline constexpr uint32_t SCREENRESIZABLE = 0x10;
+// pump then reports the new size in APPRESIZEW / APPRESIZEH. SDL's own value,
+// which differs between SDL builds.
+extern const uint32_t SCREENRESIZABLE;
 // Bits per pixel the next SETSCREENMODE asks for; 0 (the start) takes the
 // display's own depth. Applications.
 extern int32_t SCREENDEPTHREQUEST;

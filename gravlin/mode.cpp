@@ -97,7 +97,7 @@ bool USESURFACE(SDL_Surface* surface) {
   return true;
 }
 
-static_assert(SCREENRESIZABLE == SDL_RESIZABLE);
+constinit const uint32_t SCREENRESIZABLE = SDL_RESIZABLE;
 constinit int32_t SCREENDEPTHREQUEST = 0;
 
 void SETCAPTION(const char* caption) {
