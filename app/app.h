@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "theme/theme.h"
+
 namespace movrala {
 
 class Application;
@@ -78,8 +80,8 @@ struct Size {
   int w = 0, h = 0;
 };
 
-/// Spacing the layouts keep between widgets and along a window's edge.
-inline constexpr int Spacing = 6, Margin = 8;
+/// Spacing the layouts keep between widgets and along a window's edge: the theme's.
+inline constexpr int Spacing = theme::SPACING, Margin = theme::MARGIN;
 
 // ------------------------------------------------------------------ widgets
 
