@@ -139,7 +139,7 @@ SDL_Surface* open_video_mode(int32_t width, int32_t height, uint32_t flags) {
 #ifdef __EMSCRIPTEN__
   return os::web::OPENCANVAS(width, height, flags);
 #else
-  return SDL_SetVideoMode(width, height, 0, flags);
+  return SDL_SetVideoMode(width, height, SCREENDEPTHREQUEST, flags);
 #endif
 }
 
@@ -167,6 +167,13 @@ bool USESURFACE(SDL_Surface* surface) {
   if (BITSPERPIXEL == 8) SETSCREENPALETTE();
   build_dither_tables();
   return true;
+}
+
+constinit const uint32_t SCREENRESIZABLE = SDL_RESIZABLE;
+constinit int32_t SCREENDEPTHREQUEST = 0;
+
+void SETCAPTION(const char* caption) {
+  if (caption) SDL_WM_SetCaption(caption, nullptr);
 }
 
 bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t height, uint32_t flags, int32_t,
