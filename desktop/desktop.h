@@ -65,6 +65,13 @@ bool CACHETRUETYPEFONT(const SHORTSTRING& name);
 // the fonts are used; the glyph images are not copied. False, with the table
 // as it was, when a size is negative or a glyph image lies outside its font's data.
 bool CACHETRUETYPEFONT(const void* image);
+// The same from an image of size bytes, checked as strictly as a file: false,
+// with the table as it was, when anything in it lies outside those bytes.
+bool CACHETRUETYPEFONT(const void* image, size_t size);
+// Loads the toolkit's default font, which the library carries built in (the
+// same fonts as the movra.fnt the build makes): what every program loads at
+// start, wherever it was installed or started from.
+bool CACHEDEFAULTFONT();
 // A literal name is a file name, not a memory image.
 inline bool CACHETRUETYPEFONT(const char* name) { return CACHETRUETYPEFONT(SHORTSTRING(name)); }
 // Glyph images of earlier file loads stay allocated (a copy of an older table

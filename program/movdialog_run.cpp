@@ -99,9 +99,8 @@ class TSCREEN {
  public:
   // The font first: the dialog's size comes from its texts.
   bool load_font() {
-    const SHORTSTRING font = FINDFONTFILE();
-    if (font.empty() || !CACHETRUETYPEFONT(font)) {
-      std::fprintf(stderr, "movdialog: cannot find the font file movra.fnt\n");
+    if (!CACHEDEFAULTFONT()) {
+      std::fprintf(stderr, "movdialog: the built-in font does not load\n");
       return false;
     }
     font_ = true;

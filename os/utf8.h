@@ -1,0 +1,114 @@
+// UTF-8, the framework's text encoding. Every byte string reads as a row of
+// characters: a valid UTF-8 sequence is one character; any byte that does not
+// start one (a lone byte 0x80..0xFF, an overlong or truncated sequence, a
+// surrogate, a code point above U+10FFFF) is the Latin-1 character of that
+// byte, so Latin-1 text written before reads as it did.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace os {
+
+inline constexpr uint32_t UTF8REPLACEMENT = 0xFFFD;  // encoded in place of what has no UTF-8 form
+inline constexpr uint32_t UTF8LARGEST = 0x10FFFF;
+
+// One character of a string: its code point and the bytes it takes (1 for a
+// byte taken as Latin-1).
+struct TUTF8CHAR {
+  uint32_t CODE;
+  int32_t SIZE;
+};
+
+namespace utf8_detail {
+// The payload of a continuation byte at s[i], or -1 when there is none.
+constexpr int32_t tail(const char* s, int32_t n, int32_t i) {
+  if (i >= n) return -1;
+  const auto b = static_cast<uint8_t>(s[i]);
+  return (b & 0xC0) == 0x80 ? b & 0x3F : -1;
+}
+}  // namespace utf8_detail
+
+// The character starting at s[i], 0 <= i < n.
+constexpr TUTF8CHAR UTF8DECODE(const char* s, int32_t n, int32_t i) {
+  using utf8_detail::tail;
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  if (b0 < 0xC2 || b0 > 0xF4) return {b0, 1};  // ASCII, a lone continuation, an overlong lead, no lead
+  const int32_t c1 = tail(s, n, i + 1);
+  if (c1 < 0) return {b0, 1};
+  if (b0 < 0xE0) return {static_cast<uint32_t>(b0 & 0x1F) << 6 | static_cast<uint32_t>(c1), 2};
+  // The second byte's range rules out overlong forms, surrogates and code
+  // points beyond U+10FFFF.
+  if ((b0 == 0xE0 && c1 < 0x20) || (b0 == 0xED && c1 >= 0x20) || (b0 == 0xF0 && c1 < 0x10) ||
+      (b0 == 0xF4 && c1 >= 0x10))
+    return {b0, 1};
+  const int32_t c2 = tail(s, n, i + 2);
+  if (c2 < 0) return {b0, 1};
+  if (b0 < 0xF0)
+    return {static_cast<uint32_t>(b0 & 0x0F) << 12 | static_cast<uint32_t>(c1) << 6 | static_cast<uint32_t>(c2), 3};
+  const int32_t c3 = tail(s, n, i + 3);
+  if (c3 < 0) return {b0, 1};
+  return {static_cast<uint32_t>(b0 & 0x07) << 18 | static_cast<uint32_t>(c1) << 12 | static_cast<uint32_t>(c2) << 6 |
+              static_cast<uint32_t>(c3),
+          4};
+}
+constexpr TUTF8CHAR UTF8DECODE(std::string_view s, int32_t i) {
+  return UTF8DECODE(s.data(), static_cast<int32_t>(s.size()), i);
+}
+
+// The UTF-8 form of code (1 to 4 bytes into out); a surrogate or a value
+// beyond U+10FFFF gives the form of U+FFFD. Returns the byte count.
+constexpr int32_t UTF8ENCODE(uint32_t code, char (&out)[4]) {
+  if ((code >= 0xD800 && code <= 0xDFFF) || code > UTF8LARGEST) code = UTF8REPLACEMENT;
+  auto put = [&](int32_t k, uint32_t v) { out[k] = static_cast<char>(v); };
+  if (code < 0x80) {
+    put(0, code);
+    return 1;
+  }
+  if (code < 0x800) {
+    put(0, 0xC0 | code >> 6);
+    put(1, 0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    put(0, 0xE0 | code >> 12);
+    put(1, 0x80 | (code >> 6 & 0x3F));
+    put(2, 0x80 | (code & 0x3F));
+    return 3;
+  }
+  put(0, 0xF0 | code >> 18);
+  put(1, 0x80 | (code >> 12 & 0x3F));
+  put(2, 0x80 | (code >> 6 & 0x3F));
+  put(3, 0x80 | (code & 0x3F));
+  return 4;
+}
+
+// Where the character after the one at i starts.
+constexpr int32_t UTF8NEXT(std::string_view s, int32_t i) { return i + UTF8DECODE(s, i).SIZE; }
+
+// Where the character that ends just before i starts (0 < i <= size). A lead
+// byte is never a continuation byte, so the one valid sequence ending at i, if
+// any, is found by looking back at most four bytes.
+constexpr int32_t UTF8PREVIOUS(std::string_view s, int32_t i) {
+  for (int32_t k = 2; k <= 4; ++k)
+    if (i - k >= 0 && UTF8DECODE(s, i - k).SIZE == k) return i - k;
+  return i - 1;
+}
+
+// The last character boundary at or before n (0 <= n <= size): where a string
+// cut to at most n bytes may end.
+constexpr int32_t UTF8FLOOR(std::string_view s, int32_t n) {
+  if (n >= static_cast<int32_t>(s.size())) return static_cast<int32_t>(s.size());
+  for (int32_t p = n - 1; p >= 0 && p >= n - 3; --p)
+    if (p + UTF8DECODE(s, p).SIZE > n) return p;
+  return n;
+}
+
+// Characters in s.
+constexpr int32_t UTF8LENGTH(std::string_view s) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(s.size()); i = UTF8NEXT(s, i)) ++count;
+  return count;
+}
+
+}  // namespace os
