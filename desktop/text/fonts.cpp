@@ -25,19 +25,25 @@ namespace detail {
 
 GlyphMap EXTRAGLYPHS[FONTCOUNT];
 
-void GlyphMap::assign(std::vector<uint32_t> codes, std::vector<TGLYPHREC> glyphs) {
+void GlyphMap::assign(const std::vector<uint32_t>& codes, std::vector<TGLYPHREC> glyphs) {
   clear();
   glyphs_ = std::move(glyphs);
   if (glyphs_.empty()) return;
+  direct_.assign(DIRECT, 0);
   page_of_.assign(PAGES, 0);
   for (size_t i = 0; i < codes.size(); ++i) {
+    const auto slot = static_cast<uint16_t>(i + 1);
+    if (codes[i] < DIRECT) {
+      direct_[codes[i]] = slot;
+      continue;
+    }
     const uint32_t page = codes[i] >> 8;
     if (page_of_[page] == 0) {
       pages_.emplace_back();
       pages_.back().fill(0);
       page_of_[page] = static_cast<uint16_t>(pages_.size());
     }
-    pages_[page_of_[page] - 1u][codes[i] & 0xFF] = static_cast<uint16_t>(i + 1);
+    pages_[page_of_[page] - 1u][codes[i] & 0xFF] = slot;
   }
 }
 
@@ -175,7 +181,7 @@ void commit(const TFONTREC (&fonts)[FONTCOUNT], Extension* extension) {
   std::memcpy(FONT, fonts, sizeof FONT);
   for (int32_t f = 0; f < FONTCOUNT; ++f) {
     if (extension)
-      detail::EXTRAGLYPHS[f].assign(std::move(extension->codes[f]), std::move(extension->glyphs[f]));
+      detail::EXTRAGLYPHS[f].assign(extension->codes[f], std::move(extension->glyphs[f]));
     else
       detail::EXTRAGLYPHS[f].clear();
   }

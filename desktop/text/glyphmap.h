@@ -23,23 +23,31 @@ inline constexpr int32_t EXTENSIONGLYPHS = 65535;  // per font
 
 class GlyphMap {
  public:
-  static constexpr uint32_t PAGES = 0x1100;  // 256 code points each, through U+10FFFF
+  static constexpr uint32_t DIRECT = 0x3000;  // codes found by one index: the alphabets and symbols
+  static constexpr uint32_t PAGES = 0x1100;   // 256 code points each, through U+10FFFF
 
   // Glyphs in ascending code order, each code above 255.
-  void assign(std::vector<uint32_t> codes, std::vector<TGLYPHREC> glyphs);
+  void assign(const std::vector<uint32_t>& codes, std::vector<TGLYPHREC> glyphs);
   void clear() { *this = GlyphMap(); }
   bool empty() const { return glyphs_.empty(); }
 
   // The glyph of code, or nil.
   const TGLYPHREC* find(uint32_t code) const {
-    const uint32_t page = code >> 8;
-    if (page >= page_of_.size() || page_of_[page] == 0) return nullptr;
-    const uint16_t slot = pages_[page_of_[page] - 1][code & 0xFF];
+    uint16_t slot = 0;
+    if (code < DIRECT) {
+      if (direct_.empty()) return nullptr;
+      slot = direct_[code];
+    } else {
+      const uint32_t page = code >> 8;
+      if (page >= page_of_.size() || page_of_[page] == 0) return nullptr;
+      slot = pages_[page_of_[page] - 1u][code & 0xFF];
+    }
     return slot ? &glyphs_[slot - 1u] : nullptr;
   }
 
  private:
   std::vector<TGLYPHREC> glyphs_;
+  std::vector<uint16_t> direct_;                   // by code below DIRECT: glyph index + 1, 0: none
   std::vector<uint16_t> page_of_;                  // index + 1 into pages_, 0: none
   std::vector<std::array<uint16_t, 256>> pages_;  // glyph index + 1, 0: none
 };
