@@ -132,6 +132,9 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour);
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
                  TLITERALTEXT);
+// True when font (0..8) has a glyph of its own for code (32 and above; codes
+// 32..255 always count), so text of it does not draw U+FFFD.
+bool HASGLYPH(uint32_t code, int32_t font = 0);
 // Width of s drawn from x; a swatch adds nothing.
 int32_t XFGETTEXTLENGTH(const SHORTSTRING& s);
 int32_t XFGETTEXTLENGTH(const SHORTSTRING& s, TLITERALTEXT);

@@ -104,6 +104,39 @@ constexpr int32_t UTF8FLOOR(std::string_view s, int32_t n) {
   return n;
 }
 
+// Marks that sit on the character before them rather than beside it (the
+// combining blocks of the scripts the fonts cover).
+constexpr bool UTF8ISCOMBINING(uint32_t code) {
+  return (code >= 0x0300 && code <= 0x036F) || (code >= 0x0483 && code <= 0x0489) ||
+         (code >= 0x1AB0 && code <= 0x1AFF) || (code >= 0x1DC0 && code <= 0x1DFF) ||
+         (code >= 0x20D0 && code <= 0x20FF) || (code >= 0xFE20 && code <= 0xFE2F);
+}
+
+// Where the character at i ends together with the combining marks on it: the
+// unit a caret steps over and a line never breaks inside.
+constexpr int32_t UTF8NEXTLETTER(std::string_view s, int32_t i) {
+  i = UTF8NEXT(s, i);
+  while (i < static_cast<int32_t>(s.size()) && UTF8ISCOMBINING(UTF8DECODE(s, i).CODE)) i = UTF8NEXT(s, i);
+  return i;
+}
+
+// The code point of a character typed as UTF-16 units (SDL's key values):
+// a high surrogate is kept in pending until its low half comes; 0 while a
+// pair is incomplete or for a lone low half.
+constexpr uint32_t UTF16COMBINE(uint32_t unit, uint32_t& pending) {
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    pending = unit;
+    return 0;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    const uint32_t high = pending;
+    pending = 0;
+    return high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0;
+  }
+  pending = 0;
+  return unit;
+}
+
 // Characters in s.
 constexpr int32_t UTF8LENGTH(std::string_view s) {
   int32_t count = 0;

@@ -66,12 +66,7 @@ inline const TGLYPHREC& glyph_of(const TFONTREC& font, int32_t index, uint32_t c
   return replacement_glyph(font, index);
 }
 
-// Marks that sit on the character before them rather than beside it.
-constexpr bool combining(uint32_t code) {
-  return (code >= 0x0300 && code <= 0x036F) || (code >= 0x0483 && code <= 0x0489) ||
-         (code >= 0x1AB0 && code <= 0x1AFF) || (code >= 0x1DC0 && code <= 0x1DFF) ||
-         (code >= 0x20D0 && code <= 0x20FF) || (code >= 0xFE20 && code <= 0xFE2F);
-}
+constexpr bool combining(uint32_t code) { return os::UTF8ISCOMBINING(code); }
 
 // Results of the toolkit's own blend, remembered by background and coverage
 // for the ink in use, so edge pixels over a background seen before cost one
@@ -372,6 +367,13 @@ void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) 
 }
 void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
   print_shadowed(x, y, s, colour, true);
+}
+
+bool HASGLYPH(uint32_t code, int32_t font) {
+  const TFONTREC* f = font_of(font);
+  if (!f || code < static_cast<uint32_t>(FIRSTGLYPHCODE)) return false;
+  if (code <= 0xFF) return true;
+  return detail::EXTRAGLYPHS[font].find(code) != nullptr;
 }
 
 void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
