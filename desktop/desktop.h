@@ -132,6 +132,10 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour);
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
                  TLITERALTEXT);
+// Data made safe to place inside markup: every byte below 32 becomes U+FFFD,
+// so the markup routines draw it as the literal form does (for labels the
+// toolkit builds around a user's text: a shortcut mark, a font switch).
+SHORTSTRING LITERALMARKUP(const SHORTSTRING& s);
 // True when font (0..8) has a glyph of its own for code (32 and above; codes
 // 32..255 always count), so text of it does not draw U+FFFD.
 bool HASGLYPH(uint32_t code, int32_t font = 0);

@@ -272,7 +272,8 @@ void letter_jump(char ch) {
 // ------------------------------------------------------------- deleting
 
 SHORTSTRING question(const char* text, const SHORTSTRING& name) {
-  return SHORTSTRING(text) + "\"" + static_cast<char>(TEXT_FONT1) + name + static_cast<char>(TEXT_FONT0) + "\" ?";
+  return SHORTSTRING(text) + "\"" + static_cast<char>(TEXT_FONT1) + LITERALMARKUP(name) + static_cast<char>(TEXT_FONT0) +
+         "\" ?";
 }
 
 void report(const char* text) {
@@ -679,10 +680,17 @@ SHORTSTRING shortened_path(int32_t width) {
   std::string s(FILEPATH.view());
   for (char& c : s)
     if (static_cast<uint8_t>(c) < 32) c = '?';
-  if (XFGETTEXTLENGTH(SHORTSTRING(s)) <= width || s.size() <= 6) return SHORTSTRING(s);
-  s.replace(3, 3, "...");
-  while (s.size() > 6 && XFGETTEXTLENGTH(SHORTSTRING(s)) > width) s.erase(6, 1);
-  return SHORTSTRING(s);
+  if (XFGETTEXTLENGTH(SHORTSTRING(s)) <= width || os::UTF8LENGTH(s) <= 6) return SHORTSTRING(s);
+  // Whole characters: the first three, "...", then the tail from a character start.
+  int32_t head = 0;
+  for (int k = 0; k < 3; ++k) head = os::UTF8NEXT(s, head);
+  int32_t tail = head;
+  for (int k = 0; k < 3; ++k) tail = os::UTF8NEXT(s, tail);
+  const std::string first = s.substr(0, static_cast<size_t>(head)) + "...";
+  std::string_view rest = std::string_view(s).substr(static_cast<size_t>(tail));
+  while (!rest.empty() && XFGETTEXTLENGTH(SHORTSTRING(first + std::string(rest))) > width)
+    rest.remove_prefix(static_cast<size_t>(os::UTF8NEXT(rest, 0)));
+  return SHORTSTRING(first + std::string(rest));
 }
 
 TIMAGE file_icon(const TFILEENTRY& e) {
@@ -718,12 +726,13 @@ void draw_entry(int32_t i, int32_t x1, int32_t x2, int32_t r) {
   if (!MULTIPLEFILES) e.MARKED = 0;
   if (const TIMAGE icon = file_icon(e)) gravlin::PUTIMAGECLIP(x1 + 4, r - 2, icon);
   const int32_t tx = x1 + 23;
-  const SHORTSTRING name = CUTTEXT(capitalised(e.DISPLAYNAME), x2 - 144 - tx);
+  const SHORTSTRING name = CUTTEXT(capitalised(e.DISPLAYNAME), x2 - 144 - tx, LITERALTEXT);
   if (i == SELECTEDFILE || e.MARKED != 0) {
-    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name), r + 13, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
-    XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR);
+    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name, LITERALTEXT), r + 13,
+                         gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+    XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR, LITERALTEXT);
   } else {
-    XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR);
+    XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR, LITERALTEXT);
   }
   if (!e.ISFOLDER) XFPRINTR(x2 - 4, r + 2, SHORTSTRING(std::to_string(e.FULLSIZE >> 10) + "k"), TEXTCOLOR);
   XFPRINTCLIP(x2 - 135, r + 2, date_text(e.ENTRYTIME), TEXTCOLOR);

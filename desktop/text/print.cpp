@@ -369,6 +369,15 @@ void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, 
   print_shadowed(x, y, s, colour, true);
 }
 
+SHORTSTRING LITERALMARKUP(const SHORTSTRING& s) {
+  SHORTSTRING out;
+  for (int32_t i = 0; i < s.size(); ++i) {
+    if (s.byte(i) >= FIRSTGLYPHCODE) out += s[i];
+    else out += "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
 bool HASGLYPH(uint32_t code, int32_t font) {
   const TFONTREC* f = font_of(font);
   if (!f || code < static_cast<uint32_t>(FIRSTGLYPHCODE)) return false;

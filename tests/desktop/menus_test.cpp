@@ -158,6 +158,27 @@ TEST_P(Menus, KeysPassOverSeparatorsAndDisabledItems) {
   }
 }
 
+// An item's text is data: a TAB in it draws as the replacement character
+// and eats nothing ("New\tCtrl+N" once showed "trl+N").
+TEST_P(Menus, ItemTextIsDrawnLiterally) {
+  auto open_picture = [&](const char* text) {
+    MenuList list;
+    list.add(text).add("Quit|Ctrl+Q");
+    Bytes shown;
+    on_wait = [&] { shown = screen(); };
+    MENU_MAIN_CALLBACK = main_hook;
+    surface_.scribble(7);
+    run(list, 20, 20, {{tick()}, {key(SDLK_ESCAPE)}});
+    on_wait = nullptr;
+    MENU_MAIN_CALLBACK = nullptr;
+    return shown;
+  };
+  const Bytes tab = open_picture("New\tCtrl+N"), replaced = open_picture("New\xEF\xBF\xBD" "Ctrl+N");
+  ASSERT_FALSE(tab.empty());
+  EXPECT_TRUE(tab == replaced);
+  EXPECT_FALSE(tab == open_picture("New\tC"));
+}
+
 TEST_P(Menus, PointerChoosesTheRowItIsOn) {
   MenuList list;
   list.add("Undo").add("", MI_SEPARATOR).add("Copy|Ctrl+C");
