@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "gravlin/gravlin.h"
 
@@ -98,8 +99,9 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
     SDL_Quit();
     return false;
   }
-  SDL_WM_SetCaption(caption, nullptr);
-  os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(caption);
+  const std::string title = os::UTF8VALID(caption ? caption : "");  // the window manager reads UTF-8
+  SDL_WM_SetCaption(title.c_str(), nullptr);
+  os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(title.c_str());
   if (!reinit) os::ADDABOUTDIALOG();
   if (SDL_MUSTLOCK(SURFACE)) {
     if (reinit) abandon_replaced_mode();

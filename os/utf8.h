@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace os {
@@ -135,6 +136,25 @@ constexpr uint32_t UTF16COMBINE(uint32_t unit, uint32_t& pending) {
   }
   pending = 0;
   return unit;
+}
+
+// s as valid UTF-8: each byte that starts no valid sequence becomes the
+// UTF-8 form of its Latin-1 character (for what other programs read, such
+// as a window title).
+inline std::string UTF8VALID(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(s.size());) {
+    const TUTF8CHAR c = UTF8DECODE(s, i);
+    if (c.SIZE > 1 || c.CODE < 0x80) {
+      out.append(s.substr(static_cast<size_t>(i), static_cast<size_t>(c.SIZE)));
+    } else {
+      char bytes[4];
+      out.append(bytes, static_cast<size_t>(UTF8ENCODE(c.CODE, bytes)));
+    }
+    i += c.SIZE;
+  }
+  return out;
 }
 
 // Characters in s.

@@ -87,6 +87,12 @@ TEST(Utf8, BoundariesStepOverWholeCharactersBothWays) {
   for (int32_t n = 0; n <= static_cast<int32_t>(s.size()); ++n) EXPECT_EQ(os::UTF8FLOOR(s, n), floors[n]) << n;
 }
 
+TEST(Utf8, InvalidBytesBecomeTheirLatin1CharactersInValidUtf8) {
+  EXPECT_EQ(os::UTF8VALID("t\xFF\xFE"), "t\xC3\xBF\xC3\xBE");
+  EXPECT_EQ(os::UTF8VALID("Gr\xC3\xBC\xC3\x9F" "e \xE9"), "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9");
+  EXPECT_EQ(os::UTF8VALID("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80") << "a surrogate, byte by byte";
+}
+
 TEST(Utf8, AShortStringCutsAtACharacterBoundary) {
   // 254 bytes and a two-byte character: the character does not fit whole.
   const std::string long_text = std::string(254, 'x') + "\xC3\xA9";

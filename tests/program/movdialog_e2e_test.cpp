@@ -203,6 +203,22 @@ TEST_F(MovDialog, EntryTypedAtOnceAndReturnPrintsTheText) {
   EXPECT_EQ(dialog->output(), "Ann Lee\n");
 }
 
+// What the keyboard types is UTF-8 on the way out, byte for byte, and a
+// UTF-8 title reaches the window manager as UTF-8 (the window is found by
+// its ASCII part: WM_NAME holds only what Latin-1 can say).
+TEST_F(MovDialog, EntryTypedUnicodeIsPrintedAsUtf8) {
+  ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Gr\xC3\xBC\xC3\x9F" "e, Name:", "--title=Stra\xC3\x9F" "e \xE2\x86\x92"},
+                                "Stra.*"));
+  const std::string name = server.tool({"xprop", "-id", std::to_string(window), "-notype", "_NET_WM_NAME"}).output;
+  EXPECT_TRUE(name.find("Stra\xC3\x9F" "e \xE2\x86\x92") != std::string::npos ||
+              name.find("Stra\\303\\237e \\342\\206\\222") != std::string::npos)
+      << name;
+  type("Zo\xC3\xAB M\xC3\xBCller");
+  key("Return");
+  EXPECT_EQ(dialog->wait_exit(kEnd), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Zo\xC3\xAB M\xC3\xBCller\n");
+}
+
 TEST_F(MovDialog, EntryAnswers) {
   run_ways(*this, {"--entry", "--text=Name:", "--entry-text=preset"}, "Add a new entry",
            {
