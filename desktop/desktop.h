@@ -136,6 +136,11 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
 // so the markup routines draw it as the literal form does (for labels the
 // toolkit builds around a user's text: a shortcut mark, a font switch).
 SHORTSTRING LITERALMARKUP(const SHORTSTRING& s);
+// Menu and list item text as markup: literal, except that a TAB moves to the
+// next multiple of `stop` pixels from the start (item columns such as
+// "*.bmp\tBitmaps" or "New\tCtrl+N"), in the current font.
+inline constexpr int32_t ITEMTABSTOP = 48;
+SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop = ITEMTABSTOP);
 // True when font (0..8) has a glyph of its own for code (32 and above; codes
 // 32..255 always count), so text of it does not draw U+FFFD.
 bool HASGLYPH(uint32_t code, int32_t font = 0);

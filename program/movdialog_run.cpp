@@ -471,7 +471,7 @@ void offer_every_file() {
   uint8_t* cursor = FILEMASK;
   // A TAB in shown text takes the next byte as the pen's offset: the
   // description starts 48 pixels right of the mask.
-  GENERATEMENU(cursor, "*\t\x30" "All files", 0);
+  GENERATEMENU(cursor, "*\tAll files", 0);
   FILEMASKOBJ = 1;
 }
 

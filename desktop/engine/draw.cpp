@@ -281,7 +281,7 @@ void draw_menu(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   ClipScope clip(o.X1 + 2, o.Y1 + 2, o.X2 - 16, o.Y2 - 2);
   ACTIVEFONT = 0;
   const uint16_t item = std::max<uint16_t>(1, chosen != nullptr ? *chosen : 1);
-  if (menu != nullptr) XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, GETMENUOBJECT(item, menu), TEXTCOLOR, LITERALTEXT);
+  if (menu != nullptr) XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, TABBEDMARKUP(GETMENUOBJECT(item, menu)), TEXTCOLOR);
 }
 
 void draw_menuex(TDRAW&, const TOBJECT& o, TTAILREADER t) {

@@ -163,7 +163,7 @@ int32_t item_letter(const TMENURUN& m, int32_t k) {
 // The label cut to the row, with the underline mark after its letter (a
 // letter taken from the shortcut text gets no mark).
 SHORTSTRING row_label(const TMENURUN& m, int32_t k, std::string_view label) {
-  SHORTSTRING s = CUTTEXT(LITERALMARKUP(SHORTSTRING(label)), m.IW - 15);
+  SHORTSTRING s = CUTTEXT(TABBEDMARKUP(SHORTSTRING(label)), m.IW - 15);
   const int32_t letter = m.POPUP && takes_letter(m.item(k).FLAGS) ? item_letter(m, k) : 0;
   if (!letter) return s;
   for (int32_t i = 0; i < s.size(); ++i)
@@ -441,7 +441,7 @@ void measure(TMENURUN& m) {
   m.H = 0;
   for (const TMENUITEM& it : m.ITEMS) {
     const ItemFont font(it.FLAGS);
-    m.W = std::max(m.W, XFGETTEXTLENGTH(SHORTSTRING(visible_part(it.TEXT)), LITERALTEXT));
+    m.W = std::max(m.W, XFGETTEXTLENGTH(TABBEDMARKUP(SHORTSTRING(visible_part(it.TEXT)))));
     m.H += ROWPITCH;
   }
   m.W += 24;

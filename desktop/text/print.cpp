@@ -378,6 +378,33 @@ SHORTSTRING LITERALMARKUP(const SHORTSTRING& s) {
   return out;
 }
 
+SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop) {
+  const int32_t font = ACTIVEFONT;
+  SHORTSTRING out;
+  int32_t x = 0;  // the pen, from the start
+  const std::string_view v = s.view();
+  for (size_t start = 0; start <= v.size();) {
+    const size_t tab = std::min(v.find('\t', start), v.size());
+    const SHORTSTRING part = LITERALMARKUP(SHORTSTRING(v.substr(start, tab - start)));
+    ACTIVEFONT = font;
+    x += measure(part, false);
+    out += part;
+    if (tab == v.size()) break;
+    const int32_t next = stop > 0 ? (x / stop + 1) * stop : x;
+    // A tab's offset is one byte, or n, 9, m beyond 255.
+    out += static_cast<char>(TEXT_TAB);
+    out += static_cast<char>(std::min(next, 255));
+    if (next > 255) {
+      out += static_cast<char>(TEXT_TAB);
+      out += static_cast<char>(std::min(next - 255, 255));
+    }
+    x = next;
+    start = tab + 1;
+  }
+  ACTIVEFONT = font;
+  return out;
+}
+
 bool HASGLYPH(uint32_t code, int32_t font) {
   const TFONTREC* f = font_of(font);
   if (!f || code < static_cast<uint32_t>(FIRSTGLYPHCODE)) return false;

@@ -158,9 +158,10 @@ TEST_P(Menus, KeysPassOverSeparatorsAndDisabledItems) {
   }
 }
 
-// An item's text is data: a TAB in it draws as the replacement character
-// and eats nothing ("New\tCtrl+N" once showed "trl+N").
-TEST_P(Menus, ItemTextIsDrawnLiterally) {
+// An item's text is data: a control byte in it draws as the replacement
+// character, and a TAB moves to the next item column without eating the byte
+// after it ("New\tCtrl+N" once showed "trl+N").
+TEST_P(Menus, ItemTextIsDrawnLiterallyWithTabColumns) {
   auto open_picture = [&](const char* text) {
     MenuList list;
     list.add(text).add("Quit|Ctrl+Q");
@@ -173,10 +174,10 @@ TEST_P(Menus, ItemTextIsDrawnLiterally) {
     MENU_MAIN_CALLBACK = nullptr;
     return shown;
   };
-  const Bytes tab = open_picture("New\tCtrl+N"), replaced = open_picture("New\xEF\xBF\xBD" "Ctrl+N");
-  ASSERT_FALSE(tab.empty());
-  EXPECT_TRUE(tab == replaced);
-  EXPECT_FALSE(tab == open_picture("New\tC"));
+  const Bytes feed = open_picture("a\nb"), replaced = open_picture("a\xEF\xBF\xBD" "b");
+  ASSERT_FALSE(feed.empty());
+  EXPECT_TRUE(feed == replaced);
+  EXPECT_FALSE(open_picture("New\tC") == open_picture("New")) << "the C after the TAB is drawn";
 }
 
 TEST_P(Menus, PointerChoosesTheRowItIsOn) {

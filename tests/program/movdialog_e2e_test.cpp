@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -659,6 +660,95 @@ TEST_F(MovDialog, HelpListsEveryOption) {
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
                              "--save", "--directory"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// A scratch tree of names beyond ASCII, one not even UTF-8 (the byte 0xFF):
+// listed as "..", "Données", "sub", "a.txt", "b.txt", "Café.txt",
+// "日本語.txt" (drawn as replacement glyphs) and "ÿ.txt" (0xFF shown as Latin-1).
+class MovDialogUnicodeFiles : public MovDialog {
+ protected:
+  void SetUp() override {
+    tree = std::filesystem::canonical(elsewhere.path()).string() + "/tree";
+    std::filesystem::create_directories(tree + "/sub");
+    std::filesystem::create_directories(tree + "/Donn\xC3\xA9" "es");
+    write_file(tree + "/a.txt", "alpha\n");
+    write_file(tree + "/b.txt", "beta\n");
+    write_file(tree + "/Caf\xC3\xA9.txt", "cafe\n");
+    write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+    write_file(tree + "/\xFF.txt", "ff\n");
+    write_file(tree + "/Donn\xC3\xA9" "es/d.txt", "delta\n");
+    before = tree_state(elsewhere.path());
+  }
+  std::string tree, before;
+};
+
+constexpr Point kDeleteButton{272, 90}, kRenameField{265, 171}, kRenameOk{284, 193}, kDeleteYes{241, 182};
+
+TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
+  run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
+           {
+               {"Caf\xC3\xA9.txt", [](MovDialog& t) { t.press(row(5)); t.press(row(5)); }, 0,
+                tree + "/Caf\xC3\xA9.txt\n"},
+               {"the name with the byte 0xFF", [](MovDialog& t) { t.press(row(7)); t.press(row(7)); }, 0,
+                tree + "/\xFF.txt\n"},
+               {"a file in Donn\xC3\xA9" "es",
+                [](MovDialog& t) {
+                  t.press(row(1));
+                  t.press(row(1));
+                  t.press(row(1));  // d.txt, under the folder's ".."
+                  t.press(row(1));
+                },
+                0, tree + "/Donn\xC3\xA9" "es/d.txt\n"},
+           });
+  EXPECT_EQ(tree_state(elsewhere.path()), before) << "choosing changed the tree";
+}
+
+// The name that is not UTF-8 is renamed and the CJK one deleted exactly;
+// nothing else in the tree changes.
+TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  press(row(7));  // the 0xFF name
+  key("F6");
+  std::this_thread::sleep_for(500ms);
+  press(kRenameField);
+  type("Zo\xC3\xAB.txt");
+  key("Return");
+  press(kRenameOk);
+  std::this_thread::sleep_for(500ms);
+  // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
+  press(row(7));
+  press(kDeleteButton);
+  std::this_thread::sleep_for(500ms);
+  press(kDeleteYes);
+  std::this_thread::sleep_for(500ms);
+  key("Escape");
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+
+  namespace fs = std::filesystem;
+  EXPECT_FALSE(fs::exists(tree + "/\xFF.txt"));
+  EXPECT_FALSE(fs::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
+  EXPECT_EQ(read_file(tree + "/Zo\xC3\xAB.txt"), "ff\n") << "renamed, written as UTF-8";
+  // Everything else as it was: the file renamed back and the deleted one
+  // written anew give the old tree's names and contents.
+  fs::rename(tree + "/Zo\xC3\xAB.txt", tree + "/\xFF.txt");
+  write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+  auto names_and_contents = [](const std::string& state) {
+    std::string out;
+    std::istringstream in(state);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string path, mode, size, time, rest;
+      fields >> path >> mode >> size >> time;
+      std::getline(fields, rest);
+      out += path + " " + mode + " " + size + rest + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
 }
 
 }  // namespace
