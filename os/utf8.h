@@ -138,6 +138,44 @@ constexpr uint32_t UTF16COMBINE(uint32_t unit, uint32_t& pending) {
   return unit;
 }
 
+// The capital a case-blind comparison takes for code: A-Z, Latin-1, Latin
+// Extended-A, Greek, Cyrillic and Latin Extended Additional letters fold to
+// their capitals; everything else is itself.
+constexpr uint32_t UTF8FOLD(uint32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;                    // à..þ
+  if (c == 0xFF) return 0x178;                                                // ÿ
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & ~1u;  // pairs, capital even
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1u) ? c : c - 1;
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;                 // α..ω
+  if (c == 0x3C2) return 0x3A3;                                               // final sigma
+  if (c == 0x3AC) return 0x386;                                               // ά
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;                                // έ ή ί
+  if (c == 0x3CC) return 0x38C;                                               // ό
+  if (c == 0x3CD || c == 0x3CE) return c - 63;                                // ύ ώ
+  if (c >= 0x430 && c <= 0x44F) return c - 32;                                // а..я
+  if (c >= 0x450 && c <= 0x45F) return c - 80;                                // ѐ..џ
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return c & ~1u;
+  if (c >= 0x4C1 && c <= 0x4CE) return (c & 1u) ? c : c - 1;
+  if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) return c & ~1u;
+  return c;
+}
+
+// Case-blind order of two texts, by folded code points: below 0 when a
+// comes first, 0 when they differ only in case.
+constexpr int32_t UTF8COMPAREFOLDED(std::string_view a, std::string_view b) {
+  int32_t i = 0, j = 0;
+  const auto na = static_cast<int32_t>(a.size()), nb = static_cast<int32_t>(b.size());
+  while (i < na && j < nb) {
+    const TUTF8CHAR x = UTF8DECODE(a, i), y = UTF8DECODE(b, j);
+    const uint32_t fx = UTF8FOLD(x.CODE), fy = UTF8FOLD(y.CODE);
+    if (fx != fy) return fx < fy ? -1 : 1;
+    i += x.SIZE;
+    j += y.SIZE;
+  }
+  return (i < na) - (j < nb);
+}
+
 // s as valid UTF-8: each byte that starts no valid sequence becomes the
 // UTF-8 form of its Latin-1 character (for what other programs read, such
 // as a window title).

@@ -185,7 +185,7 @@ void list_files(const std::string& mask, const TKEEPALIVE& alive) {
 }
 
 bool name_before(const TFILEENTRY& a, const TFILEENTRY& b) {
-  return os::UP(a.FULLNAME).view() < os::UP(b.FULLNAME).view();
+  return os::UTF8COMPAREFOLDED(a.FULLNAME.view(), b.FULLNAME.view()) < 0;
 }
 
 int32_t first_file_entry() {
@@ -255,13 +255,14 @@ void page_move(int32_t direction) {
   redraw_dialog();
 }
 
-// The first file whose shown name begins with the character, without case.
-void letter_jump(char ch) {
-  const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+// The first file whose shown name begins with the character typed (a code
+// point), without case.
+void letter_jump(uint32_t code) {
+  const uint32_t up = os::UTF8FOLD(code);
   for (int32_t i = 1; i <= MAXFILE; ++i) {
     const TFILEENTRY& e = entry(i);
     if (e.ISFOLDER || e.DISPLAYNAME.empty()) continue;
-    if (std::toupper(static_cast<unsigned char>(e.DISPLAYNAME[0])) != static_cast<unsigned char>(up)) continue;
+    if (os::UTF8FOLD(os::UTF8DECODE(e.DISPLAYNAME.view(), 0).CODE) != up) continue;
     select_entry(i);
     scroll_to(i);
     redraw_dialog();
@@ -527,7 +528,7 @@ TOUTCOME on_key() {
     case KEY_F6: open_rename(SELECTEDFILE); break;
     case KEY_F7: open_mkdir(); break;
     default:
-      if (static_cast<uint8_t>(ch) > 32) letter_jump(ch);
+      if (unicode > 32) letter_jump(unicode);
       break;
   }
   return TOUTCOME::GOON;

@@ -126,7 +126,7 @@ bool has_subfolder(const std::string& path, const TKEEPALIVE& alive) {
 }
 
 bool name_before(const TDIRENTRY& a, const TDIRENTRY& b) {
-  return os::UP(a.DIRFULLNAME).view() < os::UP(b.DIRFULLNAME).view();
+  return os::UTF8COMPAREFOLDED(a.DIRFULLNAME.view(), b.DIRFULLNAME.view()) < 0;
 }
 
 // Reads the subfolders of row p into rows behind it, sorted without case.

@@ -93,6 +93,32 @@ TEST(Utf8, InvalidBytesBecomeTheirLatin1CharactersInValidUtf8) {
   EXPECT_EQ(os::UTF8VALID("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80") << "a surrogate, byte by byte";
 }
 
+TEST(Utf8, CaseBlindComparisonFoldsLatinGreekAndCyrillic) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"readme.TXT", "README.txt", 0},
+      {"caf\xC3\xA9", "CAF\xC3\x89", 0},                                // café, CAFÉ
+      {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9", 0},  // łódź, ŁÓDŹ
+      {"\xCF\x89\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xCE\xA9\xCE\x9C\xCE\x88\xCE\x93\xCE\x91", 0},  // ωμέγα, ΩΜΈΓΑ
+      {"\xD0\xB6\xD1\x83\xD0\xBA", "\xD0\x96\xD0\xA3\xD0\x9A", 0},  // жук, ЖУК
+      {"\xD1\x91\xD0\xB6", "\xD0\x81\xD0\x96", 0},                    // ёж, ЁЖ
+      {"\xE1\xBA\xA1", "\xE1\xBA\xA0", 0},                              // ạ, Ạ
+      {"M\xFCller", "M\xC3\x9CLLER", 0},                                   // Latin-1 ü against UTF-8 Ü
+      {"a", "B", -1},
+      {"_a", "B", 1},  // capitals are what is compared, as before
+      {"ab", "abc", -1},
+      {"\xD0\xB0", "z", 1},  // а after every Latin letter
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(os::UTF8COMPAREFOLDED(c.a, c.b), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(os::UTF8COMPAREFOLDED(c.b, c.a), -c.order) << c.b << " / " << c.a;
+  }
+}
+
 TEST(Utf8, AShortStringCutsAtACharacterBoundary) {
   // 254 bytes and a two-byte character: the character does not fit whole.
   const std::string long_text = std::string(254, 'x') + "\xC3\xA9";
