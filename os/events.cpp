@@ -9,6 +9,7 @@
 
 #include "os/internal.h"
 #include "os/os.h"
+#include "os/web.h"
 
 namespace os {
 
@@ -130,7 +131,15 @@ void record_mouse_state() {
   MOUSECACHE[MOUSECACHESIZE++] = now;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the wait hands control to the browser between events, and
+// the page's events are translated to SDL 1.2's (os/web.cpp).
+bool event_pending() { return web::EVENTPENDING(); }
+bool next_event(SDL_Event& event) { return web::WAITEVENT(event); }
+#else
 bool event_pending() { return SDL_PollEvent(nullptr) == 1; }
+bool next_event(SDL_Event& event) { return SDL_WaitEvent(&event) == 1; }
+#endif
 
 // Takes the next event, giving a test script the chance to supply it first.
 // False when SDL has no queue to wait on (its video part is not running):
@@ -140,7 +149,7 @@ bool wait_event(SDL_Event& event) {
     EVENTFEEDER();
     if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
   }
-  return SDL_WaitEvent(&event) == 1;
+  return next_event(event);
 }
 
 }  // namespace
@@ -211,10 +220,18 @@ bool BUTTONISDOWN(int32_t button) {
 // it, and a program that never started it must get no heartbeat on any.
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param) {
   if (!SDL_WasInit(SDL_INIT_TIMER)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  return web::ADDTIMER(static_cast<uint32_t>(interval), callback, param);
+#else
   return SDL_AddTimer(static_cast<Uint32>(interval), callback, param);
+#endif
 }
 
+#ifdef __EMSCRIPTEN__
+void STOPTIMER(void* id) { web::REMOVETIMER(id); }
+#else
 void STOPTIMER(void* id) { SDL_RemoveTimer(static_cast<SDL_TimerID>(id)); }
+#endif
 
 uint32_t CoreTimer(uint32_t, void*) {
   push_private(EVENT_TICK, 0);
@@ -324,9 +341,15 @@ void OS_INIT(const char* programpath) {
 namespace {
 // glibc hands the argument vector to initialisers, so MYPATH is known before
 // main, as every later module initialiser expects. Priority 101 runs first.
+#ifdef __EMSCRIPTEN__
+// A web page's initialisers get no arguments: the program is the one in the
+// folder the page starts it in (as Emscripten names it).
+__attribute__((constructor(101))) void os_module_init() { OS_INIT("./this.program"); }
+#else
 __attribute__((constructor(101))) void os_module_init(int argc, char** argv, char**) {
   OS_INIT(argc > 0 ? argv[0] : nullptr);
 }
+#endif
 }  // namespace
 
 }  // namespace os
