@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,26 @@ constexpr Block kBlocks[] = {
     {0x25A0, 0x25FF},  // Geometric Shapes
     {0xFFFD, 0xFFFD},  // the replacement character, drawn for what the font lacks
 };
+// The heading fonts (4 to 8) are large: they carry the alphabets and the
+// punctuation a heading holds, which keeps the file small enough to load at
+// once (and to send with a web page).
+constexpr Block kHeadingBlocks[] = {
+    {0x0100, 0x017F},  // Latin Extended-A
+    {0x0300, 0x036F},  // Combining Diacritical Marks
+    {0x0386, 0x03CE},  // the Greek alphabet
+    {0x0400, 0x045F},  // the Cyrillic alphabet
+    {0x2013, 0x2014},  // dashes
+    {0x2018, 0x201E},  // quotes
+    {0x2022, 0x2022},  // bullet
+    {0x2026, 0x2026},  // ellipsis
+    {0x20AC, 0x20AC},  // euro
+    {0xFFFD, 0xFFFD},
+};
+constexpr int kTextFonts = 4;  // fonts 0 to 3 carry every block
+constexpr Block kReplacementOnly[] = {{0xFFFD, 0xFFFD}};
 
 constexpr const char* kUsage =
-    "usage: mkfont [--latin1] OUTPUT FONT:PIXELS x 9\n"
+    "usage: mkfont [--latin1 | --small] OUTPUT FONT:PIXELS x 9\n"
     "\n"
     "Renders nine outline fonts (any format FreeType reads) at the given pixel\n"
     "sizes into OUTPUT, a font file for CACHETRUETYPEFONT: character codes 32 to\n"
@@ -70,7 +88,10 @@ constexpr const char* kUsage =
     "combining marks, Greek, Cyrillic and its supplement, Latin Extended\n"
     "Additional, general punctuation, super- and subscripts, currency,\n"
     "letterlike symbols, number forms, arrows, mathematical operators, box\n"
-    "drawing, block elements, geometric shapes and U+FFFD.\n"
+    "drawing, block elements, geometric shapes and U+FFFD in fonts 0 to 3;\n"
+    "Latin Extended-A, combining marks, Greek, Cyrillic, general punctuation,\n"
+    "currency and U+FFFD in the heading fonts 4 to 8. --small gives the text\n"
+    "fonts the heading fonts' blocks and the heading fonts U+FFFD alone.\n"
     "\n"
     "The toolkit's roles of the nine fonts:\n"
     "  0  regular text, fitting the 15-pixel line pitch\n"
@@ -153,6 +174,9 @@ int32_t baseline_row(FT_Face face) {
 }
 
 bool latin1_only = false;
+// --small: the text fonts carry only the heading fonts' blocks, the heading
+// fonts only U+FFFD (a font to send with a web page).
+bool small = false;
 
 // Renders glyph `index` of the face into g, its image appended to the font's
 // data; false when FreeType cannot load it.
@@ -176,7 +200,7 @@ bool render_glyph(FT_Face face, FT_UInt index, const FaceRequest& request, Font&
   return true;
 }
 
-Font render(FT_Library library, const FaceRequest& request) {
+Font render(FT_Library library, const FaceRequest& request, bool heading) {
   FT_Face raw = nullptr;
   if (FT_New_Face(library, request.path.c_str(), 0, &raw) != 0) fail("cannot read font " + request.path);
   const FacePtr face(raw);
@@ -200,7 +224,11 @@ Font render(FT_Library library, const FaceRequest& request) {
     if (code == ' ') space = g.advance;
   }
   if (!latin1_only) {
-    for (const Block& block : kBlocks)
+    const std::span<const Block> blocks = small ? (heading ? std::span<const Block>(kReplacementOnly)
+                                                           : std::span<const Block>(kHeadingBlocks))
+                                          : heading ? std::span<const Block>(kHeadingBlocks)
+                                                    : std::span<const Block>(kBlocks);
+    for (const Block& block : blocks)
       for (uint32_t code = block.first; code <= block.last; ++code) {
         const FT_UInt index = FT_Get_Char_Index(raw, code);
         if (index == 0) continue;
@@ -260,11 +288,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--latin1") == 0) {
-    latin1_only = true;
-    --argc;
-    ++argv;
-  }
+  for (; argc > 1 && (std::strcmp(argv[1], "--latin1") == 0 || std::strcmp(argv[1], "--small") == 0); --argc, ++argv)
+    (std::strcmp(argv[1], "--latin1") == 0 ? latin1_only : small) = true;
   if (argc != 2 + kFonts) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -282,7 +307,7 @@ int main(int argc, char** argv) {
   const LibraryPtr library(raw);
 
   std::vector<Font> fonts;
-  for (const FaceRequest& request : requests) fonts.push_back(render(raw, request));
+  for (size_t i = 0; i < requests.size(); ++i) fonts.push_back(render(raw, requests[i], i >= kTextFonts));
 
   std::vector<uint8_t> out;
   for (const Font& font : fonts) put_record(out, font);
