@@ -667,8 +667,9 @@ TEST_F(MovDialog, HelpListsEveryOption) {
 namespace {
 
 // A scratch tree of names beyond ASCII, one not even UTF-8 (the byte 0xFF):
-// listed as "..", "Données", "sub", "a.txt", "b.txt", "Café.txt",
-// "日本語.txt" (drawn as replacement glyphs) and "ÿ.txt" (0xFF shown as Latin-1).
+// listed without case by code point as "..", "Données", "sub", "a.txt",
+// "b.txt", "Café.txt", "ÿ.txt" (0xFF shown as its Latin-1 character) and
+// "日本語.txt" (drawn as replacement glyphs).
 class MovDialogUnicodeFiles : public MovDialog {
  protected:
   void SetUp() override {
@@ -693,7 +694,7 @@ TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
            {
                {"Caf\xC3\xA9.txt", [](MovDialog& t) { t.press(row(5)); t.press(row(5)); }, 0,
                 tree + "/Caf\xC3\xA9.txt\n"},
-               {"the name with the byte 0xFF", [](MovDialog& t) { t.press(row(7)); t.press(row(7)); }, 0,
+               {"the name with the byte 0xFF", [](MovDialog& t) { t.press(row(6)); t.press(row(6)); }, 0,
                 tree + "/\xFF.txt\n"},
                {"a file in Donn\xC3\xA9" "es",
                 [](MovDialog& t) {
@@ -711,20 +712,22 @@ TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
 // nothing else in the tree changes.
 TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
-  press(row(7));  // the 0xFF name
+  press(row(6));  // the 0xFF name
   key("F6");
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(800ms);  // the rename window is open and drawn
   press(kRenameField);
   type("Zo\xC3\xAB.txt");
   key("Return");
+  std::this_thread::sleep_for(300ms);
   press(kRenameOk);
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(800ms);  // renamed, the list read again
   // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
   press(row(7));
   press(kDeleteButton);
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(800ms);  // the question is up
   press(kDeleteYes);
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(800ms);
+  ASSERT_FALSE(std::filesystem::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
   key("Escape");
   EXPECT_EQ(finish(), 1) << dialog->errors();
 
