@@ -2,6 +2,7 @@
 // folder as a script would: every dialog answered by a click, Return,
 // Escape and the window closed, with the printed answer and the exit status
 // checked; a wrong command line opens no window and says why.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -207,6 +208,11 @@ TEST_F(MovDialog, EntryTypedAtOnceAndReturnPrintsTheText) {
   EXPECT_EQ(dialog->output(), "Ann Lee\n");
 }
 
+// SDL 1.2's compatibility library (it reports 1.2.50 and above) passes on no
+// key event for a key xdotool maps on the fly, which is how xdotool types
+// what the keyboard map lacks: typing beyond ASCII cannot be driven there.
+bool types_beyond_ascii() { return SDL_Linked_Version()->patch < 50; }
+
 // What the keyboard types is UTF-8 on the way out, byte for byte, and a
 // UTF-8 title reaches the window manager as UTF-8 (the window is found by
 // its ASCII part: WM_NAME holds only what Latin-1 can say).
@@ -217,6 +223,11 @@ TEST_F(MovDialog, EntryTypedUnicodeIsPrintedAsUtf8) {
   EXPECT_TRUE(name.find("Stra\xC3\x9F" "e \xE2\x86\x92") != std::string::npos ||
               name.find("Stra\\303\\237e \\342\\206\\222") != std::string::npos)
       << name;
+  if (!types_beyond_ascii()) {
+    key("Escape");
+    EXPECT_EQ(dialog->wait_exit(kEnd), 1);
+    GTEST_SKIP() << "this SDL library gets no key events for what xdotool types beyond ASCII";
+  }
   type("Zo\xC3\xAB M\xC3\xBCller");
   key("Return");
   EXPECT_EQ(dialog->wait_exit(kEnd), 0) << dialog->errors();
@@ -863,7 +874,8 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   key("F6");
   std::this_thread::sleep_for(800ms);  // the rename window is open and drawn
   press(kRenameField);
-  type("Zo\xC3\xAB.txt");
+  const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
+  type(renamed);
   key("Return");
   std::this_thread::sleep_for(300ms);
   press(kRenameOk);
@@ -881,10 +893,10 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   namespace fs = std::filesystem;
   EXPECT_FALSE(fs::exists(tree + "/\xFF.txt"));
   EXPECT_FALSE(fs::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
-  EXPECT_EQ(read_file(tree + "/Zo\xC3\xAB.txt"), "ff\n") << "renamed, written as UTF-8";
+  EXPECT_EQ(read_file(tree + "/" + renamed), "ff\n") << "renamed, written as UTF-8";
   // Everything else as it was: the file renamed back and the deleted one
   // written anew give the old tree's names and contents.
-  fs::rename(tree + "/Zo\xC3\xAB.txt", tree + "/\xFF.txt");
+  fs::rename(tree + "/" + renamed, tree + "/\xFF.txt");
   write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
   auto names_and_contents = [](const std::string& state) {
     std::string out;
