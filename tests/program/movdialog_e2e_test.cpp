@@ -870,23 +870,30 @@ TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
 // nothing else in the tree changes.
 TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  // Each step waits for what it shows, however busy the machine.
+  auto wait_for = [](const std::function<bool()>& done) {
+    for (const auto deadline = Clock::now() + 5s; !done() && Clock::now() < deadline;)
+      std::this_thread::sleep_for(100ms);
+    return done();
+  };
+  const std::string cjk = tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
   press(row(6));  // the 0xFF name
   key("F6");
-  std::this_thread::sleep_for(800ms);  // the rename window is open and drawn
+  std::this_thread::sleep_for(1000ms);  // the rename window (inside the dialog's display) is open and drawn
   press(kRenameField);
   const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
   type(renamed);
   key("Return");
   std::this_thread::sleep_for(300ms);
   press(kRenameOk);
-  std::this_thread::sleep_for(800ms);  // renamed, the list read again
+  ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(tree + "/" + renamed); })) << "not renamed";
+  std::this_thread::sleep_for(500ms);  // the list read again
   // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
   press(row(7));
   press(kDeleteButton);
-  std::this_thread::sleep_for(800ms);  // the question is up
+  std::this_thread::sleep_for(1000ms);  // the question is up
   press(kDeleteYes);
-  std::this_thread::sleep_for(800ms);
-  ASSERT_FALSE(std::filesystem::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
+  ASSERT_TRUE(wait_for([&] { return !std::filesystem::exists(cjk); })) << "not deleted";
   key("Escape");
   EXPECT_EQ(finish(), 1) << dialog->errors();
 
