@@ -176,6 +176,20 @@ constexpr int32_t UTF8COMPAREFOLDED(std::string_view a, std::string_view b) {
   return (i < na) - (j < nb);
 }
 
+// The key a case-blind sort compares bytewise: every character folded and
+// written as UTF-8, so the keys' byte order is UTF8COMPAREFOLDED's order.
+inline std::string UTF8FOLDED(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(s.size());) {
+    const TUTF8CHAR c = UTF8DECODE(s, i);
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(UTF8ENCODE(UTF8FOLD(c.CODE), bytes)));
+    i += c.SIZE;
+  }
+  return out;
+}
+
 // s as valid UTF-8: each byte that starts no valid sequence becomes the
 // UTF-8 form of its Latin-1 character (for what other programs read, such
 // as a window title).

@@ -116,6 +116,8 @@ TEST(Utf8, CaseBlindComparisonFoldsLatinGreekAndCyrillic) {
   for (const Case& c : cases) {
     EXPECT_EQ(os::UTF8COMPAREFOLDED(c.a, c.b), c.order) << c.a << " / " << c.b;
     EXPECT_EQ(os::UTF8COMPAREFOLDED(c.b, c.a), -c.order) << c.b << " / " << c.a;
+    const int bytewise = os::UTF8FOLDED(c.a).compare(os::UTF8FOLDED(c.b));
+    EXPECT_EQ((bytewise > 0) - (bytewise < 0), c.order) << "the folded keys sort alike: " << c.a;
   }
 }
 
