@@ -106,34 +106,6 @@ bool open_video() {
 #endif
 }
 
-// The caption as well-formed UTF-8: each byte that does not belong to a
-// whole, shortest-form character becomes "?". The X library leaks the
-// memory of a conversion that fails on a malformed title.
-std::string well_formed(const char* text) {
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  while (*p) {
-    const unsigned char c = *p;
-    const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool whole = n > 0;
-    uint32_t code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (int i = 1; whole && i < n; ++i) {
-      whole = (p[i] & 0xC0) == 0x80;
-      code = code << 6 | (p[i] & 0x3F);
-    }
-    constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (whole && (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) whole = false;
-    if (whole) {
-      out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-      p += n;
-    } else {
-      out += '?';
-      ++p;
-    }
-  }
-  return out;
-}
-
 // Every routine finds row y at y * pitch and writes width * bytes there.
 bool rows_fit(const SDL_Surface& s) {
   return s.w >= 0 && s.h >= 0 && int32_t{s.pitch} >= s.w * s.format->BytesPerPixel && (s.h == 0 || s.pixels);
@@ -201,7 +173,9 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
     SDL_Quit();
     return false;
   }
-  const std::string title = well_formed(caption);
+  // The window manager reads UTF-8: a byte that is not UTF-8 goes as its
+  // Latin-1 character (a malformed title would also make the X library leak).
+  const std::string title = os::UTF8VALID(caption ? caption : "");
   SDL_WM_SetCaption(title.c_str(), nullptr);
   os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(title.c_str());
   if (!reinit) os::ADDABOUTDIALOG();

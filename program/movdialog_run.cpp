@@ -144,9 +144,8 @@ class TSCREEN {
  public:
   // The font first: the dialog's size comes from its texts.
   bool load_font() {
-    const SHORTSTRING font = FINDFONTFILE();
-    if (font.empty() || !CACHETRUETYPEFONT(font)) {
-      std::fprintf(stderr, "movdialog: cannot find the font file movra.fnt\n");
+    if (!CACHEDEFAULTFONT()) {
+      std::fprintf(stderr, "movdialog: the built-in font does not load\n");
       return false;
     }
     font_ = true;
@@ -522,7 +521,7 @@ void offer_every_file() {
   uint8_t* cursor = FILEMASK;
   // A TAB in shown text takes the next byte as the pen's offset: the
   // description starts 48 pixels right of the mask.
-  GENERATEMENU(cursor, "*\t\x30" "All files", 0);
+  GENERATEMENU(cursor, "*\tAll files", 0);
   FILEMASKOBJ = 1;
 }
 

@@ -2,6 +2,7 @@
 // folder as a script would: every dialog answered by a click, Return,
 // Escape and the window closed, with the printed answer and the exit status
 // checked; a wrong command line opens no window and says why.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -205,6 +207,32 @@ TEST_F(MovDialog, EntryTypedAtOnceAndReturnPrintsTheText) {
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), "Ann Lee\n");
+}
+
+// SDL 1.2's compatibility library (it reports 1.2.50 and above) passes on no
+// key event for a key xdotool maps on the fly, which is how xdotool types
+// what the keyboard map lacks: typing beyond ASCII cannot be driven there.
+bool types_beyond_ascii() { return SDL_Linked_Version()->patch < 50; }
+
+// What the keyboard types is UTF-8 on the way out, byte for byte, and a
+// UTF-8 title reaches the window manager as UTF-8 (the window is found by
+// its ASCII part: WM_NAME holds only what Latin-1 can say).
+TEST_F(MovDialog, EntryTypedUnicodeIsPrintedAsUtf8) {
+  ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Gr\xC3\xBC\xC3\x9F" "e, Name:", "--title=Stra\xC3\x9F" "e \xE2\x86\x92"},
+                                "Stra.*"));
+  const std::string name = server.tool({"xprop", "-id", std::to_string(window), "-notype", "_NET_WM_NAME"}).output;
+  EXPECT_TRUE(name.find("Stra\xC3\x9F" "e \xE2\x86\x92") != std::string::npos ||
+              name.find("Stra\\303\\237e \\342\\206\\222") != std::string::npos)
+      << name;
+  if (!types_beyond_ascii()) {
+    key("Escape");
+    EXPECT_EQ(dialog->wait_exit(kEnd), 1);
+    GTEST_SKIP() << "this SDL library gets no key events for what xdotool types beyond ASCII";
+  }
+  type("Zo\xC3\xAB M\xC3\xBCller");
+  key("Return");
+  EXPECT_EQ(dialog->wait_exit(kEnd), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Zo\xC3\xAB M\xC3\xBCller\n");
 }
 
 TEST_F(MovDialog, EntryAnswers) {
@@ -929,6 +957,106 @@ TEST_F(MovDialog, HelpListsEveryOption) {
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
                              "--save", "--directory"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// A scratch tree of names beyond ASCII, one not even UTF-8 (the byte 0xFF):
+// listed without case by code point as "..", "Données", "sub", "a.txt",
+// "b.txt", "Café.txt", "ÿ.txt" (0xFF shown as its Latin-1 character) and
+// "日本語.txt" (drawn as replacement glyphs).
+class MovDialogUnicodeFiles : public MovDialog {
+ protected:
+  void SetUp() override {
+    tree = std::filesystem::canonical(elsewhere.path()).string() + "/tree";
+    std::filesystem::create_directories(tree + "/sub");
+    std::filesystem::create_directories(tree + "/Donn\xC3\xA9" "es");
+    write_file(tree + "/a.txt", "alpha\n");
+    write_file(tree + "/b.txt", "beta\n");
+    write_file(tree + "/Caf\xC3\xA9.txt", "cafe\n");
+    write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+    write_file(tree + "/\xFF.txt", "ff\n");
+    write_file(tree + "/Donn\xC3\xA9" "es/d.txt", "delta\n");
+    before = tree_state(elsewhere.path());
+  }
+  std::string tree, before;
+};
+
+constexpr Point kDeleteButton{272, 90}, kRenameField{265, 171}, kRenameOk{284, 193}, kDeleteYes{241, 182};
+
+TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
+  run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
+           {
+               {"Caf\xC3\xA9.txt", [](MovDialog& t) { t.press(row(5)); t.press(row(5)); }, 0,
+                tree + "/Caf\xC3\xA9.txt\n"},
+               {"the name with the byte 0xFF", [](MovDialog& t) { t.press(row(6)); t.press(row(6)); }, 0,
+                tree + "/\xFF.txt\n"},
+               {"a file in Donn\xC3\xA9" "es",
+                [](MovDialog& t) {
+                  t.press(row(1));
+                  t.press(row(1));
+                  t.press(row(1));  // d.txt, under the folder's ".."
+                  t.press(row(1));
+                },
+                0, tree + "/Donn\xC3\xA9" "es/d.txt\n"},
+           });
+  EXPECT_EQ(tree_state(elsewhere.path()), before) << "choosing changed the tree";
+}
+
+// The name that is not UTF-8 is renamed and the CJK one deleted exactly;
+// nothing else in the tree changes.
+TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  // Each step waits for what it shows, however busy the machine.
+  auto wait_for = [](const std::function<bool()>& done) {
+    for (const auto deadline = Clock::now() + 5s; !done() && Clock::now() < deadline;)
+      std::this_thread::sleep_for(100ms);
+    return done();
+  };
+  const std::string cjk = tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+  press(row(6));  // the 0xFF name
+  key("F6");
+  std::this_thread::sleep_for(1000ms);  // the rename window (inside the dialog's display) is open and drawn
+  press(kRenameField);
+  const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
+  type(renamed);
+  key("Return");
+  std::this_thread::sleep_for(300ms);
+  press(kRenameOk);
+  ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(tree + "/" + renamed); })) << "not renamed";
+  std::this_thread::sleep_for(500ms);  // the list read again
+  // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
+  press(row(7));
+  press(kDeleteButton);
+  std::this_thread::sleep_for(1000ms);  // the question is up
+  press(kDeleteYes);
+  ASSERT_TRUE(wait_for([&] { return !std::filesystem::exists(cjk); })) << "not deleted";
+  key("Escape");
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+
+  namespace fs = std::filesystem;
+  EXPECT_FALSE(fs::exists(tree + "/\xFF.txt"));
+  EXPECT_FALSE(fs::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
+  EXPECT_EQ(read_file(tree + "/" + renamed), "ff\n") << "renamed, written as UTF-8";
+  // Everything else as it was: the file renamed back and the deleted one
+  // written anew give the old tree's names and contents.
+  fs::rename(tree + "/" + renamed, tree + "/\xFF.txt");
+  write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+  auto names_and_contents = [](const std::string& state) {
+    std::string out;
+    std::istringstream in(state);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string path, mode, size, time, rest;
+      fields >> path >> mode >> size >> time;
+      std::getline(fields, rest);
+      out += path + " " + mode + " " + size + rest + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
 }
 
 }  // namespace
