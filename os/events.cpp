@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <unistd.h>
 
 #include "os/internal.h"
 #include "os/os.h"
+#include "os/x11.h"
 
 namespace os {
 
@@ -140,6 +142,17 @@ bool wait_event(SDL_Event& event) {
     EVENTFEEDER();
     if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
   }
+  // SDL_WaitEvent looks every 10 ms: on X the pump sleeps until there is
+  // input or a wake-up instead.
+  static const bool sdl_wait = [] {
+    const char* pump = std::getenv("MOVRALA_PUMP");
+    return pump && std::string_view(pump) == "sdl-wait";
+  }();
+  if (!sdl_wait)
+    while (detail::x11()) {
+      if (SDL_PollEvent(&event) == 1) return true;
+      detail::x11_sleep();
+    }
   return SDL_WaitEvent(&event) == 1;
 }
 
@@ -170,6 +183,7 @@ void HANDLEEVENT(const SDL_Event& event) {
     case EVENT_WHEEL: MOUSEWHEEL = event.user.code; break;
     case EVENT_TICK: APPTIMER = 1; break;
     case EVENT_BUBBLE: APPBUBBLEHELP = 1; break;
+    case SDL_SYSWMEVENT: detail::handle_syswm(event); break;  // selections and drops
     default: break;  // key-up, activation, expose and the rest change nothing
   }
   record_mouse_state();
@@ -222,6 +236,7 @@ uint32_t CoreTimer(uint32_t, void*) {
     APPBUBBLEHELPCOUNT = 0;
     push_private(EVENT_BUBBLE, 0);
   }
+  WAKEPUMP();
   return HEARTBEAT_MS;
 }
 

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "os/shortstring.h"
 
@@ -70,8 +72,21 @@ extern void* APPDROPDATA;
 
 using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
 
+// Where SDL shows its window on an X server, the pump sleeps on the X
+// connection and on a wake pipe, so it wakes when input comes and otherwise
+// at most once a second; elsewhere it waits in SDL_WaitEvent. The environment
+// variable MOVRALA_PUMP=sdl-wait makes it wait in SDL_WaitEvent everywhere
+// (for comparisons).
 void PROCESSMESSAGES();
 void PROCESSMESSAGESNOWAIT();
+// Thread-safe: posts an event into SDL's queue and wakes a sleeping pump.
+// Any thread may call these; nothing else of the layer may be called off the
+// main thread.
+void POSTEVENT(const SDL_Event& event);
+void WAKEPUMP();
+// Times the pump has woken from its sleep on the X connection (for tests and
+// measurements; a wait in SDL_WaitEvent is not counted).
+extern std::atomic<uint32_t> PUMPWAKES;
 // Takes what is waiting, like PROCESSMESSAGESNOWAIT, but inside the current
 // pump call: a press taken since that call began still reads as held after
 // its release has come, until the next pump call. The button queries look
@@ -170,7 +185,13 @@ void* GETPROCADDR(uint32_t handle, const char* name);
 
 void DEBUGLOG(const std::string& text);
 
-// Services this platform does not offer; each returns its "nothing" value.
+// The clipboard: the X server's CLIPBOARD selection while SDL shows its window
+// on one; elsewhere (no display, SDL's dummy driver) it never opens.
+// OPENCLIPBOARD is 1 when it is there. GETCLIPBOARDTEXT (and GETCLIPBOARDDATA)
+// gives a block holding the text as UTF-8 and a 0 byte, or 0 when there is
+// none; the block stays the clipboard's and is freed by CLOSECLIPBOARD.
+// SETCLIPBOARDTEXT (and SETCLIPBOARDDATA) takes the text from a block up to
+// its 0 byte and frees the block. EMPTYCLIPBOARDDATA has nothing to do.
 int32_t OPENCLIPBOARD();
 void CLOSECLIPBOARD();
 void EMPTYCLIPBOARDDATA();
@@ -178,10 +199,30 @@ uint32_t GETCLIPBOARDDATA();
 uint32_t GETCLIPBOARDTEXT();
 void SETCLIPBOARDDATA(uint32_t data);
 void SETCLIPBOARDTEXT(uint32_t data);
+
+// The same clipboard for C++ callers, text as std::string, and the X
+// selection of the text last selected (PRIMARY), which the middle button pastes.
+enum class TSELECTION { CLIPBOARD, PRIMARY };
+// How long a paste waits for the owning program to answer (and, for a large
+// text, for each of its pieces); one that does not answer gives nothing.
+inline constexpr int32_t CLIPBOARDWAIT_MS = 1000;
+bool CLIPBOARDAVAILABLE();
+// The selection's text as UTF-8 (text in another encoding is converted);
+// nothing when no program owns it, the owner has no text or does not answer.
+std::optional<std::string> GETCLIPBOARDSTRING(TSELECTION which = TSELECTION::CLIPBOARD);
+// Offers the text (UTF-8; bytes that are not UTF-8 are taken as Latin-1) to
+// every program until another one takes the selection or this one ends. The
+// program answers other programs' requests whenever it pumps events. False
+// when there is no clipboard or the server did not give us the selection.
+bool SETCLIPBOARDSTRING(std::string_view text, TSELECTION which = TSELECTION::CLIPBOARD);
+
+// Dropped files.
 void DRAGACCEPTFILES();
 int32_t DRAGENUMFILES(void* drop);
 SHORTSTRING DRAGQUERYFILE(void* drop, int32_t index);
 void DRAGFINISH(void* drop);
+
+// Services this platform does not offer; each returns its "nothing" value.
 uint32_t GETDRIVES();
 int64_t GETVOLUMESIZE(int32_t drive);
 SHORTSTRING GETVOLUMENAME(int32_t drive);
