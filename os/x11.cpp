@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "os/os.h"
 
@@ -124,6 +125,16 @@ Bool ours(Display*, XEvent* event, XPointer arg) {
   return event->xany.window == x.HELPER || clipboard_watches(*event);
 }
 
+// SDL hands X events over only once asked to, and the asking throws away
+// every event waiting in its queue: they are taken out first and put back.
+void enable_syswm_events() {
+  SDL_PumpEvents();
+  std::vector<SDL_Event> waiting;
+  for (SDL_Event e; SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1;) waiting.push_back(e);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  for (SDL_Event& e : waiting) SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0);
+}
+
 // SDL reads the whole connection every time it pumps; should something be
 // left in Xlib's queue all the same, the wait still never spins.
 int QUEUEDBUTNOTTAKEN = 0;
@@ -142,12 +153,13 @@ TX11* x11() {
   if (ATTACHED && STATE.DISPLAY != info.info.x11.display) forget_connection();
   if (!ATTACHED) {
     if (!attach(info, toplevel)) return nullptr;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     drop_attach(STATE);
   } else if (STATE.TOPLEVEL != toplevel) {
     STATE.TOPLEVEL = toplevel;
     drop_attach(STATE);
   }
+  // SDL starts again with them off after it was shut down and opened anew.
+  if (SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) != SDL_ENABLE) enable_syswm_events();
   return &STATE;
 }
 

@@ -68,7 +68,7 @@ class TTIMEOUT {
       expired_ = true;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      os::POSTEVENT(quit);
     });
   }
   ~TTIMEOUT() {
@@ -560,7 +560,7 @@ void wake_pump(const TINPUTQUEUE& q) {
   if (q.STOPPED) return;
   SDL_Event e{};
   e.type = EVENT_INPUT;
-  SDL_PushEvent(&e);
+  os::POSTEVENT(e);
 }
 
 // The thread owns its share of the queue: it may still be blocked in read()
