@@ -246,37 +246,6 @@ void next_piece(TX11& x, size_t i) {
 
 // ---------------------------------------------------------------- reading
 
-struct TPROPERTY {
-  Atom TYPE = None;
-  int FORMAT = 0;
-  std::string DATA;
-};
-
-// Reads (and deletes) a property of our window whole.
-TPROPERTY take_property(TX11& x, Atom property) {
-  TPROPERTY p;
-  long offset = 0;
-  for (;;) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    TXLOCK lock(x);
-    if (XGetWindowProperty(x.DISPLAY, x.HELPER, property, offset, 1L << 20, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-      break;
-    p.TYPE = type, p.FORMAT = format;
-    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
-    if (data) p.DATA.append(reinterpret_cast<const char*>(data), count * unit);
-    if (data) XFree(data);
-    if (after == 0 || count == 0) break;
-    offset += static_cast<long>(count * unit / 4);
-  }
-  TXLOCK lock(x);
-  XDeleteProperty(x.DISPLAY, x.HELPER, property);
-  return p;
-}
-
 // The text in the form it came, as UTF-8; nothing for a form that is not text.
 std::optional<std::string> decode(const TX11& x, const TPROPERTY& p) {
   const TATOMS& a = x.ATOMS;
@@ -294,7 +263,6 @@ std::optional<std::string> convert(TX11& x, Atom selection, Atom target, Time ti
   const TATOMS& a = x.ATOMS;
   answered = false;
   {
-    TXLOCK lock(x);
     XDeleteProperty(x.DISPLAY, x.HELPER, a.TRANSFER);
     XConvertSelection(x.DISPLAY, selection, target, a.TRANSFER, x.HELPER, time);
   }
@@ -397,7 +365,6 @@ std::optional<std::string> GETCLIPBOARDSTRING(TSELECTION which) {
   const Atom selection = detail::selection_atom(*x, which);
   Window owner;
   {
-    detail::TXLOCK lock(*x);
     owner = XGetSelectionOwner(x->DISPLAY, selection);
   }
   if (owner == None) return std::nullopt;
@@ -424,7 +391,6 @@ bool SETCLIPBOARDSTRING(std::string_view text, TSELECTION which) {
   const Time time = detail::server_time(*x);
   Window owner;
   {
-    detail::TXLOCK lock(*x);
     XSetSelectionOwner(x->DISPLAY, selection, x->HELPER, time);
     owner = XGetSelectionOwner(x->DISPLAY, selection);
   }

@@ -132,7 +132,25 @@ void record_mouse_state() {
   MOUSECACHE[MOUSECACHESIZE++] = now;
 }
 
-bool event_pending() { return SDL_PollEvent(nullptr) == 1; }
+// X events SDL hands over (selections, drops) are the layer's own business:
+// they are handled as soon as they are seen and never count as input, so
+// they neither end a wait nor make a pump call of a caller's. (The
+// compatibility library hands over every X event, input included.)
+// Only those at the front of the queue are taken: the compatibility library
+// does not honour a type mask when it takes events.
+void take_window_manager_events() {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && e.type == SDL_SYSWMEVENT &&
+         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
+    detail::handle_syswm(e);
+}
+
+bool event_pending() {
+  if (SDL_PollEvent(nullptr) != 1) return false;
+  take_window_manager_events();
+  SDL_Event e;
+  return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1;
+}
 
 // Takes the next event, giving a test script the chance to supply it first.
 // False when SDL has no queue to wait on (its video part is not running):
@@ -150,10 +168,16 @@ bool wait_event(SDL_Event& event) {
   }();
   if (!sdl_wait)
     while (detail::x11()) {
-      if (SDL_PollEvent(&event) == 1) return true;
+      SDL_PumpEvents();
+      take_window_manager_events();
+      if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) return true;
       detail::x11_sleep();
     }
-  return SDL_WaitEvent(&event) == 1;
+  for (;;) {
+    if (SDL_WaitEvent(&event) != 1) return false;
+    if (event.type != SDL_SYSWMEVENT) return true;
+    detail::handle_syswm(event);
+  }
 }
 
 }  // namespace
@@ -183,7 +207,8 @@ void HANDLEEVENT(const SDL_Event& event) {
     case EVENT_WHEEL: MOUSEWHEEL = event.user.code; break;
     case EVENT_TICK: APPTIMER = 1; break;
     case EVENT_BUBBLE: APPBUBBLEHELP = 1; break;
-    case SDL_SYSWMEVENT: detail::handle_syswm(event); break;  // selections and drops
+    case EVENT_DROP: detail::drop_arrived(); break;
+    case SDL_SYSWMEVENT: detail::handle_syswm(event); break;  // selections and drops (the pump takes them first)
     default: break;  // key-up, activation, expose and the rest change nothing
   }
   record_mouse_state();

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/shortstring.h"
 
@@ -64,7 +66,8 @@ extern int32_t MOUSECACHESIZE;
 extern int32_t APPPALETTECHANGED;          // raised by applications, cleared by readers
 extern SHORTSTRING MYPATH;                 // OS module initialiser
 
-// Exported for callers' sake; nothing sets them.
+// Exported for callers' sake; nothing sets them, but for APPDROPFILES and
+// APPDROPDATA, which a file drop sets (see DRAGACCEPTFILES).
 extern int32_t CTRLPRESSED, SHIFTPRESSED, ALTPRESSED, LEFTSHIFTPRESSED, RIGHTSHIFTPRESSED;
 extern int32_t APPDISPLAYCHANGED, APPFONTCHANGED, APPDEVICECHANGE, APPDROPFILES;
 extern SHORTSTRING APPDEVICENAME;
@@ -73,8 +76,8 @@ extern void* APPDROPDATA;
 using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
 
 // Where SDL shows its window on an X server, the pump sleeps on the X
-// connection and on a wake pipe, so it wakes when input comes and otherwise
-// at most once a second; elsewhere it waits in SDL_WaitEvent. The environment
+// connection and on a wake pipe, so it wakes when input comes (or the
+// heartbeat ticks) and otherwise once every five seconds; elsewhere it waits in SDL_WaitEvent. The environment
 // variable MOVRALA_PUMP=sdl-wait makes it wait in SDL_WaitEvent everywhere
 // (for comparisons).
 void PROCESSMESSAGES();
@@ -84,6 +87,10 @@ void PROCESSMESSAGESNOWAIT();
 // main thread.
 void POSTEVENT(const SDL_Event& event);
 void WAKEPUMP();
+// Called after each update of the display: SDL 1.2's compatibility library
+// holds back a picture that follows the last within a frame until it is
+// pumped again, so the sleeping pump then looks once more a frame later.
+void PRESENTED();
 // Times the pump has woken from its sleep on the X connection (for tests and
 // measurements; a wait in SDL_WaitEvent is not counted).
 extern std::atomic<uint32_t> PUMPWAKES;
@@ -216,8 +223,19 @@ std::optional<std::string> GETCLIPBOARDSTRING(TSELECTION which = TSELECTION::CLI
 // when there is no clipboard or the server did not give us the selection.
 bool SETCLIPBOARDSTRING(std::string_view text, TSELECTION which = TSELECTION::CLIPBOARD);
 
-// Dropped files.
+// Dropped files, where SDL shows its window on an X server. After
+// DRAGACCEPTFILES the window takes files dropped by other programs; a drop
+// raises APPDROPFILES, points APPDROPDATA at it and posts EVENT_DROP, so the
+// pump call returns and hands the paths to the callback, if one is set.
+// DRAGENUMFILES(APPDROPDATA) counts the files, DRAGQUERYFILE gives one path
+// (cut to 255 bytes; DROPPEDFILES gives them whole), DRAGFINISH lets the drop
+// go and clears APPDROPFILES and APPDROPDATA. A newer drop replaces one not
+// yet finished. Without an X window nothing is ever dropped.
+inline constexpr uint8_t EVENT_DROP = 29;  // SDL_USEREVENT + 5
+using TDROPCALLBACK = std::function<void(const std::vector<std::string>& paths)>;
 void DRAGACCEPTFILES();
+void SETDROPCALLBACK(TDROPCALLBACK callback);
+std::vector<std::string> DROPPEDFILES(void* drop);
 int32_t DRAGENUMFILES(void* drop);
 SHORTSTRING DRAGQUERYFILE(void* drop, int32_t index);
 void DRAGFINISH(void* drop);

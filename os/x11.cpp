@@ -77,9 +77,6 @@ bool attach(const SDL_SysWMinfo& info, Window toplevel) {
   TX11 x;
   x.DISPLAY = d;
   x.TOPLEVEL = toplevel;
-  x.LOCK = info.info.x11.lock_func;
-  x.UNLOCK = info.info.x11.unlock_func;
-  TXLOCK lock(x);
   XExtCodes* codes = XAddExtension(d);
   if (!codes) return false;
   XESetCloseDisplay(d, codes->extension, on_close_display);
@@ -135,6 +132,12 @@ void enable_syswm_events() {
   for (SDL_Event& e : waiting) SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0);
 }
 
+// The compatibility library shows at most one picture a frame: one given
+// sooner is shown only when the library is pumped again after the frame.
+constexpr uint32_t FRAME_MS = 17;
+bool PRESENTHELDBACK = false;
+uint32_t LASTPRESENT = 0;
+
 // SDL reads the whole connection every time it pumps; should something be
 // left in Xlib's queue all the same, the wait still never spins.
 int QUEUEDBUTNOTTAKEN = 0;
@@ -185,7 +188,6 @@ bool wait_x_event(TX11& x, const std::function<bool(const XEvent&)>& done, TDEAD
     XEvent event;
     bool got;
     {
-      TXLOCK lock(x);
       got = XCheckIfEvent(d, &event, ours, reinterpret_cast<XPointer>(&x));
     }
     if (got) {
@@ -203,7 +205,6 @@ bool wait_x_event(TX11& x, const std::function<bool(const XEvent&)>& done, TDEAD
 
 Time server_time(TX11& x) {
   {
-    TXLOCK lock(x);
     XChangeProperty(x.DISPLAY, x.HELPER, x.ATOMS.TIMEPROBE, x.ATOMS.INTEGER, 8, PropModeAppend, nullptr, 0);
   }
   Time time = CurrentTime;
@@ -219,6 +220,29 @@ Time server_time(TX11& x) {
   return time;
 }
 
+TPROPERTY take_property(TX11& x, Atom property) {
+  TPROPERTY p;
+  long offset = 0;
+  for (;;) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.DISPLAY, x.HELPER, property, offset, 1L << 20, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+      break;
+    p.TYPE = type, p.FORMAT = format;
+    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    if (data) p.DATA.append(reinterpret_cast<const char*>(data), count * unit);
+    if (data) XFree(data);
+    if (after == 0 || count == 0) break;
+    offset += static_cast<long>(count * unit / 4);
+  }
+  XDeleteProperty(x.DISPLAY, x.HELPER, property);
+  return p;
+}
+
+
 void handle_x_event(TX11& x, const XEvent& event) {
   if (!clipboard_event(x, event)) drop_event(x, event);
 }
@@ -233,16 +257,17 @@ bool x11_sleep() {
   if (!x) return false;
   int queued;
   {
-    TXLOCK lock(*x);
     queued = XEventsQueued(x->DISPLAY, QueuedAlready);
     XFlush(x->DISPLAY);
   }
   if (queued > 0 && ++QUEUEDBUTNOTTAKEN < 3) return true;  // SDL takes them at its next look
   QUEUEDBUTNOTTAKEN = 0;
   pollfd fds[2] = {{ConnectionNumber(x->DISPLAY), POLLIN, 0}, {wake_pipe().fds[0], POLLIN, 0}};
-  // The second look is only a safety net (a signal that came just before
-  // the wait, a library that keeps something back): once a second.
-  const int timeout = queued > 0 ? 10 : 1000;
+  // The timeout is a safety net (a signal that came just before the wait),
+  // rare enough to cost nothing; a picture the library holds back is shown
+  // by one more look a frame later.
+  const int timeout = queued > 0 ? 10 : PRESENTHELDBACK ? 20 : 5000;
+  PRESENTHELDBACK = false;
   poll(fds, wake_pipe().fds[0] >= 0 ? 2 : 1, timeout);
   if (fds[1].revents & POLLIN) drain_wake_pipe();
   ++PUMPWAKES;
@@ -250,6 +275,14 @@ bool x11_sleep() {
 }
 
 }  // namespace detail
+
+void PRESENTED() {
+  static const bool compatibility = SDL_Linked_Version()->patch >= 50;  // it reports 1.2.50 and later
+  if (!compatibility) return;
+  const uint32_t now = SDL_GetTicks();
+  if (now - detail::LASTPRESENT < detail::FRAME_MS) detail::PRESENTHELDBACK = true;
+  detail::LASTPRESENT = now;
+}
 
 void WAKEPUMP() {
   const int fd = detail::wake_pipe().fds[1];

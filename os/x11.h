@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 union SDL_Event;
 
@@ -25,30 +26,16 @@ struct TX11 {
   Window TOPLEVEL = 0;  // the window the window manager frames
   Window HELPER = 0;    // ours: owns the selections, receives transfers and drops
   TATOMS ATOMS{};
-  void (*LOCK)() = nullptr;  // SDL's guard of the connection against its event thread
-  void (*UNLOCK)() = nullptr;
 };
+// SDL's lock functions guard the connection against SDL's event thread,
+// which nothing here starts: the connection is only used on the main thread.
+// (The classic library's unlock also waits for the server, which the pump
+// must not do every time it wakes.)
 
 // The connection, when SDL shows its window on an X server; nil otherwise
 // (no display open, another video driver). Attaches on first use and again
 // after SDL has opened another connection or window.
 TX11* x11();
-
-// Holds SDL's connection lock for a scope.
-class TXLOCK {
- public:
-  explicit TXLOCK(const TX11& x) : x_(x) {
-    if (x_.LOCK) x_.LOCK();
-  }
-  ~TXLOCK() {
-    if (x_.UNLOCK) x_.UNLOCK();
-  }
-  TXLOCK(const TXLOCK&) = delete;
-  TXLOCK& operator=(const TXLOCK&) = delete;
-
- private:
-  const TX11& x_;
-};
 
 // Requests on other programs' windows may fail (the window is gone): while
 // a trap lives, X errors are recorded instead of ending the program.
@@ -71,6 +58,14 @@ using TDEADLINE = std::chrono::steady_clock::time_point;
 // transfers we serve, until `done` accepts one or the deadline passes. Every
 // event `done` does not accept is handled as the pump would handle it.
 bool wait_x_event(TX11& x, const std::function<bool(const XEvent&)>& done, TDEADLINE deadline);
+
+// A property of our window, read whole and then deleted.
+struct TPROPERTY {
+  Atom TYPE = None;
+  int FORMAT = 0;
+  std::string DATA;
+};
+TPROPERTY take_property(TX11& x, Atom property);
 
 // A timestamp from the server (the selection rules ask for a real one).
 Time server_time(TX11& x);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "os/os.h"
 #include "tests/support/xserver.h"
@@ -177,6 +178,39 @@ TEST_F(OnX, ThePrimarySelectionIsSeparate) {
     return result;
   }();
   EXPECT_EQ(f.output, "selected");
+}
+
+// ------------------------------------------------------------------ drops
+
+TEST_F(OnX, AFileDroppedByAnotherProgramArrivesWithItsPath) {
+  const std::string list = "file:///tmp/a%20b/caf%C3%A9.txt\r\nhttp://example/x\r\nfile://localhost/etc/hosts\r\n";
+  auto drop = [&] {
+    ProcessOptions options;
+    options.environment = server.environment();
+    auto source = std::make_unique<Process>(MOVRALA_XDND_SOURCE,
+                                            std::vector<std::string>{"xdnd_source", std::to_string(window), list},
+                                            options);
+    answer_while([&] { return source->running(); }, 20s);
+    return source;
+  };
+  EXPECT_EQ(drop()->wait_exit(1000ms), 3) << "no drops taken before the program asks for them";
+
+  std::vector<std::string> handed;
+  os::SETDROPCALLBACK([&](const std::vector<std::string>& paths) { handed = paths; });
+  os::DRAGACCEPTFILES();
+  const auto source = drop();
+  EXPECT_EQ(source->wait_exit(1000ms), 0) << source->output();
+  const std::vector<std::string> expected{"/tmp/a b/café.txt", "/etc/hosts"};
+  EXPECT_EQ(handed, expected);
+  ASSERT_EQ(os::APPDROPFILES, 1);
+  ASSERT_EQ(os::DRAGENUMFILES(os::APPDROPDATA), 2);
+  EXPECT_EQ(os::DRAGQUERYFILE(os::APPDROPDATA, 0), "/tmp/a b/café.txt");
+  EXPECT_EQ(os::DRAGQUERYFILE(os::APPDROPDATA, 1), "/etc/hosts");
+  EXPECT_EQ(os::DRAGQUERYFILE(os::APPDROPDATA, 2), "");
+  os::DRAGFINISH(os::APPDROPDATA);
+  EXPECT_EQ(os::APPDROPFILES, 0);
+  EXPECT_EQ(os::APPDROPDATA, nullptr);
+  os::SETDROPCALLBACK(nullptr);
 }
 
 // ------------------------------------------------------------------ the pump
