@@ -94,7 +94,11 @@ void fill_channel(uint16_t* table, TCHANNEL channel, const uint8_t* pattern) {
 
 // The library's module initialiser: runs after the platform layer's.
 __attribute__((constructor(103))) void gravlin_module_init() {
+#ifdef __EMSCRIPTEN__
+  USEMMX = 0;  // WebAssembly: no x86 extensions to ask about
+#else
   USEMMX = __builtin_cpu_supports("mmx") ? 1 : 0;
+#endif
   BITS5ADDR = BITS5;
   BITS6ADDR = BITS6;
   for (int i = 0; i < 256; ++i) {

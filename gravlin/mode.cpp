@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gravlin/gravlin.h"
+#include "os/web.h"
 
 namespace gravlin {
 
@@ -60,6 +61,16 @@ void abandon_replaced_mode() {
   std::exit(1);  // a failure, whatever the status the original gave
 }
 
+// In a web page the program draws into a surface of the page's depth that
+// is converted onto the canvas (os/web.cpp).
+SDL_Surface* open_video_mode(int32_t width, int32_t height, uint32_t flags) {
+#ifdef __EMSCRIPTEN__
+  return os::web::OPENCANVAS(width, height, flags);
+#else
+  return SDL_SetVideoMode(width, height, 0, flags);
+#endif
+}
+
 }  // namespace
 
 bool USESURFACE(SDL_Surface* surface) {
@@ -89,9 +100,9 @@ bool USESURFACE(SDL_Surface* surface) {
 bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t height, uint32_t flags, int32_t,
                    bool reinit) {
   if (reinit) DONEVIRTUALSCREEN();
-  SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+  SURFACE = open_video_mode(width, height, flags);
   for (int32_t tries = 1; !SURFACE && reinit && tries < REINIT_TRIES; ++tries)
-    SURFACE = SDL_SetVideoMode(width, height, 0, flags);
+    SURFACE = open_video_mode(width, height, flags);
   if (!SURFACE) {
     if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while creating primary surface.");
@@ -101,11 +112,13 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   SDL_WM_SetCaption(caption, nullptr);
   os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(caption);
   if (!reinit) os::ADDABOUTDIALOG();
+#ifndef __EMSCRIPTEN__  // there every surface "must lock"; the page's own never does
   if (SDL_MUSTLOCK(SURFACE)) {
     if (reinit) abandon_replaced_mode();
     os::MESSAGEBOX("Error while locking primary surface.");
     return false;
   }
+#endif
   if (SURFACE->format->BitsPerPixel < 8) stop_below_256_colours();
   const bool opened = USESURFACE(SURFACE);
   // Typed characters reach the key queue from here on (the line editor needs them).

@@ -112,6 +112,13 @@ SDL_Cursor* ours() {
   return active != NORMALCURSORDATA ? active : nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the browser draws the pointer: no pixel of the screen changes.
+class PixelsKept {
+ public:
+  explicit PixelsKept(const SDL_Cursor*) {}
+};
+#else
 // SDL draws the pointer into the screen's pixels itself where the video
 // driver has no pointer of its own, and takes it out by writing back what
 // it saved on its last drawing. Both would overwrite the picture drawn
@@ -152,6 +159,7 @@ class PixelsKept {
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::vector<Uint8> kept_;
 };
+#endif
 
 // Back to SDL's own arrow: freeing the cursor shown makes SDL put its
 // default back. SDL's default is never set or freed here, so nothing is

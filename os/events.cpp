@@ -10,7 +10,10 @@
 
 #include "os/internal.h"
 #include "os/os.h"
+#include "os/web.h"
+#ifndef __EMSCRIPTEN__
 #include "os/x11.h"
+#endif
 
 namespace os {
 
@@ -132,6 +135,12 @@ void record_mouse_state() {
   MOUSECACHE[MOUSECACHESIZE++] = now;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the wait hands control to the browser between events, and
+// the page's events are translated to SDL 1.2's (os/web.cpp).
+bool event_pending() { return web::EVENTPENDING(); }
+bool next_event(SDL_Event& event) { return web::WAITEVENT(event); }
+#else
 // X events SDL hands over (selections, drops) are the layer's own business:
 // they are handled as soon as they are seen and never count as input, so
 // they neither end a wait nor make a pump call of a caller's. (The
@@ -152,16 +161,9 @@ bool event_pending() {
   return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1;
 }
 
-// Takes the next event, giving a test script the chance to supply it first.
-// False when SDL has no queue to wait on (its video part is not running):
-// then nothing was stored in the event.
-bool wait_event(SDL_Event& event) {
-  if (EVENTFEEDER && !event_pending()) {
-    EVENTFEEDER();
-    if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
-  }
-  // SDL_WaitEvent looks every 10 ms: on X the pump sleeps until there is
-  // input or a wake-up instead.
+// SDL_WaitEvent looks every 10 ms: on X the pump sleeps until there is input
+// or a wake-up instead.
+bool next_event(SDL_Event& event) {
   static const bool sdl_wait = [] {
     const char* pump = std::getenv("MOVRALA_PUMP");
     return pump && std::string_view(pump) == "sdl-wait";
@@ -178,6 +180,18 @@ bool wait_event(SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT) return true;
     detail::handle_syswm(event);
   }
+}
+#endif
+
+// Takes the next event, giving a test script the chance to supply it first.
+// False when SDL has no queue to wait on (its video part is not running):
+// then nothing was stored in the event.
+bool wait_event(SDL_Event& event) {
+  if (EVENTFEEDER && !event_pending()) {
+    EVENTFEEDER();
+    if (!event_pending()) (PUMPSTALLED ? PUMPSTALLED : stalled_by_default)();
+  }
+  return next_event(event);
 }
 
 }  // namespace
@@ -208,7 +222,9 @@ void HANDLEEVENT(const SDL_Event& event) {
     case EVENT_TICK: APPTIMER = 1; break;
     case EVENT_BUBBLE: APPBUBBLEHELP = 1; break;
     case EVENT_DROP: detail::drop_arrived(); break;
+#ifndef __EMSCRIPTEN__
     case SDL_SYSWMEVENT: detail::handle_syswm(event); break;  // selections and drops (the pump takes them first)
+#endif
     default: break;  // key-up, activation, expose and the rest change nothing
   }
   record_mouse_state();
@@ -250,10 +266,18 @@ bool BUTTONISDOWN(int32_t button) {
 // it, and a program that never started it must get no heartbeat on any.
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param) {
   if (!SDL_WasInit(SDL_INIT_TIMER)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  return web::ADDTIMER(static_cast<uint32_t>(interval), callback, param);
+#else
   return SDL_AddTimer(static_cast<Uint32>(interval), callback, param);
+#endif
 }
 
+#ifdef __EMSCRIPTEN__
+void STOPTIMER(void* id) { web::REMOVETIMER(id); }
+#else
 void STOPTIMER(void* id) { SDL_RemoveTimer(static_cast<SDL_TimerID>(id)); }
+#endif
 
 uint32_t CoreTimer(uint32_t, void*) {
   push_private(EVENT_TICK, 0);
@@ -364,9 +388,15 @@ void OS_INIT(const char* programpath) {
 namespace {
 // glibc hands the argument vector to initialisers, so MYPATH is known before
 // main, as every later module initialiser expects. Priority 101 runs first.
+#ifdef __EMSCRIPTEN__
+// A web page's initialisers get no arguments: the program is the one in the
+// folder the page starts it in (as Emscripten names it).
+__attribute__((constructor(101))) void os_module_init() { OS_INIT("./this.program"); }
+#else
 __attribute__((constructor(101))) void os_module_init(int argc, char** argv, char**) {
   OS_INIT(argc > 0 ? argv[0] : nullptr);
 }
+#endif
 }  // namespace
 
 }  // namespace os

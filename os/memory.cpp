@@ -93,7 +93,11 @@ bool VIRTUALFREE(void* p) {
 
 void GLOBALMEMORYSTATUS(TMEMSTATUS& status) {
   status = TMEMSTATUS{};
+#ifdef __EMSCRIPTEN__
+  const struct mallinfo info = mallinfo();  // the page's allocator has no mallinfo2
+#else
   const struct mallinfo2 info = mallinfo2();
+#endif
   status.TOTALHEAP = static_cast<uint32_t>(info.arena + info.hblkhd);
   status.FREEHEAP = static_cast<uint32_t>(info.fordblks);
 }

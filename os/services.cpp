@@ -34,6 +34,10 @@ bool executable(const std::string& path) {
 
 // Starts `alert <appearance> <text>` and waits for it; false when it could
 // not be run. No shell is involved, so nothing in the text is interpreted.
+#ifdef __EMSCRIPTEN__
+// A web page starts no programs: the text goes to its console.
+bool spawn_and_wait(const char*, bool, char* const[]) { return false; }
+#else
 bool spawn_and_wait(const char* program, bool search_path, char* const argv[]) {
   pid_t pid;
   const int spawned = search_path ? posix_spawnp(&pid, program, nullptr, nullptr, argv, environ)
@@ -45,6 +49,7 @@ bool spawn_and_wait(const char* program, bool search_path, char* const argv[]) {
   // 127 is the convention for "could not execute": treat it as no box.
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
+#endif
 
 // The alert next to the program comes first, then one on PATH. With no known
 // program folder only PATH is searched: the current folder is not ours, and a
@@ -136,9 +141,6 @@ void GETDESKTOPWALLPAPER(SHORTSTRING& path) { path = ""; }
 void MAXIMIZEMAINWINDOW(const char*) {}
 uint32_t FINDWINDOWHANDLE(const char*) { return 0; }
 void ADDABOUTDIALOG() {}
-uint32_t CREATETHREAD(void*, void*, uint32_t) { return 0; }
-void DISABLETHREADLIBRARYCALLS(uint32_t) {}
-void EXECUTE(const SHORTSTRING&, uint32_t) {}
 void REGISTRYCREATEKEY(uint32_t, const char*, const char*, const SHORTSTRING&) {}
 void REGISTRYCREATEKEYEX(uint32_t, const SHORTSTRING&, const SHORTSTRING&, const SHORTSTRING&) {}
 void REGISTRYCHECKKEY(uint32_t, const SHORTSTRING&) {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -47,8 +49,20 @@ std::string fixed_point(float x, int32_t decimals) {
   decimals = std::clamp(decimals, 0, MAXDECIMALS);
 
   char buf[64];
+#ifdef __EMSCRIPTEN__
+  // Emscripten's library has no float to_chars: the fewest digits that read
+  // back as the same float are its shortest form too.
+  const float magnitude = std::fabs(x);
+  int length = 0;
+  for (int precision = 0; precision <= 9; ++precision) {
+    length = std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(magnitude));
+    if (std::strtof(buf, nullptr) == magnitude) break;
+  }
+  char* end = buf + length;
+#else
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   if (ec != std::errc()) return "0";
+#endif
   // buf holds d[.ddd]e±XX: digits D and exponent E, value = D * 10^(E - |D| + 1).
   const std::string_view text(buf, static_cast<size_t>(end - buf));
   const size_t e = text.find('e');

@@ -291,10 +291,11 @@ void WAKEPUMP() {
   [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);  // full pipe: a wake is already due
 }
 
-void POSTEVENT(const SDL_Event& event) {
+bool POSTEVENT(const SDL_Event& event) {
   SDL_Event copy = event;
-  SDL_PushEvent(&copy);
+  const bool posted = SDL_PushEvent(&copy) == 0;
   WAKEPUMP();
+  return posted;
 }
 
 }  // namespace os

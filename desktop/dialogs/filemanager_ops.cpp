@@ -24,8 +24,10 @@ bool VALIDENTRYNAME(std::string_view name) {
 }
 
 bool RENAMENOREPLACE(const std::string& from, const std::string& to) {
+#ifndef __EMSCRIPTEN__  // a web page's file system has no renameat2: the check below alone
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // The file system cannot refuse a replacement itself: refuse any target
   // that exists, a dangling link included.
   struct stat st;

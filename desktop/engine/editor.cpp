@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -138,9 +141,19 @@ std::optional<float> read_real(std::string_view s) {
     s.remove_prefix(1);
     if (s.empty() || s[0] == '-') return std::nullopt;
   }
+#ifdef __EMSCRIPTEN__
+  // Emscripten's library has no float from_chars; the characters are checked
+  // above, so strtof reads the same forms.
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
+#else
   float value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
   if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+#endif
   return value;
 }
 
