@@ -155,6 +155,7 @@ void take_window_manager_events() {
 }
 
 bool event_pending() {
+  detail::take_drop_messages();
   if (SDL_PollEvent(nullptr) != 1) return false;
   take_window_manager_events();
   SDL_Event e;
@@ -170,6 +171,7 @@ bool next_event(SDL_Event& event) {
   }();
   if (!sdl_wait)
     while (detail::x11()) {
+      detail::take_drop_messages();
       SDL_PumpEvents();
       take_window_manager_events();
       if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) return true;

@@ -252,6 +252,26 @@ void handle_syswm(const SDL_Event& event) {
   if (TX11* x = x11()) handle_x_event(*x, event.syswm.msg->event.xevent);
 }
 
+namespace {
+Bool drop_message(Display*, XEvent* event, XPointer arg) {
+  const TX11& x = *reinterpret_cast<const TX11*>(arg);
+  if (event->type != ClientMessage || (event->xclient.window != x.TOPLEVEL && event->xclient.window != x.HELPER))
+    return False;
+  const Atom t = event->xclient.message_type;
+  const TATOMS& a = x.ATOMS;
+  return t == a.XDNDENTER || t == a.XDNDPOSITION || t == a.XDNDLEAVE || t == a.XDNDDROP;
+}
+}  // namespace
+
+void take_drop_messages() {
+  static const bool compatibility = SDL_Linked_Version()->patch >= 50;  // the classic library leaves them to us
+  if (!compatibility) return;
+  TX11* x = x11();
+  if (!x) return;
+  XEvent event;
+  while (XCheckIfEvent(x->DISPLAY, &event, drop_message, reinterpret_cast<XPointer>(x))) handle_x_event(*x, event);
+}
+
 bool x11_sleep() {
   TX11* x = x11();
   if (!x) return false;

@@ -85,6 +85,12 @@ void drop_forget();
 // A new window: offer it for drops again when the program asked for that.
 void drop_attach(TX11& x);
 
+// Takes the drop messages waiting on the connection before SDL reads them:
+// the compatibility library's SDL 2 would answer those addressed to its own
+// window itself (a source names the target window even when it sends to our
+// proxy), and the two answers would race.
+void take_drop_messages();
+
 // The pump's wait where SDL shows an X window: true when it waited (X has
 // input, or something woke it), false when there is no X connection.
 bool x11_sleep();

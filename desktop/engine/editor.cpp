@@ -379,7 +379,7 @@ void paste_selected(TEDIT& e) {
 // The whole text selected when the edit begins is not: clicking into a field
 // must not take away what the user selected elsewhere.
 void offer_selection(const TEDIT& e) {
-  if (!e.SELECTED || (e.FLAGS & EF_PASSWORD)) return;
+  if (!e.SELECTED || e.A > e.B || e.B > length(e) || (e.FLAGS & EF_PASSWORD)) return;
   os::SETCLIPBOARDSTRING(e.WORK.view().substr(static_cast<size_t>(e.A - 1), static_cast<size_t>(e.B - e.A + 1)),
                          os::TSELECTION::PRIMARY);
 }
