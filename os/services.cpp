@@ -2,6 +2,7 @@
 // information, the debug log, and the services this platform does not offer.
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace os {
 
 int32_t DEBUGGED;
 uint32_t MYWINDOWHANDLE;
+TMESSAGESINK MESSAGESINK;
 
 namespace {
 
@@ -66,6 +68,10 @@ bool run_alert(const char* appearance, const std::string& text) {
 }
 
 void message_box(const char* appearance, const SHORTSTRING& text) {
+  if (MESSAGESINK) {
+    MESSAGESINK(appearance[2] == 's', text);  // "--stop"
+    return;
+  }
   std::string shown;
   for (char c : text.view())
     if (c != '\r') shown += c;
@@ -103,7 +109,12 @@ void GETSYSTEMDIRS(SHORTSTRING& desktop, SHORTSTRING& second, SHORTSTRING& docum
 SHORTSTRING GETTEMPPATH() { return "/tmp"; }
 SHORTSTRING GETSYSTEMPATH() { return "/"; }
 void GETOSDIRECTORY(SHORTSTRING& path) { path = "/"; }
-SHORTSTRING GETOSVERSION() { return SHORTSTRING("BeOS ") + environment("MACHTYPE"); }
+// The kernel's name and release, as uname reports them ("Linux 6.1.0-18-amd64").
+SHORTSTRING GETOSVERSION() {
+  struct utsname u;
+  if (uname(&u) != 0) return "Linux";
+  return SHORTSTRING(u.sysname) + " " + u.release;
+}
 SHORTSTRING GETWINDOWMANAGER() { return "Be"; }
 SHORTSTRING GETLASTOSERROR() { return "unknown error"; }
 int32_t GETNUMBEROFPROCESSORS() { return 1; }
@@ -132,10 +143,6 @@ void DEBUGLOG(const std::string& text) {
   }
 }
 
-uint32_t GETDRIVES() { return 0; }
-int64_t GETVOLUMESIZE(int32_t) { return 0; }
-SHORTSTRING GETVOLUMENAME(int32_t) { return {}; }
-int32_t GETDRIVETYPE(int32_t) { return 0; }
 void SETDESKTOPWALLPAPER(const SHORTSTRING&) {}
 void GETDESKTOPWALLPAPER(SHORTSTRING& path) { path = ""; }
 void MAXIMIZEMAINWINDOW(const char*) {}
