@@ -73,7 +73,7 @@ class TTIMEOUT {
       expired_ = true;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      os::POSTEVENT(quit);
     });
   }
   ~TTIMEOUT() {
@@ -109,13 +109,16 @@ void on_ending_signal(int sig) {
   ENDINGSIGNAL = sig;
   if (!SIGNALTOSDL) return;
   const struct sigaction& sdl = sig == SIGINT ? SDLONINT : SDLONTERM;
+  // The signal may have come to another thread than the sleeping pump's.
   if (!(sdl.sa_flags & SA_SIGINFO) && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
     sdl.sa_handler(sig);
+    os::WAKEPUMP();
     return;
   }
   SDL_Event quit{};  // SDL's own handler does no more than this
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
+  os::WAKEPUMP();
 }
 
 void catch_ending_signals() {
@@ -619,7 +622,7 @@ constexpr auto FRAME = std::chrono::milliseconds(16);  // the screen's pace
 bool wake_pump() {
   SDL_Event e{};
   e.type = EVENT_INPUT;
-  return SDL_PushEvent(&e) == 0;
+  return os::POSTEVENT(e);
 }
 
 struct TINPUTQUEUE {

@@ -376,23 +376,48 @@ void cut(TEDIT& e) {
   if (copy(e)) delete_selection(e);
 }
 
-// Control codes from the clipboard are left out like typed ones; the paste
-// stops before a character that would pass the limit.
+// Inserts pasted text at the caret: control codes are left out like typed
+// ones, and the paste stops before a character that would pass the limit.
+void insert_pasted(TEDIT& e, const char* p) {
+  std::string clean;
+  for (; *p && static_cast<int32_t>(clean.size()) + e.WORK.size() < PASTELIMIT + 4; ++p)
+    if (static_cast<uint8_t>(*p) >= FIRSTCHAR) clean += *p;
+  const int32_t room = std::max(0, PASTELIMIT - e.WORK.size());
+  const std::string_view taken(clean.data(), static_cast<size_t>(os::UTF8FLOOR(clean, std::min<int32_t>(room, static_cast<int32_t>(clean.size())))));
+  e.C += insert(e, e.C, taken);
+}
+
+// A paste that brings nothing (an empty clipboard, an owner that does not
+// answer) leaves the selection as it was.
 void paste(TEDIT& e) {
   save_undo(e);
   if (!os::OPENCLIPBOARD()) return;
-  if (e.SELECTED) delete_selection(e);
   const uint32_t h = os::GETCLIPBOARDTEXT();
   if (const char* p = static_cast<const char*>(os::GLOBALLOCK(h))) {
-    std::string clean;
-    for (; *p && static_cast<int32_t>(clean.size()) + e.WORK.size() < PASTELIMIT + 4; ++p)
-      if (static_cast<uint8_t>(*p) >= FIRSTCHAR) clean += *p;
-    const int32_t room = std::max(0, PASTELIMIT - e.WORK.size());
-    const std::string_view taken(clean.data(), static_cast<size_t>(os::UTF8FLOOR(clean, std::min<int32_t>(room, static_cast<int32_t>(clean.size())))));
-    e.C += insert(e, e.C, taken);
+    if (e.SELECTED) delete_selection(e);
+    insert_pasted(e, p);
     os::GLOBALUNLOCK(h);
   }
   os::CLOSECLIPBOARD();
+}
+
+// The middle button pastes the text last selected in any program where it
+// is pressed, as X programs do; the selection stays.
+void paste_selected(TEDIT& e) {
+  const std::optional<std::string> text = os::GETCLIPBOARDSTRING(os::TSELECTION::PRIMARY);
+  if (!text) return;
+  save_undo(e);
+  place_caret(e);
+  e.SELECTED = false;
+  insert_pasted(e, text->c_str());
+}
+
+// A selection the user makes is offered to other programs' middle buttons.
+// The whole text selected when the edit begins is not: clicking into a field
+// must not take away what the user selected elsewhere.
+void offer_selection(const TEDIT& e) {
+  if (!e.SELECTED || e.A > e.B || e.B > length(e) || (e.FLAGS & EF_PASSWORD)) return;
+  os::SETCLIPBOARDSTRING(characters(e, e.A, e.B), os::TSELECTION::PRIMARY);
 }
 
 // ----------------------------------------------------------------- keys
@@ -476,13 +501,19 @@ void handle_key(TEDIT& e) {
       e.SELECTED = false;
       return;
     case KEY_RIGHT:
-      if (shift) return shift_right(e);
+      if (shift) {
+        shift_right(e);
+        return offer_selection(e);
+      }
       if (e.C <= length(e)) ++e.C;
       e.SELECTED = false;
       return;
     case KEY_LEFT:
       if (ctrl) return word_left(e);
-      if (shift) return shift_left(e);
+      if (shift) {
+        shift_left(e);
+        return offer_selection(e);
+      }
       if (e.C > 1) --e.C;
       e.SELECTED = false;
       return;
@@ -520,7 +551,10 @@ void handle_key(TEDIT& e) {
   }
   if (sym == KEY_INSERT && ctrl) return static_cast<void>(copy(e));
   if (sym == KEY_INSERT && shift) return paste(e);
-  if (ctrl && sym == KEY_A) return select_all(e);
+  if (ctrl && sym == KEY_A) {
+    select_all(e);
+    return offer_selection(e);
+  }
   if (ctrl && sym == KEY_C) return static_cast<void>(copy(e));
   if (ctrl && sym == KEY_V) return paste(e);
   if (ctrl && sym == KEY_X) return cut(e);
@@ -583,7 +617,11 @@ void context_menu(TEDIT& e) {
     case MENU_DELETE:
       if (e.SELECTED) delete_selection(e);
       break;
-    case MENU_SELECTALL: select_all(e); break;
+    case MENU_SELECTALL:
+      select_all(e);
+      settle(e);
+      offer_selection(e);
+      break;
     default: break;
   }
   settle(e);
@@ -619,6 +657,10 @@ bool act(TEDIT& e) {
     context_menu(e);
     return true;
   }
+  if (mouse::BUTTONNEWPRESS(2) && in_band(e, mx, my)) {
+    paste_selected(e);
+    return true;
+  }
   if (!os::ISKEYPRESSED()) return false;
   handle_key(e);
   return true;
@@ -642,6 +684,7 @@ TENDING edit(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value,
   ACTIVEFONT = 0;
   // Presses made before the edit began are the caller's.
   mouse::BUTTONNEWPRESS(1);
+  mouse::BUTTONNEWPRESS(2);
   mouse::BUTTONNEWPRESS(3);
   select_all(e);
   place_caret(e);
