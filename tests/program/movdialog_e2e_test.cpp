@@ -641,8 +641,134 @@ TEST_F(MovDialog, HelpListsEveryOption) {
   for (const char* option : {"--question", "--info", "--warning", "--error", "--entry", "--entry-text", "--hide-text",
                              "--progress", "--auto-close", "--text-info", "--filename", "--color-selection",
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
-                             "--save", "--directory"})
+                             "--save", "--directory", "--password", "--username", "--ok-label", "--cancel-label",
+                             "--extra-button", "--default-cancel", "--switch", "--checkbox", "--file-filter",
+                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--question options:",
+                             "--password options:", "General options:"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
+}
+
+// Options scripts written for the other dialog program pass. Buttons
+// with short labels keep their least width (58 pixels in a question, 60
+// elsewhere, 4 apart), so with one line of text the rows lie where these
+// points say: a question's row is centred, an entry's ends at the right.
+constexpr Point kQuestionFirstOfThree{48, 77}, kMessageFirstOfTwo{78, 77}, kEntryFirstOfThree{176, 107};
+
+TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
+  run_ways(*this, {"--question", "--text=Go on?", "--ok-label=Go", "--cancel-label=Stop"}, "Question",
+           {
+               {"Return takes the renamed Yes", [](MovDialog& t) { t.key("Return"); }, 0},
+               {"the renamed No clicked", [](MovDialog& t) { t.press(kNo); }, 1},
+           });
+  run_ways(*this, {"--question", "--text=Go on?", "--default-cancel"}, "Question",
+           {
+               {"--default-cancel: Return answers No", [](MovDialog& t) { t.key("Return"); }, 1},
+               {"--default-cancel: Yes clicked", [](MovDialog& t) { t.press(kYes); }, 0},
+           });
+  run_ways(*this, {"--question", "--text=Go on?", "--extra-button=Later"}, "Question",
+           {{"Return still takes Yes", [](MovDialog& t) { t.key("Return"); }, 0}});
+  ASSERT_NO_FATAL_FAILURE(start({"--question", "--text=Go on?", "--extra-button=Later"}, "Question"));
+  press(kQuestionFirstOfThree);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
+
+  // --switch: only the extra buttons, and Return chooses none of them.
+  ASSERT_NO_FATAL_FAILURE(
+      start({"--question", "--text=Go on?", "--switch", "--extra-button=Left", "--extra-button=Right"}, "Question"));
+  key("Return");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(dialog->running());
+  press(kNo);  // the second of two
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Right\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--extra-button=More"}, "Information"));
+  press(kMessageFirstOfTwo);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "More\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Name:", "--extra-button=Skip"}, "Add a new entry"));
+  press(kEntryFirstOfThree);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Skip\n");
+}
+
+TEST_F(MovDialog, PasswordWithAndWithoutUserName) {
+  ASSERT_NO_FATAL_FAILURE(start({"--password"}, "Password"));
+  type("s3cret pass");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "s3cret pass\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--password", "--username", "--title=Log in"}, "Log in"));
+  type("ann");
+  key("Tab");  // to the password field
+  type("pw");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "ann|pw\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--password", "--username"}, "Password"));
+  type("ann");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
+  // The text read from standard input is in the box: compared with an
+  // empty input's.
+  auto box_picture = [&](const std::string& input) {
+    start({"--text-info"}, "Text", input);
+    const auto image = shot(input.empty() ? "text-info-no-input" : "text-info-input");
+    std::vector<uint32_t> pixels;
+    if (image)
+      for (int y = 50; y < 90; ++y)
+        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(dialog->output(), "");
+    dialog.reset();
+    return pixels;
+  };
+  const auto with_text = box_picture("piped line one\npiped line two\n");
+  ASSERT_FALSE(with_text.empty());
+  EXPECT_FALSE(with_text == box_picture(""));
+
+  // OK waits for the box to be ticked: by Space, or by a click on it.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  shot("text-info-checkbox");
+  key("Return");
+  press(kViewerOk);
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(dialog->running()) << "OK taken before the box was ticked";
+  key("space");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  press({31, 333});  // the box, above the buttons
+  press(kViewerOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+}
+
+TEST_F(MovDialog, OptionsTakenForScriptsSake) {
+  // --timeout=0 is no timeout; --modal, --attach and --window-icon change nothing.
+  ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--timeout=0", "--modal", "--attach=12345",
+                                 "--window-icon=info"},
+                                "Information"));
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(dialog->running());
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
+  run_ways(*this, {"--color-selection", "--color=navy"}, "Select a colour",
+           {{"a colour by its name", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(0,0,128)\n");
 }
 
 }  // namespace

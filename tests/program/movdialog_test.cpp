@@ -60,6 +60,33 @@ TEST(MovDialogOptions, AcceptedCommandLines) {
        }},
       {{"--directory", "--file-selection", "--filename=/"}, TMODE::FILE,
        [](const TOPTIONS& o) { EXPECT_TRUE(o.DIRECTORY); }},
+      {{"--password", "--username", "--timeout=0", "--modal", "--attach=0x400001", "--window-icon", "x.png"},
+       TMODE::PASSWORD,
+       [](const TOPTIONS& o) {
+         EXPECT_TRUE(o.USERNAME);
+         EXPECT_EQ(o.TIMEOUT, 0);
+       }},
+      {{"--question", "--ok-label=Go", "--cancel-label=Stop", "--extra-button=A", "--extra-button", "B",
+        "--default-cancel", "--switch"},
+       TMODE::QUESTION,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.OKLABEL, "Go");
+         EXPECT_EQ(o.CANCELLABEL, "Stop");
+         EXPECT_EQ(o.EXTRABUTTONS, (std::vector<std::string>{"A", "B"}));
+         EXPECT_TRUE(o.DEFAULTCANCEL);
+         EXPECT_TRUE(o.SWITCH);
+       }},
+      {{"--text-info", "--checkbox=I agree", "--auto-scroll"}, TMODE::TEXTINFO,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.CHECKBOX, "I agree");
+         EXPECT_EQ(o.FILENAME, "");
+       }},
+      {{"--file-selection", "--multiple", "--separator=:", "--confirm-overwrite", "--file-filter=Text | *.txt *.md",
+        "--file-filter=*.png"},
+       TMODE::FILE,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.FILEFILTERS.size(), 2u); }},
+      {{"--color-selection", "--color=Navy"}, TMODE::COLOR,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.COLOR, (TRGB8{0, 0, 128})); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -90,8 +117,12 @@ TEST(MovDialogOptions, RefusedCommandLinesSayWhy) {
       {{"--info", "--height=12px"}, "--height needs a whole number"},
       {{"--info", "--timeout=-1"}, "--timeout needs a whole number"},
       {{"--info", "--width=99999"}, "--width needs a whole number"},
-      {{"--text-info"}, "--text-info needs --filename=FILE"},
-      {{"--color-selection", "--color=orange"}, "--color needs a colour"},
+      {{"--color-selection", "--color=orangeish"}, "--color needs a colour"},
+      {{"--file-selection", "--file-filter=Text |"}, "--file-filter needs 'NAME | PATTERN...'"},
+      {{"--file-selection", "--extra-button=More"}, "--extra-button does not apply to --file-selection"},
+      {{"--info", "--username"}, "--username does not apply to --info"},
+      {{"--info", "--modal=yes"}, "--modal takes no value"},
+      {{"--entry", "--default-cancel"}, "--default-cancel does not apply to --entry"},
       {{"--save"}, "no dialog chosen"},
       {{"--info", "--save"}, "--save does not apply to --info"},
       {{"--entry", "--directory"}, "--directory does not apply to --entry"},
@@ -113,9 +144,30 @@ TEST(MovDialogOptions, Colours) {
   EXPECT_EQ(PARSECOLOR("#f80"), (TRGB8{255, 136, 0}));
   EXPECT_EQ(PARSECOLOR("rgb(1,22,255)"), (TRGB8{1, 22, 255}));
   for (const char* wrong : {"", "#", "#12345", "#1234567", "#GG0000", "rgb(1,2)", "rgb(1,2,256)", "rgb(1,2,3,4)",
-                            "rgb(-1,2,3)", "red"})
+                            "rgb(-1,2,3)", "reddish", "red "})
     EXPECT_FALSE(PARSECOLOR(wrong)) << wrong;
+  EXPECT_EQ(PARSECOLOR("red"), (TRGB8{255, 0, 0}));
+  EXPECT_EQ(PARSECOLOR("Teal"), (TRGB8{0, 128, 128}));
+  EXPECT_EQ(PARSECOLOR("orange"), (TRGB8{255, 165, 0}));
   EXPECT_EQ(COLORTEXT({255, 128, 0}), "rgb(255,128,0)");
+}
+
+TEST(MovDialogOptions, FileFilters) {
+  struct Case {
+    const char* text;
+    std::string name;
+    std::vector<std::string> patterns;
+  };
+  const Case cases[] = {
+      {"Text files | *.txt *.md", "Text files", {"*.txt", "*.md"}},
+      {"*.png  *.jpg", "*.png  *.jpg", {"*.png", "*.jpg"}},
+      {"Nothing |  ", "Nothing", {}},
+  };
+  for (const Case& c : cases) {
+    const TFILEFILTER f = PARSEFILTER(c.text);
+    EXPECT_EQ(f.NAME, c.name) << c.text;
+    EXPECT_EQ(f.PATTERNS, c.patterns) << c.text;
+  }
 }
 
 TEST(MovDialogText, LineBreaksAndControlBytes) {
