@@ -191,14 +191,37 @@ void GETDESKTOPWALLPAPER(SHORTSTRING& path);
 void MAXIMIZEMAINWINDOW(const char* name);
 uint32_t FINDWINDOWHANDLE(const char* name);
 void ADDABOUTDIALOG();
-uint32_t CREATETHREAD(void* routine, void* parameter, uint32_t value);
-void DISABLETHREADLIBRARYCALLS(uint32_t value);
-void EXECUTE(const SHORTSTRING& command, uint32_t value);
 void REGISTRYCREATEKEY(uint32_t root, const char* key, const char* name, const SHORTSTRING& value);
 void REGISTRYCREATEKEYEX(uint32_t root, const SHORTSTRING& key, const SHORTSTRING& name, const SHORTSTRING& value);
 void REGISTRYCHECKKEY(uint32_t root, const SHORTSTRING& key);
 void REGISTRYQUERYVALUE(uint32_t root, const SHORTSTRING& key, const SHORTSTRING& name);
 bool REGISTRYDELETEKEY(uint32_t root, const SHORTSTRING& key);
+
+// ------------------------------------------------ threads and programs
+
+// CREATETHREAD runs routine(parameter) on a new thread and returns its
+// handle (never 0), or 0 when no thread could be started; value is unused.
+// JOINTHREAD waits for the thread to end and forgets its handle; false for a
+// handle that is not a running or unjoined thread.
+//
+// What may run off the main thread: computing, memory (HEAPALLOC/HEAPFREE),
+// files and strings, EXECUTE, and posting an event to SDL's queue (which wakes
+// the pump). Nothing that draws (gravlin, the toolkit), touches the window
+// table, the object lists or the input state (the pump, keys, mouse) may run
+// there: those belong to the main thread alone.
+using TTHREADROUTINE = void (*)(void* parameter);
+uint32_t CREATETHREAD(void* routine, void* parameter, uint32_t value);
+bool JOINTHREAD(uint32_t handle);
+void DISABLETHREADLIBRARYCALLS(uint32_t value);
+
+// EXECUTE starts a program with no shell: the command's first word is the
+// program (searched on PATH), the other words its arguments; words are split
+// at blanks, and single or double quotes keep blanks inside one. Nothing else
+// is interpreted (no ";", "$(...)", "*" or redirection). It returns at once
+// unless value holds EXECUTE_WAIT; the result is false when the program could
+// not be started, or, when waited for, when it did not exit with status 0.
+inline constexpr uint32_t EXECUTE_WAIT = 1;
+bool EXECUTE(const SHORTSTRING& command, uint32_t value);
 
 // ---------------------------------------------------- files, dates, strings
 

@@ -152,9 +152,6 @@ void GETDESKTOPWALLPAPER(SHORTSTRING& path) { path = ""; }
 void MAXIMIZEMAINWINDOW(const char*) {}
 uint32_t FINDWINDOWHANDLE(const char*) { return 0; }
 void ADDABOUTDIALOG() {}
-uint32_t CREATETHREAD(void*, void*, uint32_t) { return 0; }
-void DISABLETHREADLIBRARYCALLS(uint32_t) {}
-void EXECUTE(const SHORTSTRING&, uint32_t) {}
 void REGISTRYCREATEKEY(uint32_t, const char*, const char*, const SHORTSTRING&) {}
 void REGISTRYCREATEKEYEX(uint32_t, const SHORTSTRING&, const SHORTSTRING&, const SHORTSTRING&) {}
 void REGISTRYCHECKKEY(uint32_t, const SHORTSTRING&) {}

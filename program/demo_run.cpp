@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "desktop/dialogs/dialogs.h"
 #include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
 #include "mouse/mouse.h"
@@ -73,8 +74,18 @@ bool event_pass() {
     while (os::ISKEYPRESSED()) os::GETKEYCODE();
     if (QUITREQUESTED) return false;  // chosen from a menu: no event needs to come first
   }
-  while (os::ISKEYPRESSED())
-    if (os::GETKEYCODE() == KEY_ESCAPE) return false;
+  // The wheel and the scrolling keys move a text viewer (the Read me).
+  // A pass that did not pump leaves the last notch in MOUSEWHEEL: it is
+  // taken once.
+  if (os::MOUSEWHEEL != 0) {
+    desktop::TEXTFILEWHEEL(desktop::WINDOWINSIDE(os::MOUSEX, os::MOUSEY), os::MOUSEWHEEL);
+    os::MOUSEWHEEL = 0;
+  }
+  while (os::ISKEYPRESSED()) {
+    const uint32_t key = os::GETKEYCODE();
+    if (key == KEY_ESCAPE) return false;
+    desktop::TEXTFILEKEY(desktop::ACTIVEWINDOW, key);
+  }
   desktop::DESKTOPBACKPROC();
   WATCHBUBBLES();
   return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,8 +13,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "desktop/desktop.h"
@@ -92,6 +96,46 @@ class TTIMEOUT {
   std::thread thread_;
 };
 
+// ----------------------------------------------------- SIGTERM and SIGINT
+// SDL turns them into a quit request, which would end the dialog as a close
+// does (status 1). A script that sends one expects the signal's own exit: the
+// dialog ends as for a quit, the display is closed, then the signal is
+// raised again with its default action.
+std::atomic<int> ENDINGSIGNAL{0};
+std::atomic<bool> SIGNALTOSDL{false};  // SDL is running: hand the signal on to it
+struct sigaction SDLONINT, SDLONTERM;
+
+void on_ending_signal(int sig) {
+  ENDINGSIGNAL = sig;
+  if (!SIGNALTOSDL) return;
+  const struct sigaction& sdl = sig == SIGINT ? SDLONINT : SDLONTERM;
+  if (!(sdl.sa_flags & SA_SIGINFO) && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
+    sdl.sa_handler(sig);
+    return;
+  }
+  SDL_Event quit{};  // SDL's own handler does no more than this
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+void catch_ending_signals() {
+  struct sigaction ours {};
+  ours.sa_handler = on_ending_signal;
+  sigemptyset(&ours.sa_mask);
+  SIGNALTOSDL = true;
+  sigaction(SIGINT, &ours, &SDLONINT);
+  sigaction(SIGTERM, &ours, &SDLONTERM);
+}
+
+// After the display is gone: a signal that ended the dialog ends the process.
+void reraise_ending_signal() {
+  const int sig = ENDINGSIGNAL.load();
+  if (sig == 0) return;
+  std::fflush(stdout);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
 // ------------------------------------------------------------ the display
 
 // The font, a display just large enough for the dialog and the theme; the
@@ -118,6 +162,7 @@ class TSCREEN {
                                 std::max(height + 2 * MARGIN + FRAMEROOM, leastheight), 0, 0, false))
       return false;  // it has said why
     screen_ = true;
+    catch_ending_signals();
     theme::APPLY();
     SDL_SetEventFilter(key_watch);
     return true;
@@ -126,6 +171,7 @@ class TSCREEN {
     if (screen_) {
       SDL_SetEventFilter(nullptr);
       theme::RELEASE();
+      SIGNALTOSDL = false;
       gravlin::EXITSCREENMODE();
     }
     if (font_) RELEASEFONTCACHE();
@@ -521,12 +567,15 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
   for (;;) {
     os::PROCESSMESSAGES();
     if (os::APPQUIT) return quit_status(s);
+    if (os::MOUSEWHEEL != 0 && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) TEXTFILEWHEEL(d.H, os::MOUSEWHEEL);
     while (os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
       if (key == ' ' && d.OKWAITS) {  // Space ticks the --checkbox
         TEXTCHECKED = !TEXTCHECKED;
         REDRAWWINDOWS();
+        continue;
       }
+      if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
       if (const auto a = answer_of_key(d, key)) return *a;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
@@ -707,46 +756,94 @@ int run_directory(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output)
 
 // ------------------------------------------------------------ --progress
 
-// Standard input, read line by line on a thread of its own so the dialog
-// answers while the script is busy. Each batch of lines wakes the event
-// pump with an event of its own (the pump ignores it).
+// Standard input, read on a thread of its own so the dialog answers while the
+// script is busy. The reader splits lines outside the lock and hands them
+// over in batches; the main loop takes them all at once and redraws at most
+// once a frame.
 constexpr uint8_t EVENT_INPUT = SDL_NUMEVENTS - 1;
+constexpr size_t READBYTES = 64 * 1024;
+// A line is cut here and the rest of it, up to its line feed, dropped: no log
+// line shows more than 255 characters, and a stream without line feeds must
+// not grow without end.
+constexpr size_t LINEBYTES = 4096;
+// Lines waiting for the main loop; past this the reader waits (and so does
+// the script's pipe) rather than queueing without end.
+constexpr size_t QUEUEDLINES = 16384;
+constexpr auto FRAME = std::chrono::milliseconds(16);  // the screen's pace
+
+// Wakes the main loop's pump from the reader thread; false when the event
+// could not be posted (SDL's queue is full).
+bool wake_pump() {
+  SDL_Event e{};
+  e.type = EVENT_INPUT;
+  return SDL_PushEvent(&e) == 0;
+}
 
 struct TINPUTQUEUE {
   std::mutex MUTEX;
+  std::condition_variable ROOM;  // the main loop took lines, or the dialog ended
   std::deque<std::string> LINES;
   bool ENDED = false;
-  std::atomic<bool> STOPPED{false};  // the dialog is gone: wake no pump
-};
+  std::atomic<bool> STOPPED{false};    // the dialog is gone: wake no pump, read no more
+  std::atomic<bool> WAKEPOSTED{false}; // a wake-up is on its way: post no other
 
-void wake_pump(const TINPUTQUEUE& q) {
-  if (q.STOPPED) return;
-  SDL_Event e{};
-  e.type = EVENT_INPUT;
-  SDL_PushEvent(&e);
-}
+  // One wake-up in SDL's queue at a time, so a flood of input cannot fill it
+  // and lose the last one.
+  bool wake() {
+    if (STOPPED || WAKEPOSTED.exchange(true)) return true;
+    if (wake_pump()) return true;
+    WAKEPOSTED = false;
+    return false;
+  }
+  // False once the dialog has gone.
+  bool hand_over(std::vector<std::string>& lines, bool ended) {
+    {
+      std::unique_lock lock(MUTEX);
+      ROOM.wait(lock, [&] { return STOPPED || LINES.size() < QUEUEDLINES; });
+      if (STOPPED) return false;
+      for (std::string& l : lines) LINES.push_back(std::move(l));
+      ENDED = ended;
+    }
+    lines.clear();
+    // The wake-up must arrive (the last one above all): keep trying while
+    // SDL's queue is full.
+    while (!wake()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  }
+  void stop() {
+    {
+      std::lock_guard lock(MUTEX);
+      STOPPED = true;
+    }
+    ROOM.notify_all();
+  }
+};
 
 // The thread owns its share of the queue: it may still be blocked in read()
 // when the dialog has ended, and then simply ends with the process.
 void start_reader(std::shared_ptr<TINPUTQUEUE> q) {
   std::thread([q] {
+    std::vector<char> buffer(READBYTES);
+    std::vector<std::string> lines;
     std::string pending;
-    char buffer[4096];
     for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
-      std::lock_guard lock(q->MUTEX);
-      if (n <= 0) {
-        if (!pending.empty()) q->LINES.push_back(pending);
-        q->ENDED = true;
-        break;
+      if (n <= 0) break;
+      const char *at = buffer.data(), *end = at + n;
+      while (at < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        const char* stop = lf != nullptr ? lf : end;
+        pending.append(at, std::min(LINEBYTES - pending.size(), static_cast<size_t>(stop - at)));
+        if (lf == nullptr) break;
+        lines.push_back(std::move(pending));
+        pending.clear();
+        at = lf + 1;
       }
-      pending.append(buffer, static_cast<size_t>(n));
-      for (size_t at; (at = pending.find('\n')) != std::string::npos; pending.erase(0, at + 1))
-        q->LINES.push_back(pending.substr(0, at));
-      wake_pump(*q);
+      if (!lines.empty() && !q->hand_over(lines, false)) return;
     }
-    wake_pump(*q);
+    if (!pending.empty()) lines.push_back(std::move(pending));
+    q->hand_over(lines, true);
   }).detach();
 }
 
@@ -757,44 +854,90 @@ struct TPROGRESS {
   bool DONE = false;
 };
 
-void apply_line(TPROGRESS& p, const std::string& line) {
+// What a batch of lines does to the log: perhaps a new text for the newest
+// line already shown, then lines to add. Only the last BATCHLINES added can
+// stay in the log, so no more are kept.
+struct TLOGCHANGE {
+  std::optional<std::string> NEWEST;
+  std::deque<std::string> ADDED;
+};
+
+void apply_line(TPROGRESS& p, TLOGCHANGE& c, const std::string& line) {
   const TPROGRESSLINE l = PARSEPROGRESSLINE(line);
+  const auto add = [&c](std::string text) {
+    c.ADDED.push_back(std::move(text));
+    if (c.ADDED.size() > static_cast<size_t>(BATCHLINES)) c.ADDED.pop_front();
+  };
   if (l.KIND == TPROGRESSLINE::TKIND::TEXT) {
     p.NEWEST = l.TEXT;
     p.HASLINE = true;
-    BATCH_INSERT(SHORTSTRING(l.TEXT));
+    add(l.TEXT);
   } else if (l.KIND == TPROGRESSLINE::TKIND::PERCENT) {
     const std::string percent = std::to_string(l.PERCENT) + "%";
-    const std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
-    if (p.HASLINE) BATCH_UPDATE(SHORTSTRING(shown));
-    else BATCH_INSERT(SHORTSTRING(shown));
+    std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
+    if (!p.HASLINE) add(std::move(shown));
+    else if (!c.ADDED.empty()) c.ADDED.back() = std::move(shown);
+    else c.NEWEST = std::move(shown);
     p.HASLINE = true;
   }
 }
 
-// New input into the log; true once the input has ended.
-bool take_input(TINPUTQUEUE& q, TPROGRESS& p) {
+// New input into the log (stored, not drawn); true once the input has
+// ended. changed: the log took something.
+bool take_input(TINPUTQUEUE& q, TPROGRESS& p, bool& changed) {
   std::deque<std::string> lines;
   bool ended;
   {
     std::lock_guard lock(q.MUTEX);
     lines.swap(q.LINES);
     ended = q.ENDED;
+    q.WAKEPOSTED = false;  // input handed over from now on wakes the pump again
   }
-  for (const std::string& line : lines) apply_line(p, line);
+  q.ROOM.notify_one();
+  TLOGCHANGE c;
+  for (const std::string& line : lines) apply_line(p, c, line);
+  if (c.NEWEST) BATCH_UPDATE(SHORTSTRING(*c.NEWEST));
+  for (const std::string& line : c.ADDED) BATCH_INSERT(SHORTSTRING(line));
+  changed = changed || c.NEWEST || !c.ADDED.empty();
   return ended;
 }
 
+// The batch window stores without drawing while the dialog runs.
+struct TDEFERREDRAW {
+  TDEFERREDRAW() { BATCH_DEFERREDRAW = true; }
+  ~TDEFERREDRAW() { BATCH_DEFERREDRAW = false; }
+};
+
 int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
+  using Clock = std::chrono::steady_clock;
   const TRUNSTATE s{&timer};
+  const TDEFERREDRAW deferred;
   TPROGRESS p;
+  bool changed = false;
+  Clock::time_point drawn{};
   for (;;) {
-    if (!p.DONE && take_input(q, p)) {
+    if (!p.DONE && take_input(q, p, changed)) {
       p.DONE = true;
-      BATCH_DONE();
       if (o.AUTOCLOSE) return STATUS_OK;
+      BATCH_DONE();
+      changed = true;
     }
-    os::PROCESSMESSAGES();
+    const Clock::time_point now = Clock::now();
+    if (changed && now - drawn >= FRAME && BATCH_HANDLE != 0) {
+      REDRAWWINDOW(BATCH_HANDLE);
+      drawn = now;
+      changed = false;
+    }
+    if (changed) {  // more to show within this frame: look at the input again when it is over
+      os::PROCESSMESSAGESNOWAIT();
+      std::this_thread::sleep_for(std::max(Clock::duration::zero(), drawn + FRAME - Clock::now()));
+    } else if (q.WAKEPOSTED && !p.DONE) {
+      // Input came since it was taken, and its wake-up may be gone already:
+      // a redraw can take waiting events from SDL's queue.
+      os::PROCESSMESSAGESNOWAIT();
+    } else {
+      os::PROCESSMESSAGES();
+    }
     if (os::APPQUIT) return quit_status(s);
     while (os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
@@ -802,8 +945,15 @@ int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
       if ((key == KEY_RETURN || key == KEY_ENTER) && p.DONE) return STATUS_OK;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == BATCH_HANDLE) {
+      if (changed) {  // the press acts on what the window shows
+        REDRAWWINDOW(BATCH_HANDLE);
+        drawn = Clock::now();
+        changed = false;
+      }
       LASTOBJECTCLICKED = 0;
+      BATCH_DEFERREDRAW = false;
       RUNWINDOW(BATCH_HANDLE);
+      BATCH_DEFERREDRAW = true;
       if (os::APPQUIT) return quit_status(s);
       // OK (enabled once done) and the close button both close the window.
       if (BATCH_HANDLE == 0) return LASTOBJECTCLICKED == 255 || !p.DONE ? STATUS_CANCEL : STATUS_OK;
@@ -822,7 +972,7 @@ int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
   auto q = std::make_shared<TINPUTQUEUE>();
   start_reader(q);
   const int result = progress_loop(o, timer, *q);
-  q->STOPPED = true;
+  q->stop();
   if (BATCH_HANDLE != 0) BATCH_DONE2();
   return result;
 }
@@ -905,6 +1055,7 @@ int RUN(int argc, const char* const* argv) {
   }
   const int status = RUNDIALOG(p.OPTIONS);
   RELEASETEXTFILE(TEXTBLOCK);
+  reraise_ending_signal();
   return status;
 }
 

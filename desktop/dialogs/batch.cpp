@@ -19,6 +19,7 @@ constinit int32_t BATCH_TEXTS;
 constinit int16_t BATCH_POS;
 constinit int16_t BATCH_LAST;
 constinit bool BATCH_FINISHED;
+constinit bool BATCH_DEFERREDRAW;
 
 namespace {
 
@@ -55,6 +56,10 @@ bool batch_running() {
     return false;
   }
   return true;
+}
+
+void redraw_batch() {
+  if (!BATCH_DEFERREDRAW) REDRAWWINDOW(BATCH_HANDLE);
 }
 
 uint8_t* entry(int32_t n) { return BATCH_TEXT + static_cast<ptrdiff_t>(n - 1) * BATCHENTRYBYTES; }
@@ -114,7 +119,7 @@ void BATCH_INSERT(const SHORTSTRING& line) {
   store(BATCH_TEXTS, line);
   BATCH_LAST = detail::saturate16((BATCH_TEXTS - BATCHVISIBLELINES) * BATCHLINEPITCH);
   BATCH_POS = std::max<int16_t>(BATCH_LAST, 0);
-  REDRAWWINDOW(BATCH_HANDLE);
+  redraw_batch();
 }
 
 void BATCH_UPDATE(const SHORTSTRING& line) {
@@ -125,14 +130,14 @@ void BATCH_UPDATE(const SHORTSTRING& line) {
     return;
   }
   store(BATCH_TEXTS, line);
-  REDRAWWINDOW(BATCH_HANDLE);
+  redraw_batch();
 }
 
 void BATCH_DONE() {
   if (!batch_running()) return;
   BATCH_FINISHED = true;
   WIN[BATCH_HANDLE].TITLE = "Finished...";
-  REDRAWWINDOW(BATCH_HANDLE);
+  redraw_batch();
 }
 
 void BATCH_DONE2() {

@@ -25,14 +25,30 @@ inline constexpr char TEXTCONTROLMARK = '?';   // shown for other bytes below 32
 // TEXTFILELIMIT.
 bool LOADTEXTFILE(const SHORTSTRING& name, void*& text);
 void RELEASETEXTFILE(void*& text);
+// The viewer shows a text's first TEXTFILELINECAP lines. The scroll
+// variables are 16-bit: up to 32767 pixel rows of scrolling they count pixel
+// rows; beyond, one step of them is TEXTSCROLLUNIT pixel rows (at most 115
+// at the cap), so a box at least 130 rows high brings every line into view.
+inline constexpr int32_t TEXTFILELINECAP = 250000;
 // Lines of a block as the viewer counts them (LF ends a line, a last line
-// without LF counts), saturated at 65535; 0 for a nil or empty block.
-uint16_t TEXTFILELINES(const void* text);
+// without LF counts), at most TEXTFILELINECAP; 0 for a nil or empty block.
+int32_t TEXTFILELINES(const void* text);
+// Pixel rows per step of the scroll variables for a text of this many lines
+// in a box of usable height usable (1 while the range fits in 16 bits).
+int32_t TEXTSCROLLUNIT(int32_t lines, int32_t usable);
+// The keys and the wheel of the first text-file box in window h: Up and Down
+// move a line, Page Up and Page Down a box less one line, Home and End go to
+// either end; a wheel notch (> 0 up) moves three lines. The window is redrawn
+// when the text moved; true when h has such a box and the key is one of
+// these (or the wheel turned).
+bool TEXTFILEKEY(uint16_t h, uint32_t key);
+bool TEXTFILEWHEEL(uint16_t h, int32_t wheel);
 // Line n (from 0) as the viewer shows it: CR dropped, TABs expanded, other
 // control bytes replaced by TEXTCONTROLMARK, cut after 255 characters.
 SHORTSTRING TEXTFILELINE(const void* text, int32_t n);
-// The box with its text scrolled by first pixel rows; first is limited to
-// the text, last becomes the largest useful first. Clipped to the box.
+// The box with its text scrolled by first steps (pixel rows while the text
+// fits the 16-bit range, TEXTSCROLLUNIT rows beyond); first is limited to the
+// text, last becomes the largest useful first. Clipped to the box.
 void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* text, int16_t& first,
                     int16_t& last);
 
@@ -247,6 +263,10 @@ void BATCH_INSERT(const SHORTSTRING& line);
 void BATCH_UPDATE(const SHORTSTRING& line);
 // Marks the batch finished: title "Finished...", "OK" enabled.
 void BATCH_DONE();
+// While set, BATCH_INSERT, BATCH_UPDATE and BATCH_DONE only store: a caller
+// taking many lines at once redraws the window (REDRAWWINDOW(BATCH_HANDLE))
+// at its own pace rather than once per line.
+extern bool BATCH_DEFERREDRAW;
 // Closes the window and frees the log: "OK" and the close button.
 void BATCH_DONE2();
 // The log area's drawing routine.

@@ -90,7 +90,9 @@ void minimize_action(uint16_t h) {
     MINIMIZEWINDOW(h);
 }
 
-void help_action(uint16_t h) { APPMESSAGEBOX("?" + WIN[h].HELPPAGE); }
+void help_action(uint16_t h) {
+  if (APPMESSAGEBOX != nullptr) APPMESSAGEBOX("?" + WIN[h].HELPPAGE);
+}
 
 void drag_action(const TRUN& r) {
   if (r.RIGHTHELD)
@@ -138,7 +140,7 @@ bool plain_title_bar(const TRUN& r) {
       {(w.FLAGS & WF_CLOSE) != 0, CLOSESKIN2, close_action},
       {(w.FLAGS & WF_MAXIMIZE) != 0, MAXSKIN2, maximize_action},
       {(w.FLAGS & WF_MINIMIZE) != 0, MINSKIN2, minimize_action},
-      {!w.HELPPAGE.empty() && APPMESSAGEBOX != nullptr, DTIPSKIN2, help_action},
+      {!w.HELPPAGE.empty(), DTIPSKIN2, help_action},  // drawn whenever there is a page: so it takes the press
   };
   int32_t bx = w.X2 - 5;
   const int32_t ty1 = w.Y1 + 5, ty2 = w.Y1 + 16;

@@ -58,17 +58,6 @@ void put(const Rect64& cell, int64_t x, int64_t y, const Skin& s) {
     gravlin::PUTIMAGECLIP(narrow(x), narrow(y), s.block);
 }
 
-// A cell of a horizontal stretch, rows cell.y1..cell.y2: a skin of another
-// height shows its top `split` rows at the top and the rest bottom-aligned.
-void put_fitted(const Rect64& cell, int64_t x, const Skin& s, bool fit, int64_t split) {
-  if (!fit) {
-    put(cell, x, cell.y1, s);
-    return;
-  }
-  put({cell.x1, cell.y1, cell.x2, std::min(cell.y2, cell.y1 + split - 1)}, x, cell.y1, s);
-  put({cell.x1, cell.y1 + split, cell.x2, cell.y2}, x, cell.y2 - s.h + 1, s);
-}
-
 // Calls draw(at) for the cells at = start + i * step, i = 0 .. count - 1, that
 // meet lo..hi; the others would be clipped away whole.
 template <class F>
@@ -77,6 +66,39 @@ void each_cell(int64_t start, int64_t step, int64_t count, int64_t lo, int64_t h
   const int64_t first = lo > start ? (lo - start) / step : 0;
   const int64_t last = std::min((hi - start) / step, count - 1);
   for (int64_t i = first; i <= last; ++i) draw(start + i * step);
+}
+
+// The rows a skin repeats to fill a cell taller than itself: those between
+// its top and bottom `split` rows, or its middle row when there are none.
+struct Band {
+  int64_t from, rows;
+};
+Band middle_band(const Skin& s, int64_t split) {
+  if (s.h - 2 * split >= 1) return {split, s.h - 2 * split};
+  return {s.h / 2, 1};
+}
+
+// A cell of a horizontal stretch, rows cell.y1..cell.y2: a skin of another
+// height shows its top `split` rows at the top and the rest bottom-aligned;
+// in a cell taller than the skin the rows between repeat its middle band.
+void put_fitted(const Rect64& cell, int64_t x, const Skin& s, bool fit, int64_t split) {
+  if (!fit) {
+    put(cell, x, cell.y1, s);
+    return;
+  }
+  put({cell.x1, cell.y1, cell.x2, std::min(cell.y2, cell.y1 + split - 1)}, x, cell.y1, s);
+  // The bottom-aligned skin from its row `split` on: its top rows are the
+  // box's top edge, already drawn.
+  const int64_t bottom = cell.y2 - s.h + 1;
+  put({cell.x1, std::max(cell.y1, bottom) + split, cell.x2, cell.y2}, x, bottom, s);
+  const int64_t gap1 = cell.y1 + split, gap2 = std::min(bottom + split - 1, cell.y2);
+  if (gap2 < gap1) return;
+  const Band band = middle_band(s, split);
+  const Rect64 seen = Rect64{cell.x1, gap1, cell.x2, gap2}.meet(visible());
+  if (seen.empty()) return;
+  each_cell(gap1, band.rows, (gap2 - gap1) / band.rows + 1, seen.y1, seen.y2, [&](int64_t y) {
+    put({cell.x1, y, cell.x2, std::min(y + band.rows - 1, gap2)}, x, y - band.from, s);
+  });
 }
 
 // How a horizontal button-like skin is cut: caps of `cap` columns, the middle

@@ -118,17 +118,24 @@ void plain_background_and_frame(const Rect& r, uint32_t flags) {
   title_outline(r, flags);
 }
 
-void button_skins(const Rect& r) {
-  put_image(placed(WINCLOSE_X1, r.x1, r.x2), placed(WINCLOSE_Y1, r.y1, r.y2), CLOSESKIN);
-  put_image(placed(WINMAX_X1, r.x1, r.x2), placed(WINMAX_Y1, r.y1, r.y2), MAXSKIN);
-  put_image(placed(WINMIN_X1, r.x1, r.x2), placed(WINMIN_Y1, r.y1, r.y2), MINSKIN);
+// Only the buttons the window has and the look answers to (the run loop's
+// hot zones ask the same), so nothing is drawn that a press would not work;
+// a collapsed window has no hot zones in this look.
+void button_skins(const Rect& r, uint32_t flags) {
+  if (flags & WF_COLLAPSEDTITLE) return;
+  if (WINCLOSEBUTTON && (flags & WF_CLOSE))
+    put_image(placed(WINCLOSE_X1, r.x1, r.x2), placed(WINCLOSE_Y1, r.y1, r.y2), CLOSESKIN);
+  if (WINMAXBUTTON && (flags & WF_MAXIMIZE))
+    put_image(placed(WINMAX_X1, r.x1, r.x2), placed(WINMAX_Y1, r.y1, r.y2), MAXSKIN);
+  if (WINMINBUTTON && (flags & WF_MINIMIZE))
+    put_image(placed(WINMIN_X1, r.x1, r.x2), placed(WINMIN_Y1, r.y1, r.y2), MINSKIN);
 }
 
 void skinned_frame(const Rect& r, uint32_t flags) {
   const int32_t th = gravlin::IMAGEYSIZE(WINTITLESKIN), toph = gravlin::IMAGEYSIZE(WINTOPSKIN),
                 bh = gravlin::IMAGEYSIZE(WINBOTTOMSKIN);
   put_title_skin(r.x1, r.y1 + th, r.x2, WINTOPSKIN);
-  button_skins(r);
+  button_skins(r, flags);
   if (WINLEFTSKIN) PUTSKIN_V(r.x1, r.y1 + th + toph, r.y2 - bh, WINLEFTSKIN);
   if (WINRIGHTSKIN)
     PUTSKIN_V(r.x2 - gravlin::IMAGEXSIZE(WINRIGHTSKIN) + 1, r.y1 + th + toph, r.y2 - bh, WINRIGHTSKIN);
@@ -147,7 +154,7 @@ struct Span {
 
 // The title skin of the look, when the theme has one; false leaves the
 // plain strip to be drawn.
-bool title_skin(const Rect& r, bool active, Span& span) {
+bool title_skin(const Rect& r, bool active, uint32_t flags, Span& span) {
   TIMAGE full = active ? WINTITLESKIN : WINTITLEDIMSKIN, tool = active ? WINTITLETOOLSKIN : WINTITLETOOLDIMSKIN;
   if (!full) return false;
   if (r.x2 - r.x1 + 1 < TOOLTITLEWIDTH && tool) {
@@ -155,7 +162,7 @@ bool title_skin(const Rect& r, bool active, Span& span) {
     span = {r.x1 + WINTITLETOOLLEFT, r.x2 - WINTITLETOOLRIGHT};
   } else {
     PUTSKIN_TITLE(r.x1, r.y1, r.x2, full, OPAQUE);
-    if (active) button_skins(r);
+    if (active) button_skins(r, flags);
     span = {r.x1 + WINTITLELEFT, r.x2 - WINTITLERIGHT};
   }
   return true;
@@ -374,7 +381,7 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
   if (DIALOGSTYLE == 2 && w && w->TITLEWIDTH != 0 && !beyond_reach(w->TITLEWIDTH)) bar.x2 = x1 + w->TITLEWIDTH;
 
   Span span;
-  if (!title_skin(bar, active, span)) {
+  if (!title_skin(bar, active, flags, span)) {
     plain_strip(bar, active, flags);
     if (flags & WF_COLLAPSEDTITLE) {
       collapsed_panel(bar, flags, title);

@@ -113,6 +113,34 @@ TEST_F(Batch, UpdateRewritesTheNewestLineAndLeavesTheScrollPosition) {
   EXPECT_EQ(BATCH_LAST, 216);
 }
 
+// A caller taking many lines at once stores them without a redraw per line
+// and shows them with one redraw.
+TEST_F(Batch, DeferredRedrawStoresWithoutDrawing) {
+  init();
+  BATCH_INSERT("first");
+  const std::vector<uint8_t> before = surface_.bytes();
+  BATCH_DEFERREDRAW = true;
+  for (int n = 2; n <= 40; ++n) BATCH_INSERT(numbered(n));
+  BATCH_UPDATE("40 percent");
+  BATCH_DONE();
+  BATCH_DEFERREDRAW = false;
+  EXPECT_TRUE(surface_.bytes() == before) << "nothing drawn while deferred";
+  EXPECT_EQ(BATCH_TEXTS, 40);
+  EXPECT_EQ(log_line(40), "40 percent");
+  EXPECT_TRUE(BATCH_FINISHED);
+  REDRAWWINDOW(BATCH_HANDLE);
+  const std::vector<uint8_t> deferred = surface_.bytes();
+  EXPECT_FALSE(deferred == before);
+  // The same lines given one by one, each drawn: the same picture.
+  BATCH_DONE2();
+  init();
+  BATCH_INSERT("first");
+  for (int n = 2; n <= 40; ++n) BATCH_INSERT(numbered(n));
+  BATCH_UPDATE("40 percent");
+  BATCH_DONE();
+  EXPECT_TRUE(surface_.bytes() == deferred);
+}
+
 TEST_F(Batch, OkIsDisabledUntilTheBatchIsDone) {
   init();
   BATCH_INSERT("working");

@@ -202,6 +202,31 @@ TEST_F(RunLoop, TitleButtonsLieRightToLeftThirteenPixelsApart) {
   }
 }
 
+// The help button is drawn whenever the window has a help page, so it takes
+// the press there whether or not a message routine is installed (without one
+// the press was a drag of the window).
+TEST_F(RunLoop, TheHelpButtonTakesItsPressWithOrWithoutAMessageRoutine) {
+  static std::string shown;
+  for (const bool routine : {true, false}) {
+    SCOPED_TRACE(routine ? "with a message routine" : "without");
+    g_calls = 0;
+    shown.clear();
+    APPMESSAGEBOX = routine ? TAPPMESSAGEBOX([](const std::string& text) { shown = text; }) : nullptr;
+    const uint16_t h = open(100, 20, 300, 150, WF_CLOSE);
+    finish(h);
+    WIN[h].HELPPAGE = "index";
+    WIN[h].CLOSEPROC = count_call;
+    WIN[h].MOVEPROC = count_move;
+    click(h, {276, 30});  // close at 284..295, help at 271..282
+    EXPECT_EQ(g_calls, 0) << "neither closed nor dragged";
+    EXPECT_EQ(shown, routine ? "?index" : "");
+    WIN[h].HELPPAGE.clear();
+    uint16_t handle = h;
+    CLOSEWINDOW(handle);
+  }
+  APPMESSAGEBOX = nullptr;
+}
+
 TEST_F(RunLoop, MaximiseThenRestoreWithoutASizeRoutineGivesBackTheRectangle) {
   const uint16_t h = open(20, 30, 219, 159, WF_CLOSE | WF_MAXIMIZE);
   finish(h);

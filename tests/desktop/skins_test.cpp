@@ -74,12 +74,16 @@ uint32_t expected(const std::vector<Layer>& layers, const Across& across, int64_
 }
 
 // Rows of a horizontal stretch over y1..y2: one piece from y1, or the top
-// `split` rows from y1 and the rest bottom-aligned.
+// `split` rows from y1 and the rest bottom-aligned; in an area taller than
+// the skin the rows between repeat the skin's rows split .. sh - split - 1
+// (its middle row when there are none).
 Across fitted_rows(int64_t y1, int64_t y2, int64_t sh, bool fit, int64_t split) {
   return [=](int64_t y) -> int64_t {
     if (y < y1 || y > y2) return -1;
     if (!fit || y < y1 + split) return y - y1;
-    return y - (y2 - sh + 1);
+    if (y >= std::max(y1, y2 - sh + 1) + split) return y - (y2 - sh + 1);
+    const int64_t band = sh - 2 * split;
+    return band >= 1 ? split + (y - (y1 + split)) % band : sh / 2;
   };
 }
 
@@ -126,10 +130,11 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
   adopt(probe);
   // Areas 20 rows high: skins as high, shorter (two-part or, below 6 rows,
   // one piece for buttons), taller, and too narrow for a middle slice; areas
-  // 3 rows high: the top part of a split ends with the area.
+  // 3 rows high: the top part of a split ends with the area; areas 29 rows
+  // high: more than twice the height of the shorter skins.
   for (const SkinSize sz : {SkinSize{60, 20}, SkinSize{36, 8}, SkinSize{37, 5}, SkinSize{50, 26}, SkinSize{20, 20},
                             SkinSize{8, 20}, SkinSize{9, 12}})
-    for (const int height : {20, 3})
+    for (const int height : {20, 3, 29})
       for (const int width : kWidths) {
         const int32_t x1 = 10, x2 = x1 + width - 1, y1 = 5, y2 = y1 + height - 1;
         adopt(probe);
@@ -140,7 +145,7 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
           const int64_t step = std::max(1, sz.w - 35), l = x1 + 19, r = x2 - 19;
           const bool room = r - l >= 2;
           check(
-              330, 30, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
+              330, 40, [&] { PUTSKIN_BUTTON(x1, y1, x2, y2, skin.data(), code(0, 0)); },
               capped(x1, x2, sz.w, 20, 10, step, r, l + 1, room ? r - 1 : l, false),
               fitted_rows(y1, y2, sz.h, sz.h != height && sz.h >= 6, 5), sz.w, sz.h, false, true, "button " + what);
         }
@@ -148,7 +153,7 @@ TEST_P(Skins, ButtonAndSmallSkinsCoverEveryWidth) {
           const int64_t step = std::max(1, sz.w - 8), l = x1 + 3, r = x2 - 3;
           const bool room = r - l >= 2;
           check(
-              330, 30, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
+              330, 40, [&] { PUTSKIN_SMALL(x1, y1, x2, y2, skin.data()); },
               capped(x1, x2, sz.w, 4, 4, step, r, l + 1, room ? r - 1 : l, false),
               fitted_rows(y1, y2, sz.h, sz.h != height, 4), sz.w, sz.h, false, false, "small " + what);
         }

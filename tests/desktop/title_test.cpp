@@ -96,7 +96,7 @@ void keep_title_settings(Kept& k) {
                      &WINMIN_X1, &WINMIN_Y1, &WINTITLELEFT, &WINTITLERIGHT, &WINTITLETOOLLEFT, &WINTITLETOOLRIGHT,
                      &ACTIVEFONT})
     k.keep(*v);
-  for (bool* b : {&WINTITLECENTER, &WINTITLEBACKUSE}) k.keep(*b);
+  for (bool* b : {&WINTITLECENTER, &WINTITLEBACKUSE, &WINCLOSEBUTTON, &WINMINBUTTON, &WINMAXBUTTON}) k.keep(*b);
   for (uint8_t* r : {&RAMPR1, &RAMPG1, &RAMPB1}) k.keep(*r);
   for (TIMAGE* i : {&WINTEXTURE, &WINTITLESKIN, &WINTITLEDIMSKIN, &WINTITLETOOLSKIN, &WINTITLETOOLDIMSKIN,
                     &WINLEFTSKIN, &WINRIGHTSKIN, &WINTOPSKIN, &WINBOTTOMSKIN, &WINBOTTOM2SKIN, &CLOSESKIN, &MAXSKIN,
@@ -426,6 +426,9 @@ class SkinnedTitleBar : public TitleBar {
     WINCLOSE_X1 = -20, WINCLOSE_Y1 = 4;  // from the right, from the top
     MAXSKIN = image(max_, 6, 6, MAX);
     WINMAX_X1 = 30, WINMAX_Y1 = -30;     // from the left, from the bottom
+    MINSKIN = image(min_, 5, 5, MIN);
+    WINMIN_X1 = -40, WINMIN_Y1 = 4;
+    WINCLOSEBUTTON = WINMINBUTTON = WINMAXBUTTON = true;
     WINTITLELEFT = 10, WINTITLERIGHT = 30, WINTITLETOOLLEFT = 4, WINTITLETOOLRIGHT = 6;
   }
   static desktop::TIMAGE image(Bytes& store, int w, int h, uint8_t red) {
@@ -435,8 +438,8 @@ class SkinnedTitleBar : public TitleBar {
   static uint32_t colour(uint8_t red) { return gravlin::PACKRGB(red, 1, 1); }
 
   static constexpr uint8_t LEFT = 10, RIGHT = 20, TOP = 30, BOTTOM = 40, TITLE = 50, CLOSE = 60, MAX = 70, TOOL = 80,
-                           DIM = 90, TOOLDIM = 100;
-  Bytes left_, right_, top_, bottom_, title_, close_, max_, tool_, dim_, tooldim_;
+                           DIM = 90, TOOLDIM = 100, MIN = 110;
+  Bytes left_, right_, top_, bottom_, title_, close_, max_, tool_, dim_, tooldim_, min_;
 };
 
 TEST_F(SkinnedTitleBar, SkinsArePlacedFromTheirEdges) {
@@ -451,6 +454,36 @@ TEST_F(SkinnedTitleBar, SkinsArePlacedFromTheirEdges) {
   EXPECT_EQ(coloured(p, colour(TITLE)).y2, Y1 + 19);
   EXPECT_EQ(coloured(p, desktop::TEXTCOLOR), NOTHING) << "no plain buttons";
   EXPECT_EQ(text(ws(200), 0), (Box{X1 + 10, Y1 + 15, X2 - 30, Y1 + 16}));
+}
+
+// A button skin is drawn only where a press would work: the window has the
+// button and the look answers to it.
+TEST_F(SkinnedTitleBar, OnlyTheButtonsThatWorkAreDrawn) {
+  using namespace desktop;
+  constexpr uint32_t ALL = WF_CLOSE | WF_MAXIMIZE | WF_MINIMIZE;
+  struct Case {
+    uint32_t flags;
+    bool close, max, min;  // WINCLOSEBUTTON, WINMAXBUTTON, WINMINBUTTON
+    bool shown[3];         // close, maximise, minimise
+  };
+  const Case cases[] = {
+      {WF_CLOSE, true, true, true, {true, false, false}},
+      {WF_CLOSE | WF_MINIMIZE, true, true, true, {true, false, true}},
+      {ALL, true, true, true, {true, true, true}},
+      {ALL, true, true, false, {true, true, false}},
+      {ALL, false, true, true, {false, true, true}},
+      {ALL, false, false, false, {false, false, false}},
+      {0, true, true, true, {false, false, false}},
+      {ALL | WF_COLLAPSEDTITLE, true, true, true, {false, false, false}},  // no presses on a collapsed one
+  };
+  for (const Case& c : cases) {
+    WINCLOSEBUTTON = c.close, WINMAXBUTTON = c.max, WINMINBUTTON = c.min;
+    const auto p = draw("", c.flags);
+    const uint8_t skins[3] = {CLOSE, MAX, MIN};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(!coloured(p, colour(skins[i])).empty(), c.shown[i])
+          << "flags " << c.flags << ", buttons " << c.close << c.max << c.min << ", skin " << int(skins[i]);
+  }
 }
 
 TEST_F(SkinnedTitleBar, NarrowAndInactiveBarsTakeTheirOwnSkins) {

@@ -13,6 +13,10 @@
 
 #include "desktop/dialogs/dialogs.h"
 #include "gravlin/gravlin.h"
+#include "desktop/engine/engine.h"
+#include "desktop/windows/windows.h"
+#include "os/os.h"
+#include "tests/desktop/window_stack.h"
 #include "tests/support/surfaces.h"
 
 namespace {
@@ -112,10 +116,28 @@ TEST(TextFile, RefusesWhatIsNotARegularFileWithinTheCap) {
   RELEASETEXTFILE(text);
 }
 
-TEST(TextFile, LineCountSaturatesAndTheScrollRangeStaysInSixteenBits) {
-  const auto many = block(std::string(70000, '\n'));
-  EXPECT_EQ(TEXTFILELINES(many.data()), 65535);
+TEST(TextFile, LinesAreCountedUpToTheCap) {
+  EXPECT_EQ(TEXTFILELINES(block(std::string(70000, '\n')).data()), 70000);
+  EXPECT_EQ(TEXTFILELINES(block(std::string(TEXTFILELINECAP + 5, '\n')).data()), TEXTFILELINECAP);
   EXPECT_EQ(TEXTFILELINES(nullptr), 0);
+}
+
+// One step of the 16-bit scroll variables never moves the text by more than
+// the box shows less a line: every line comes wholly into view at some step.
+TEST(TextFile, EveryLineUpToTheCapCanBeScrolledIntoView) {
+  struct Case {
+    int32_t lines, usable;
+  };
+  for (const Case c : {Case{2000, 84}, Case{3000, 84}, Case{70000, 84}, Case{70000, 300}, Case{TEXTFILELINECAP, 130},
+                       Case{TEXTFILELINECAP, 1000}}) {
+    const int32_t unit = TEXTSCROLLUNIT(c.lines, c.usable);
+    const int64_t range = int64_t{c.lines} * TEXTLINEHEIGHT - c.usable;
+    EXPECT_LE(unit, c.usable - TEXTLINEHEIGHT) << c.lines << " lines, " << c.usable;
+    EXPECT_LE((range + unit - 1) / unit, 32767) << "the steps fit the 16-bit variables";
+    if (range <= 32767) {
+      EXPECT_EQ(unit, 1) << "pixel rows while they fit";
+    }
+  }
 }
 
 class TextFileBox : public ::testing::TestWithParam<int> {
@@ -171,11 +193,28 @@ TEST_P(TextFileBox, FirstIsLimitedToTheText) {
   const auto scrolled = draw(text, first, last);
   int16_t first2 = 0;
   EXPECT_EQ(draw(text.substr(text.find('\n') + 1), first2, last), scrolled);
-  // Saturated: more lines than the scroll range reaches.
-  first = 32767;
-  draw(std::string(70000, '\n'), first, last);
-  EXPECT_EQ(last, 32767);
-  EXPECT_EQ(first, 32767);
+}
+
+// A text past the 16-bit pixel range: its end is shown at the largest first,
+// as the same last lines alone would be (3,000 lines stopped near line 2,204).
+TEST_P(TextFileBox, TheLastLineOfALongTextIsReached) {
+  for (const int n : {3000, 70000}) {
+    SCOPED_TRACE(std::to_string(n) + " lines");
+    std::string text, tail;
+    for (int i = 1; i <= n; ++i) {
+      const std::string line = "line " + std::to_string(i) + "\n";
+      text += line;
+      if (i > n - 20) tail += line;
+    }
+    int16_t first = 32767, last = 0, tailfirst = 32767, taillast = 0;
+    const auto end = draw(text, first, last);
+    EXPECT_EQ(first, last);
+    const int32_t unit = TEXTSCROLLUNIT(n, 84);
+    EXPECT_GE(int64_t{last} * unit, int64_t{n} * 15 - 84) << "the last step reaches the end";
+    EXPECT_EQ(draw(tail, tailfirst, taillast), end) << "the picture at the end is the text's last lines";
+    first = static_cast<int16_t>(last - 1);
+    EXPECT_NE(draw(text, first, last), end) << "one step before the end is another picture";
+  }
 }
 
 TEST_P(TextFileBox, NothingIsDrawnOutsideTheBox) {
@@ -196,5 +235,68 @@ TEST_P(TextFileBox, NothingIsDrawnOutsideTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, TextFileBox, ::testing::ValuesIn(testsupport::kDepths),
                          [](const auto& info) { return std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// The keys and the wheel in a window holding a text-file box.
+class TextFileKeys : public testsupport::DesktopScreen<320, 240> {
+ protected:
+  void SetUp() override {
+    DesktopScreen::SetUp();
+    std::string text;
+    for (int i = 1; i <= 70000; ++i) text += "line " + std::to_string(i) + "\n";
+    text_ = block(text);
+    h_ = OPENWINDOW(10, 10, 300, 230, "View", 0);
+    ASSERT_NE(h_, 0);
+    INSERT_START();
+    INSERT_TEXTFILE(4, 4, -4, -4, text_.data(), first_, last_, 0);
+    INSERT_FINISH(h_);
+    REDRAWWINDOW(h_);
+    ASSERT_GT(last_, 0);
+  }
+  void TearDown() override {
+    for (uint16_t h = 1; h <= MAXWINDOWS; ++h)
+      if (WIN[h].USED && WIN[h].OBJECTS) os::HEAPFREE(WIN[h].OBJECTS);
+    testsupport::reset_windows();
+  }
+  std::vector<uint8_t> text_;
+  int16_t first_ = 0, last_ = 0;
+  uint16_t h_ = 0;
+};
+
+constexpr uint32_t UP = 273, DOWN = 274, HOME = 278, END = 279, PAGEUP = 280, PAGEDOWN = 281;
+
+TEST_F(TextFileKeys, KeysAndTheWheelMoveTheTextWithinItsRange) {
+  const int32_t unit = TEXTSCROLLUNIT(70000, 200);  // 33 rows for any box height near this one
+  ASSERT_GT(unit, 1);
+  EXPECT_TRUE(TEXTFILEKEY(h_, END));
+  EXPECT_EQ(first_, last_);
+  EXPECT_TRUE(TEXTFILEKEY(h_, DOWN));
+  EXPECT_EQ(first_, last_) << "not beyond the end";
+  EXPECT_TRUE(TEXTFILEKEY(h_, UP));
+  EXPECT_EQ(first_, last_ - 1) << "a line is less than a step here: one step";
+  EXPECT_TRUE(TEXTFILEKEY(h_, HOME));
+  EXPECT_EQ(first_, 0);
+  EXPECT_TRUE(TEXTFILEKEY(h_, UP));
+  EXPECT_EQ(first_, 0);
+  EXPECT_TRUE(TEXTFILEKEY(h_, PAGEDOWN));
+  const int16_t page = first_;
+  EXPECT_GT(page, 1);
+  EXPECT_LE(int32_t{page} * unit, 240) << "at most a box";
+  EXPECT_TRUE(TEXTFILEKEY(h_, PAGEDOWN));
+  EXPECT_EQ(first_, 2 * page);
+  EXPECT_TRUE(TEXTFILEKEY(h_, PAGEUP));
+  EXPECT_EQ(first_, page);
+  EXPECT_TRUE(TEXTFILEWHEEL(h_, -1));
+  EXPECT_EQ(first_, page + 1) << "three lines down, one step of 33 rows";
+  EXPECT_TRUE(TEXTFILEWHEEL(h_, 2));
+  EXPECT_EQ(first_, page - 1);
+  EXPECT_FALSE(TEXTFILEKEY(h_, 'a')) << "not a scrolling key";
+  const uint16_t other = OPENWINDOW(20, 20, 100, 100, "Other", 0);
+  EXPECT_FALSE(TEXTFILEKEY(other, END)) << "no text box there";
+  EXPECT_FALSE(TEXTFILEWHEEL(other, 1));
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -499,6 +500,57 @@ TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
   EXPECT_TRUE(demo->running());
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// "Read me" on a long text: End shows its last lines, as a text of just those
+// lines shows them at its end; the two pictures differ only in the scroll
+// bar's column (its knob's length), and the top of the text is another picture.
+TEST(Demo, TheReadMeEndKeyShowsTheLastLine) {
+  XServer server;
+  TempFolder dir;
+  {
+    std::ofstream all(dir.file("long.txt")), tail(dir.file("tail.txt"));
+    for (int i = 1; i <= 3000; ++i) {
+      all << "line " << i << "\n";
+      if (i > 3000 - 40) tail << "line " << i << "\n";
+    }
+  }
+  auto shown = [&](const std::string& file, bool end) {
+    const auto demo = start_demo(server, {"--readme", dir.file(file)});
+    const auto window = server.wait_for_window(kCaption, kStart);
+    EXPECT_TRUE(window) << demo->errors();
+    if (!window) return XwdImage{};
+    EXPECT_TRUE(wait_idle(*demo));
+    press_at(server, *window, 180, 400);  // inside "Read me": it comes to the top and takes the keys
+    EXPECT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
+    if (end) server.key("End");
+    EXPECT_TRUE(wait_idle(*demo));
+    std::string why;
+    const auto shot = server.screenshot(*window, &why);
+    EXPECT_TRUE(shot) << why;
+    server.key("Escape");
+    EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+    return shot ? *shot : XwdImage{};
+  };
+  // Where two pictures of the same size differ: the columns and rows spanned.
+  struct Span {
+    int x1 = INT32_MAX, x2 = -1, y1 = INT32_MAX, y2 = -1;
+  };
+  auto differ = [](const XwdImage& a, const XwdImage& b) {
+    Span d;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+      for (int x = 0; x < std::min(a.width, b.width); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y))
+          d = {std::min(d.x1, x), std::max(d.x2, x), std::min(d.y1, y), std::max(d.y2, y)};
+    return d;
+  };
+  const XwdImage top = shown("long.txt", false), end = shown("long.txt", true), tailend = shown("tail.txt", true);
+  ASSERT_GT(end.width, 0);
+  ASSERT_EQ(end.width, tailend.width);
+  const Span apart = differ(end, tailend);
+  EXPECT_LE(apart.x2 - apart.x1, 16) << "only the scroll bar differs, not columns " << apart.x1 << ".." << apart.x2;
+  const Span moved = differ(top, end);
+  EXPECT_GT(moved.x2 - moved.x1, 100) << "End moved the text";
 }
 
 // Idle, the demo waits in the pump: it uses next to no processor time.

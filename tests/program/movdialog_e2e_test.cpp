@@ -4,12 +4,14 @@
 // checked; a wrong command line opens no window and says why.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +37,7 @@ struct Point {
 constexpr Point kYes{77, 77}, kNo{139, 77}, kMessageOk{108, 77}, kMessageClose{183, 25};
 constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEntryClose{343, 25};
 constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
+constexpr Point kViewerKnob{478, 70};  // the scroll bar's knob at the top of a long text
 // The colour dialog lies in a 320 x 300 display, room for its pop-ups.
 constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
 // The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
@@ -315,6 +318,72 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
            });
 }
 
+// A long file's last line is reached by End and by dragging the knob to the
+// bottom (once the 16-bit pixel offset overflowed near line 2,204, and the
+// keys did nothing): the box then shows what the file's last lines alone show
+// at their end.
+TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
+  const std::string longfile = elsewhere.file("long.txt"), tailfile = elsewhere.file("tail.txt");
+  {
+    std::ofstream all(longfile), tail(tailfile);
+    for (int i = 1; i <= 70000; ++i) {
+      all << "line " << i << "\n";
+      if (i > 70000 - 40) tail << "line " << i << "\n";
+    }
+  }
+  // The text inside the box, left of its scroll bar (whose knob differs).
+  auto text_area = [&](const std::string& name) {
+    const auto image = shot(name);
+    std::vector<uint32_t> pixels;
+    if (image)
+      for (int y = 44; y < 338; ++y)
+        for (int x = 22; x < 345; ++x) pixels.push_back(image->pixel(x, y));
+    return pixels;
+  };
+  auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
+    start({"--text-info", "--filename=" + file}, "Text");
+    scroll();
+    std::this_thread::sleep_for(300ms);
+    const auto pixels = text_area(name);
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+    return pixels;
+  };
+  const auto end = [&] { key("End"); };
+  const auto tail_end = viewer(tailfile, end, "viewer-tail-end");
+  ASSERT_FALSE(tail_end.empty());
+  const auto top = viewer(longfile, [] {}, "viewer-top");
+  EXPECT_TRUE(top != tail_end);
+  EXPECT_EQ(viewer(longfile, end, "viewer-end"), tail_end) << "End shows the last line";
+  EXPECT_EQ(viewer(longfile, [&] { key("End"); key("Home"); }, "viewer-home"), top) << "Home the first";
+  const auto drag = [&] {
+    server.move_pointer(window, kViewerKnob.x - 6, kViewerKnob.y);
+    server.move_pointer(window, kViewerKnob.x, kViewerKnob.y);
+    std::this_thread::sleep_for(100ms);
+    server.tool({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(200ms);
+    for (const int y : {120, 250, 390}) {
+      server.move_pointer(window, kViewerKnob.x, y);
+      std::this_thread::sleep_for(150ms);
+    }
+    server.tool({"xdotool", "mouseup", "1"});
+  };
+  EXPECT_EQ(viewer(longfile, drag, "viewer-dragged"), tail_end) << "the knob dragged to the bottom shows it too";
+  const auto pages = [&] { key("Next"); key("Next"); key("Prior"); };
+  const auto paged = viewer(longfile, pages, "viewer-paged");
+  EXPECT_TRUE(paged != top) << "Page Down moves it";
+  EXPECT_EQ(viewer(longfile, [&] { key("Next"); }, "viewer-page"), paged) << "two pages down and one up: one page";
+  const auto wheel = [&] {
+    server.move_pointer(window, 205, 200);
+    server.move_pointer(window, 200, 200);
+    std::this_thread::sleep_for(150ms);
+    server.wheel(5);
+  };
+  const auto wheeled = viewer(longfile, wheel, "viewer-wheel");
+  EXPECT_TRUE(wheeled != top) << "a wheel notch moves it";
+}
+
 TEST_F(MovDialog, ColourSelectionAnswers) {
   run_ways(*this, {"--color-selection", "--color=#2c6894"}, "Select a colour",
            {
@@ -395,6 +464,84 @@ TEST_F(MovDialog, ProgressAnswers) {
   options.input = "# one\n50\n# two\n100\n";
   const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
   EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+// Input that once hung or froze the progress dialog: bytes at random (the
+// "input ended" wake-up was lost), a flood of lines (one redraw per line) and
+// an endless stream without a line feed (an unbounded line, rescanned under
+// the lock the window needs).
+class MovDialogProgressInput : public MovDialog {
+ public:
+  ProcessOptions from_file(const std::string& path) {
+    ProcessOptions options;
+    options.environment = server.environment();
+    options.folder = elsewhere.path();
+    options.input_file = path;
+    return options;
+  }
+  // The resident memory of a running child, in kB; -1 when it cannot be read.
+  static long resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+  // movdialog --progress on /dev/zero, its window up and its memory settled.
+  void start_on_zeros() {
+    dialog = std::make_unique<Process>(program_folder() + "/movdialog",
+                                       std::vector<std::string>{"movdialog", "--progress"}, from_file("/dev/zero"));
+    const auto found = server.wait_for_window("Progress", kStart);
+    ASSERT_TRUE(found) << dialog->errors();
+    window = *found;
+    std::this_thread::sleep_for(1000ms);
+  }
+};
+
+TEST_F(MovDialogProgressInput, AutoCloseEndsAfterTenMegabytesOfRandomBytes) {
+  const std::string path = elsewhere.file("random");
+  {
+    std::mt19937 rng(20);
+    std::string bytes(10 * 1024 * 1024, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const Finished f =
+        run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, from_file(path), 30000ms);
+    ASSERT_TRUE(f.status) << "still running after the end of its input";
+    EXPECT_EQ(*f.status, 0) << f.errors;
+  }
+}
+
+TEST_F(MovDialogProgressInput, TwoHundredThousandLinesCloseQuickly) {
+  const std::string path = elsewhere.file("lines");
+  {
+    std::ofstream out(path);
+    for (int i = 0; i < 200000; ++i) out << (i % 2 == 0 ? "# step " + std::to_string(i) : std::to_string(i % 101)) << "\n";
+  }
+  const Finished f =
+      run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, from_file(path), 15000ms);
+  ASSERT_TRUE(f.status) << "200,000 lines took longer than 15 s";
+  EXPECT_EQ(*f.status, 0) << f.errors;
+}
+
+TEST_F(MovDialogProgressInput, AStreamWithoutLineFeedsStaysSmallAndAnswersEscape) {
+  ASSERT_NO_FATAL_FAILURE(start_on_zeros());
+  const long before = resident_kb(dialog->pid());
+  std::this_thread::sleep_for(4000ms);
+  const long after = resident_kb(dialog->pid());
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 8 * 1024) << "grew from " << before << " kB to " << after << " kB";
+  key("Escape");
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+}
+
+TEST_F(MovDialogProgressInput, AStreamWithoutLineFeedsEndsOnSigterm) {
+  ASSERT_NO_FATAL_FAILURE(start_on_zeros());
+  dialog->signal(SIGTERM);
+  EXPECT_EQ(finish(), 128 + SIGTERM) << "ended by the signal, as without a display; " << dialog->errors();
 }
 
 TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {

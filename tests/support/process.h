@@ -28,6 +28,7 @@ struct ProcessOptions {
   Environment environment;   // complete environment of the child
   std::string input;         // written to its standard input
   bool close_input = true;   // close standard input once the input is written
+  std::string input_file;    // when set, standard input is this file (say /dev/zero) instead of a pipe
 };
 
 // A running child. Its output is drained by a reader thread, so a chatty child

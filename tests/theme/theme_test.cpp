@@ -206,6 +206,32 @@ TEST_P(ThemeAtDepth, SkinsDrawnWithoutTransparencyCoverTheirWholeArea) {
   EXPECT_EQ(holes, 0);
 }
 
+// A list box or text box taller than the field skin: no band of the face (or
+// of whatever was below) across its top.
+TEST_P(ThemeAtDepth, AFieldTallerThanItsSkinIsFieldAllTheWayDown) {
+  constexpr int H = 1100;
+  GuardedSurface s(GetParam(), 140, H);
+  adopt(s);
+  theme::APPLY(theme::TLOOK::SKINNED);
+  ASSERT_LT(gravlin::IMAGEYSIZE(EDITBOXSKIN), H - 100);
+  // The field's colours (dithered at 8 and 15 bits): down the middle of a
+  // box of the skin's own height, away from its edges.
+  const int32_t skinh = gravlin::IMAGEYSIZE(EDITBOXSKIN);
+  gravlin::DRAWBAR(0, 0, 139, H - 1, 0);
+  EDITBOX(10, 10, 129, 9 + skinh);
+  std::set<uint32_t> field;
+  for (int y = 20; y < skinh - 10; ++y) field.insert(s.pixel(70, y));
+  gravlin::DRAWBAR(0, 0, 139, H - 1, 0);
+  EDITBOX(10, 10, 129, H - 11);
+  int wrong = 0, first = -1;
+  for (int y = 20; y < H - 20; ++y)
+    if (field.count(s.pixel(70, y)) == 0) {
+      ++wrong;
+      if (first < 0) first = y;
+    }
+  EXPECT_EQ(wrong, 0) << "first at row " << first;
+}
+
 // Window shadows: each map's sizes are in its settings, and the shadow is
 // darkest next to the window and fades outward (the map's red channel is
 // the shadow colour's transparency).
