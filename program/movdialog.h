@@ -18,7 +18,7 @@ inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window cl
 inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
 inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
 
-enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD };
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST };
 
 struct TRGB8 {
   int32_t R = 0, G = 0, B = 0;
@@ -46,6 +46,12 @@ struct TOPTIONS {
   bool SWITCH = false;                   // --question: only the extra buttons
   std::string CHECKBOX;                  // --text-info: a check box OK waits for
   std::vector<std::string> FILEFILTERS;  // --file-selection: "NAME | PATTERN..." each
+  std::vector<std::string> COLUMNS;      // --list: a header per column
+  std::vector<std::string> CELLS;        // --list: the cells given as arguments
+  bool CHECKLIST = false, RADIOLIST = false, MULTIPLE = false, HIDEHEADER = false;
+  std::string SEPARATOR = "|";           // between the chosen rows
+  std::string PRINTCOLUMN;               // a number from 1, or ALL; empty: the first
+  std::vector<std::string> HIDECOLUMNS;  // numbers from 1
 };
 
 struct TPARSED {

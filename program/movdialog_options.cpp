@@ -42,6 +42,7 @@ constexpr TOPTION OPTIONS[] = {
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
     {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
     {"password", TVALUE::NONE, EVERY, TMODE::PASSWORD, "ask for a password; OK prints it"},
+    {"list", TVALUE::NONE, EVERY, TMODE::LIST, "choose rows of a list; OK prints the chosen rows' first column"},
     {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
     {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
     {"height", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's height in pixels"},
@@ -52,7 +53,7 @@ constexpr TOPTION OPTIONS[] = {
     {"modal", TVALUE::IGNORED, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"attach", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"window-icon", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the window keeps its own icon"},
-    {"text", TVALUE::STRING, WITHTEXT, TMODE::NONE, "the message, question or prompt"},
+    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST), TMODE::NONE, "the message, question or prompt"},
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
     {"username", TVALUE::NONE, bit(TMODE::PASSWORD), TMODE::NONE, "ask for a user name too: prints NAME|PASSWORD"},
@@ -60,8 +61,16 @@ constexpr TOPTION OPTIONS[] = {
     {"switch", TVALUE::NONE, bit(TMODE::QUESTION), TMODE::NONE, "no Yes and No: only the --extra-button buttons"},
     {"checkbox", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "a check box under the text; OK needs it checked"},
     {"auto-scroll", TVALUE::IGNORED, bit(TMODE::TEXTINFO), TMODE::NONE, "accepted: the whole text is there at once"},
-    {"multiple", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE, "accepted: one file is chosen"},
-    {"separator", TVALUE::IGNOREDVALUE, bit(TMODE::FILE), TMODE::NONE, "accepted: one file is printed"},
+    {"multiple", TVALUE::NONE, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
+     "several rows may be chosen (Space or a click marks one); a file chooser still takes one file"},
+    {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
+     "what joins the chosen rows (default |)"},
+    {"column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column's header (once per column)"},
+    {"checklist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a check box (TRUE: ticked)"},
+    {"radiolist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a choice of one (TRUE)"},
+    {"print-column", TVALUE::STRING, bit(TMODE::LIST), TMODE::NONE, "the column printed (from 1), or ALL"},
+    {"hide-column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column not shown (from 1)"},
+    {"hide-header", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "no line of column headers"},
     {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
     {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
      "accepted: with --save an existing file always needs a Yes"},
@@ -104,7 +113,9 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   }
   if (o.VALUE == TVALUE::IGNORED || o.VALUE == TVALUE::IGNOREDVALUE) return std::nullopt;
   if (o.VALUE == TVALUE::LIST) {
-    (n == "extra-button" ? r.EXTRABUTTONS : r.FILEFILTERS).push_back(value);
+    (n == "extra-button" ? r.EXTRABUTTONS : n == "column" ? r.COLUMNS : n == "hide-column" ? r.HIDECOLUMNS
+                                                                                        : r.FILEFILTERS)
+        .push_back(value);
     return std::nullopt;
   }
   if (o.VALUE == TVALUE::NUMBER) {
@@ -132,6 +143,12 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "username") r.USERNAME = true;
   else if (n == "default-cancel") r.DEFAULTCANCEL = true;
   else if (n == "switch") r.SWITCH = true;
+  else if (n == "separator") r.SEPARATOR = value;
+  else if (n == "print-column") r.PRINTCOLUMN = value;
+  else if (n == "checklist") r.CHECKLIST = true;
+  else if (n == "radiolist") r.RADIOLIST = true;
+  else if (n == "multiple") r.MULTIPLE = true;
+  else if (n == "hide-header") r.HIDEHEADER = true;
   else if (n == "auto-close") r.AUTOCLOSE = true;
   else if (n == "help") r.HELP = true;
   else if (n == "save") r.SAVE = true;
@@ -146,9 +163,13 @@ TPARSED failed(std::string reason) { return {false, {}, std::move(reason)}; }
 TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   TPARSED r;
   std::vector<const TOPTION*> given;
+  std::vector<std::string> cells;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() < 3 || a.compare(0, 2, "--") != 0) return failed("unexpected argument \"" + a + "\"");
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+      cells.push_back(a);  // a --list's cells; refused for the others below
+      continue;
+    }
     const size_t equals = a.find('=');
     const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const TOPTION* o = find_option(name);
@@ -165,19 +186,24 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
     if (auto fault = store(r.OPTIONS, *o, value)) return failed(*fault);
     given.push_back(o);
   }
+  if (!cells.empty() && r.OPTIONS.MODE != TMODE::LIST && !r.OPTIONS.HELP)
+    return failed("unexpected argument \"" + cells.front() + "\"");
+  r.OPTIONS.CELLS = std::move(cells);
   if (r.OPTIONS.HELP) {
     r.OK = true;
     return r;
   }
   if (r.OPTIONS.MODE == TMODE::NONE)
     return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --password, "
-                  "--progress, --text-info, --color-selection, --file-selection");
+                  "--list, --progress, --text-info, --color-selection, --file-selection");
   for (const TOPTION* o : given)
     if (!(o->MODES & bit(r.OPTIONS.MODE)))
       return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
   for (const std::string& f : r.OPTIONS.FILEFILTERS)
     if (PARSEFILTER(f).PATTERNS.empty()) return failed("--file-filter needs 'NAME | PATTERN...', not \"" + f + "\"");
   if (r.OPTIONS.SAVE && r.OPTIONS.DIRECTORY) return failed("--save and --directory cannot be used together");
+  if (r.OPTIONS.CHECKLIST && r.OPTIONS.RADIOLIST) return failed("--checklist and --radiolist cannot be used together");
+  if (r.OPTIONS.MODE == TMODE::LIST && r.OPTIONS.COLUMNS.empty()) return failed("--list needs at least one --column");
   r.OK = true;
   return r;
 }

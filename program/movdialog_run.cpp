@@ -28,6 +28,7 @@
 #include "mouse/mouse.h"
 #include "os/os.h"
 #include "program/movdialog.h"
+#include "program/movdialog_list.h"
 #include "theme/theme.h"
 
 namespace movdialog {
@@ -221,6 +222,7 @@ struct TDIALOG {
   bool QUESTIONKEYS = false;               // y and n answer too
   bool EDITS = false;                      // its field runs the line editor
   bool OKWAITS = false;                    // OK is enabled by the --checkbox only
+  bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
 };
 
 // The text of the extra button that answered, printed as the answer.
@@ -317,6 +319,7 @@ std::string default_title(TMODE m) {
     case TMODE::TEXTINFO: return "Text";
     case TMODE::COLOR: return "Select a colour";
     case TMODE::PASSWORD: return "Password";
+    case TMODE::LIST: return "Select items from the list";
     case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
@@ -576,6 +579,10 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
         continue;
       }
       if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
+      if (d.KEYS && d.KEYS(key)) {
+        REDRAWWINDOWS();
+        continue;
+      }
       if (const auto a = answer_of_key(d, key)) return *a;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
@@ -654,6 +661,35 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   REDRAWWINDOWS();
   const int status = dialog_loop(w.D, {&timer});
   if (status == STATUS_OK) output = COLORTEXT({COLOR.R, COLOR.G, COLOR.B}) + "\n";
+  return status;
+}
+
+// The list dialog: the text, the list box (movdialog_list.cpp), the row
+// of buttons.
+int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  TSCREEN screen;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TLISTMODEL list = MAKELIST(o, o.CELLS);
+  const TLISTSIZE box = LISTSIZE(list, o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
+  const int32_t least = std::max({box.WIDTH + 14, row_width(row, 60) + 30, 300});
+  const int32_t width = std::min(std::max(o.WIDTH, least), 1000);
+  const std::vector<std::string> lines = layout_text(o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const int32_t height = std::max(top + box.HEIGHT + 8 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  w.D.KEYS = LISTKEY;
+  INSERT_START();
+  insert_lines(lines, 7, 9);
+  INSERT_LIST(w.D.H, 7, top, -8, -30);
+  insert_row_right(w.D, row, -21, -4);
+  INSERT_FINISH(w.D.H);
+  REDRAWWINDOWS();
+  const int status = dialog_loop(w.D, {&timer});
+  if (status == STATUS_OK) output = LISTANSWER(list, o.SEPARATOR) + "\n";
   return status;
 }
 
@@ -977,18 +1013,23 @@ int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
   return result;
 }
 
-// Standard input whole, as a text block the viewer shows (--text-info
-// without --filename). False when it is larger than a file may be.
-bool read_input_text(void*& text) {
-  std::string all;
+// Standard input whole; false when it is larger than a file may be.
+bool read_input(std::string& all) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) return true;
     all.append(buffer, static_cast<size_t>(n));
     if (all.size() > static_cast<size_t>(TEXTFILELIMIT)) return false;
   }
+}
+
+// Standard input as a text block the viewer shows (--text-info without
+// --filename).
+bool read_input_text(void*& text) {
+  std::string all;
+  if (!read_input(all)) return false;
   const auto size = static_cast<int32_t>(all.size());
   os::HEAPALLOC(text, size + TEXTBLOCKHEADER);
   if (text == nullptr) return false;
@@ -1013,6 +1054,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::PASSWORD: status = run_entry(o, timer, output); break;
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
+    case TMODE::LIST: status = run_list(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
     case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;
@@ -1025,7 +1067,7 @@ int RUNDIALOG(const TOPTIONS& o) {
 
 int RUN(int argc, const char* const* argv) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  const TPARSED p = PARSEOPTIONS(args);
+  TPARSED p = PARSEOPTIONS(args);
   if (!p.OK) {
     std::fprintf(stderr, "movdialog: %s\nTry movdialog --help.\n", p.ERROR.c_str());
     return STATUS_ERROR;
@@ -1033,6 +1075,23 @@ int RUN(int argc, const char* const* argv) {
   if (p.OPTIONS.HELP) {
     std::fputs(HELPTEXT().c_str(), stdout);
     return STATUS_OK;
+  }
+  if (p.OPTIONS.MODE == TMODE::LIST && p.OPTIONS.CELLS.empty()) {
+    // Without cells as arguments, each line of standard input is one.
+    std::string text;
+    if (!read_input(text)) {
+      std::fprintf(stderr, "movdialog: standard input is more than %d bytes\n", TEXTFILELIMIT);
+      return STATUS_ERROR;
+    }
+    const std::string_view all = text;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find('\n', at);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view cell = all.substr(at, end - at);
+      if (!cell.empty() && cell.back() == '\r') cell.remove_suffix(1);
+      p.OPTIONS.CELLS.emplace_back(cell);
+      at = end + 1;
+    }
   }
   if (p.OPTIONS.MODE == TMODE::TEXTINFO && p.OPTIONS.FILENAME.empty()) {
     if (!read_input_text(TEXTBLOCK)) {

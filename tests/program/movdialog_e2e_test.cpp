@@ -799,6 +799,8 @@ TEST_F(MovDialog, HelpListsEveryOption) {
 // with short labels keep their least width (58 pixels in a question, 60
 // elsewhere, 4 apart), so with one line of text the rows lie where these
 // points say: a question's row is centred, an entry's ends at the right.
+// A list of three two-column rows without a text: 340 x 197.
+constexpr Point kListOk{264, 162}, kListCancel{200, 162}, kListSecondRow{80, 94};
 constexpr Point kQuestionFirstOfThree{48, 77}, kMessageFirstOfTwo{78, 77}, kEntryFirstOfThree{176, 107};
 
 TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
@@ -916,6 +918,64 @@ TEST_F(MovDialog, OptionsTakenForScriptsSake) {
   dialog.reset();
   run_ways(*this, {"--color-selection", "--color=navy"}, "Select a colour",
            {{"a colour by its name", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(0,0,128)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A list script's usual keys: the arrows move, Space ticks, Return takes.
+TEST_F(MovDialog, ListChosenByKeysAndClicks) {
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"};
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"Return takes the first row", [](MovDialog& t) { t.key("Return"); }, 0, "ann\n"},
+               {"Down, Down, Return", [](MovDialog& t) { t.key("Down"); t.key("Down"); t.key("Return"); }, 0, "cy\n"},
+               {"Down, Up, OK clicked", [](MovDialog& t) { t.key("Down"); t.key("Up"); t.press(kListOk); }, 0,
+                "ann\n"},
+               {"a click on the second row, then Return", [](MovDialog& t) { t.press(kListSecondRow); t.key("Return"); },
+                0, "bo\n"},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"Cancel clicked", [](MovDialog& t) { t.press(kListCancel); }, 1},
+           });
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--checklist", "--text=Packages to install:", "--column=Pick",
+                                 "--column=Package", "--column=Size", "TRUE", "vim", "3 MB", "FALSE", "emacs", "40 MB",
+                                 "TRUE", "git", "9 MB", "--separator=,"},
+                                "Select items from the list"));
+  key("Down");
+  key("space");  // emacs ticked
+  key("Down");
+  key("space");  // git no longer
+  shot("list-checklist");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "vim,emacs\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--radiolist", "--column=", "--column=Size", "--print-column=ALL",
+                                 "--hide-header", "FALSE", "small", "TRUE", "large"},
+                                "Select items from the list"));
+  key("space");  // the first row's choice
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "small\n");
+}
+
+// A thousand rows from standard input, one cell per line: End reaches the
+// last, which scrolls into view.
+TEST_F(MovDialog, ListRowsFromStandardInput) {
+  std::string input;
+  for (int i = 1; i <= 1000; ++i) input += "row " + std::to_string(i) + "\n";
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--column=Row", "--multiple"}, "Select items from the list", input));
+  key("space");
+  key("End");
+  key("space");
+  key("Page_Up");
+  key("space");
+  shot("list-from-input");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "row 1|row 988|row 1000\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "program/movdialog.h"
+#include "program/movdialog_list.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -167,6 +168,66 @@ TEST(MovDialogOptions, FileFilters) {
     const TFILEFILTER f = PARSEFILTER(c.text);
     EXPECT_EQ(f.NAME, c.name) << c.text;
     EXPECT_EQ(f.PATTERNS, c.patterns) << c.text;
+  }
+}
+
+// What a list prints for its chosen rows, as scripts read it.
+TEST(MovDialogList, RowsAndWhatIsPrinted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(TLISTMODEL&)> choose;
+    std::string printed;
+  };
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy"};
+  auto with = [](std::vector<std::string> a, std::initializer_list<const char*> more) {
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"the cursor's row, first column", people, [](TLISTMODEL& l) { l.CURSOR = 1; }, "bo"},
+      {"the last row filled up", with(people, {"--print-column=2"}), [](TLISTMODEL& l) { l.CURSOR = 2; }, ""},
+      {"--print-column=ALL", with(people, {"--print-column=ALL"}), [](TLISTMODEL&) {}, "ann|31"},
+      {"--multiple and --separator", with(people, {"--multiple", "--separator=\n"}),
+       [](TLISTMODEL& l) {
+         LISTTOGGLE(l, 0);
+         LISTTOGGLE(l, 2);
+       },
+       "ann\ncy"},
+      {"--multiple with nothing marked takes the cursor", with(people, {"--multiple"}),
+       [](TLISTMODEL& l) { l.CURSOR = 2; }, "cy"},
+      {"--checklist: TRUE rows, second column", {"--list", "--checklist", "--column=", "--column=Pkg", "TRUE", "vim",
+                                                  "false", "emacs", "True", "git"},
+       [](TLISTMODEL& l) { LISTTOGGLE(l, 0); }, "git"},
+      {"--checklist with nothing ticked", {"--list", "--checklist", "--column=", "--column=Pkg", "FALSE", "vim"},
+       [](TLISTMODEL&) {}, ""},
+      {"--radiolist: one at most", {"--list", "--radiolist", "--column=", "--column=Size", "TRUE", "S", "TRUE", "M",
+                                     "FALSE", "L"},
+       [](TLISTMODEL&) {}, "M"},
+      {"--radiolist: Space moves the choice", {"--list", "--radiolist", "--column=", "--column=Size", "TRUE", "S",
+                                                "FALSE", "L"},
+       [](TLISTMODEL& l) { LISTTOGGLE(l, 1); }, "L"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TPARSED p = parse(c.args);
+    ASSERT_TRUE(p.OK) << p.ERROR;
+    TLISTMODEL l = MAKELIST(p.OPTIONS, p.OPTIONS.CELLS);
+    c.choose(l);
+    EXPECT_EQ(LISTANSWER(l, p.OPTIONS.SEPARATOR), c.printed);
+  }
+  const TPARSED p = parse({"--list", "--column=a", "--column=b", "--hide-column=2", "--hide-column=9", "x", "y"});
+  ASSERT_TRUE(p.OK);
+  const TLISTMODEL l = MAKELIST(p.OPTIONS, p.OPTIONS.CELLS);
+  EXPECT_TRUE(LISTSHOWN(l, 1));
+  EXPECT_FALSE(LISTSHOWN(l, 2));
+  for (const auto& [args, reason] :
+       {std::pair<std::vector<std::string>, const char*>{{"--list", "a"}, "--list needs at least one --column"},
+        {{"--list", "--column=x", "--checklist", "--radiolist"}, "cannot be used together"},
+        {{"--info", "--column=x"}, "--column does not apply to --info"}}) {
+    const TPARSED f = parse(args);
+    EXPECT_FALSE(f.OK);
+    EXPECT_NE(f.ERROR.find(reason), std::string::npos) << f.ERROR;
   }
 }
 
