@@ -18,7 +18,7 @@ inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window cl
 inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
 inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
 
-enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST };
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST, SCALE };
 
 struct TRGB8 {
   int32_t R = 0, G = 0, B = 0;
@@ -52,6 +52,8 @@ struct TOPTIONS {
   std::string SEPARATOR = "|";           // between the chosen rows
   std::string PRINTCOLUMN;               // a number from 1, or ALL; empty: the first
   std::vector<std::string> HIDECOLUMNS;  // numbers from 1
+  int32_t VALUE = 0, MINVALUE = 0, MAXVALUE = 100, STEP = 1;  // --scale
+  bool PRINTPARTIAL = false, HIDEVALUE = false;
 };
 
 struct TPARSED {

@@ -18,7 +18,7 @@ constexpr uint32_t EVERY = ~0u;
 
 // LIST values may be given more than once and are kept in order; IGNORED
 // options are taken for scripts' sake and change nothing here.
-enum class TVALUE { NONE, STRING, NUMBER, COLOR, LIST, IGNORED, IGNOREDVALUE };
+enum class TVALUE { NONE, STRING, NUMBER, COLOR, LIST, IGNORED, IGNOREDVALUE, INTEGER };
 
 struct TOPTION {
   std::string_view NAME;
@@ -30,6 +30,7 @@ struct TOPTION {
 
 constexpr int32_t MAXSIZE = 4096;   // --width and --height
 constexpr int32_t MAXTIMEOUT = 86400;
+constexpr int32_t MAXINTEGER = 1000000000;  // --scale's values
 
 constexpr TOPTION OPTIONS[] = {
     {"question", TVALUE::NONE, EVERY, TMODE::QUESTION, "ask a question: Yes (0) or No (1)"},
@@ -42,6 +43,7 @@ constexpr TOPTION OPTIONS[] = {
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
     {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
     {"password", TVALUE::NONE, EVERY, TMODE::PASSWORD, "ask for a password; OK prints it"},
+    {"scale", TVALUE::NONE, EVERY, TMODE::SCALE, "choose a number on a slider; OK prints it"},
     {"list", TVALUE::NONE, EVERY, TMODE::LIST, "choose rows of a list; OK prints the chosen rows' first column"},
     {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
     {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
@@ -53,7 +55,7 @@ constexpr TOPTION OPTIONS[] = {
     {"modal", TVALUE::IGNORED, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"attach", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"window-icon", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the window keeps its own icon"},
-    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST), TMODE::NONE, "the message, question or prompt"},
+    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE, "the message, question or prompt"},
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
     {"username", TVALUE::NONE, bit(TMODE::PASSWORD), TMODE::NONE, "ask for a user name too: prints NAME|PASSWORD"},
@@ -71,6 +73,12 @@ constexpr TOPTION OPTIONS[] = {
     {"print-column", TVALUE::STRING, bit(TMODE::LIST), TMODE::NONE, "the column printed (from 1), or ALL"},
     {"hide-column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column not shown (from 1)"},
     {"hide-header", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "no line of column headers"},
+    {"value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the value to start with (0)"},
+    {"min-value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the least value (0)"},
+    {"max-value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the greatest value (100)"},
+    {"step", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "what an arrow key adds or takes (1)"},
+    {"print-partial", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "print each value as it changes"},
+    {"hide-value", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "the value is not shown beside the slider"},
     {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
     {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
      "accepted: with --save an existing file always needs a Yes"},
@@ -118,6 +126,14 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
         .push_back(value);
     return std::nullopt;
   }
+  if (o.VALUE == TVALUE::INTEGER) {
+    const auto number = read_number(value, -MAXINTEGER, MAXINTEGER);
+    if (!number)
+      return "--" + std::string(n) + " needs a whole number from " + std::to_string(-MAXINTEGER) + " to " +
+             std::to_string(MAXINTEGER) + ", not \"" + value + "\"";
+    (n == "value" ? r.VALUE : n == "min-value" ? r.MINVALUE : n == "max-value" ? r.MAXVALUE : r.STEP) = *number;
+    return std::nullopt;
+  }
   if (o.VALUE == TVALUE::NUMBER) {
     const int32_t low = n == "timeout" ? 0 : 1, high = n == "timeout" ? MAXTIMEOUT : MAXSIZE;
     const auto number = read_number(value, low, high);
@@ -149,6 +165,8 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "radiolist") r.RADIOLIST = true;
   else if (n == "multiple") r.MULTIPLE = true;
   else if (n == "hide-header") r.HIDEHEADER = true;
+  else if (n == "print-partial") r.PRINTPARTIAL = true;
+  else if (n == "hide-value") r.HIDEVALUE = true;
   else if (n == "auto-close") r.AUTOCLOSE = true;
   else if (n == "help") r.HELP = true;
   else if (n == "save") r.SAVE = true;
@@ -195,7 +213,7 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   }
   if (r.OPTIONS.MODE == TMODE::NONE)
     return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --password, "
-                  "--list, --progress, --text-info, --color-selection, --file-selection");
+                  "--list, --scale, --progress, --text-info, --color-selection, --file-selection");
   for (const TOPTION* o : given)
     if (!(o->MODES & bit(r.OPTIONS.MODE)))
       return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
@@ -204,6 +222,12 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   if (r.OPTIONS.SAVE && r.OPTIONS.DIRECTORY) return failed("--save and --directory cannot be used together");
   if (r.OPTIONS.CHECKLIST && r.OPTIONS.RADIOLIST) return failed("--checklist and --radiolist cannot be used together");
   if (r.OPTIONS.MODE == TMODE::LIST && r.OPTIONS.COLUMNS.empty()) return failed("--list needs at least one --column");
+  if (r.OPTIONS.MODE == TMODE::SCALE) {
+    const TOPTIONS& o = r.OPTIONS;
+    if (o.MAXVALUE <= o.MINVALUE) return failed("--max-value must be greater than --min-value");
+    if (o.VALUE < o.MINVALUE || o.VALUE > o.MAXVALUE) return failed("--value is out of the range of the scale");
+    if (o.STEP < 1) return failed("--step must be at least 1");
+  }
   r.OK = true;
   return r;
 }
@@ -302,7 +326,7 @@ std::string HELPTEXT() {
       std::string left = "  --" + std::string(o.NAME);
       if (o.VALUE == TVALUE::STRING || o.VALUE == TVALUE::LIST || o.VALUE == TVALUE::IGNOREDVALUE)
         left += o.NAME == "filename" ? "=FILE" : "=TEXT";
-      if (o.VALUE == TVALUE::NUMBER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
+      if (o.VALUE == TVALUE::NUMBER || o.VALUE == TVALUE::INTEGER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
       if (o.VALUE == TVALUE::COLOR) left += "=COLOUR";
       left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
       s += left + std::string(o.HELP) + "\n";

@@ -29,6 +29,7 @@
 #include "os/os.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
+#include "program/movdialog_scale.h"
 #include "theme/theme.h"
 
 namespace movdialog {
@@ -320,6 +321,7 @@ std::string default_title(TMODE m) {
     case TMODE::COLOR: return "Select a colour";
     case TMODE::PASSWORD: return "Password";
     case TMODE::LIST: return "Select items from the list";
+    case TMODE::SCALE: return "Adjust the scale value";
     case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
@@ -693,6 +695,34 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
+// The scale dialog: the text, the slider (movdialog_scale.cpp), OK and
+// Cancel.
+int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  constexpr int32_t SLIDERHEIGHT = 20;
+  TSCREEN screen;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TSCALEMODEL scale = MAKESCALE(o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
+  const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, 300});
+  const std::vector<std::string> lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const int32_t height = std::max(top + SLIDERHEIGHT + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  w.D.KEYS = SCALEKEY;
+  INSERT_START();
+  insert_lines(lines, 7, 9);
+  INSERT_SCALE(scale, 7, top, -8, top + SLIDERHEIGHT - 1);
+  insert_row_right(w.D, row, -21, -4);
+  INSERT_FINISH(w.D.H);
+  REDRAWWINDOWS();
+  const int status = dialog_loop(w.D, {&timer});
+  if (status == STATUS_OK) output = std::to_string(scale.VALUE) + "\n";
+  return status;
+}
+
 // ------------------------------------------------------ --file-selection
 // The toolkit's chooser dialogs, opened again until their answer names what
 // was asked for: a folder typed or double-clicked in the file chooser is
@@ -1055,6 +1085,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
     case TMODE::LIST: status = run_list(o, timer, output); break;
+    case TMODE::SCALE: status = run_scale(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
     case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;

@@ -979,3 +979,47 @@ TEST_F(MovDialog, ListRowsFromStandardInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arrows step the slider by --step within its range; --print-partial
+// prints each value as it comes.
+TEST_F(MovDialog, ScaleSteppedByTheArrows) {
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=50", "--step=5", "--max-value=60"},
+                                "Adjust the scale value"));
+  key("Right");
+  key("Right");
+  key("Right");  // stays at the greatest value
+  key("Left");
+  shot("scale");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "55\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--print-partial", "--min-value=-3", "--value=-3", "--hide-value"},
+                                "Adjust the scale value"));
+  key("Right");
+  key("End");
+  key("Home");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "-2\n100\n-3\n-3\n");
+  dialog.reset();
+
+  // A press on the slider's left end (the track runs from x 31 to 250).
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=70"}, "Adjust the scale value"));
+  press({31, 73});
+  key("Return");
+  EXPECT_EQ(finish(), 0);
+  EXPECT_EQ(dialog->output(), "0\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--value=10"}, "Adjust the scale value"));
+  key("Right");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+}  // namespace

@@ -224,7 +224,11 @@ TEST(MovDialogList, RowsAndWhatIsPrinted) {
   for (const auto& [args, reason] :
        {std::pair<std::vector<std::string>, const char*>{{"--list", "a"}, "--list needs at least one --column"},
         {{"--list", "--column=x", "--checklist", "--radiolist"}, "cannot be used together"},
-        {{"--info", "--column=x"}, "--column does not apply to --info"}}) {
+        {{"--info", "--column=x"}, "--column does not apply to --info"},
+        {{"--scale", "--min-value=5", "--max-value=5"}, "--max-value must be greater than --min-value"},
+        {{"--scale", "--value=101"}, "--value is out of the range"},
+        {{"--scale", "--step=0"}, "--step must be at least 1"},
+        {{"--scale", "--value=ten"}, "--value needs a whole number"}}) {
     const TPARSED f = parse(args);
     EXPECT_FALSE(f.OK);
     EXPECT_NE(f.ERROR.find(reason), std::string::npos) << f.ERROR;
