@@ -1023,3 +1023,96 @@ TEST_F(MovDialog, ScaleSteppedByTheArrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts written for the other dialog program, run unchanged: its name on
+// the PATH is movdialog. Each answers a dialog or two by keys and prints
+// what it would act on.
+class MovDialogScripts : public MovDialog {
+ public:
+  void run_script(const std::string& script) {
+    const std::string bin = elsewhere.file("bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(program_folder() + "/movdialog", bin + "/zenity");
+    ProcessOptions options;
+    options.environment = server.environment();
+    options.environment["PATH"] = bin + ":" + options.environment["PATH"];
+    options.folder = elsewhere.path();
+    script_ = std::make_unique<Process>("/bin/bash", std::vector<std::string>{"bash", "-c", script}, options);
+  }
+  void next_window(const std::string& caption) {
+    const auto found = server.wait_for_window(caption, kStart);
+    ASSERT_TRUE(found) << "no window \"" << caption << "\"; stderr: " << script_->errors();
+    window = *found;
+    std::this_thread::sleep_for(400ms);
+  }
+  int script_status() {
+    const auto status = script_->wait_exit(kEnd);
+    return status ? *status : -1;
+  }
+  std::unique_ptr<Process> script_;
+};
+
+TEST_F(MovDialogScripts, AQuestionGatesAnAction) {
+  const char* script = R"(
+    if zenity --question --title="Clean up" --text="Delete the old logs?" --ok-label=Delete --cancel-label=Keep; then
+      echo "deleting"
+    else
+      echo "kept: $?"
+    fi)";
+  run_script(script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Clean up"));
+  key("Return");
+  EXPECT_EQ(script_status(), 0);
+  EXPECT_EQ(script_->output(), "deleting\n");
+  window = 0;
+  std::filesystem::remove_all(elsewhere.file("bin"));
+  run_script(script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Clean up"));
+  key("Escape");
+  EXPECT_EQ(script_status(), 0);
+  EXPECT_EQ(script_->output(), "kept: 1\n");
+}
+
+TEST_F(MovDialogScripts, AListPicksAFileAndAChecklistPackages) {
+  std::ofstream(elsewhere.file("alpha.txt")) << "a";
+  std::ofstream(elsewhere.file("beta.txt")) << "b";
+  run_script(R"(
+    file=$(ls *.txt | zenity --list --title="Open" --column="File") || exit 3
+    echo "opening $file"
+    pkgs=$(zenity --list --checklist --title="Install" --column="" --column="Package" --column="Note" \
+             TRUE curl "fetches" FALSE jq "reads JSON" TRUE git "" --separator=" ") || exit 4
+    for p in $pkgs; do echo "install $p"; done)");
+  ASSERT_NO_FATAL_FAILURE(next_window("Open"));
+  key("Down");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Install"));
+  key("Down");
+  key("space");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "opening beta.txt\ninstall curl\ninstall jq\ninstall git\n");
+}
+
+TEST_F(MovDialogScripts, APasswordAndAScale) {
+  run_script(R"(
+    creds=$(zenity --password --username --title="Mount") || exit 1
+    user=${creds%%|*}; pass=${creds#*|}
+    echo "user=$user pass=$pass"
+    level=$(zenity --scale --title="Level" --text="Compression" --min-value=1 --max-value=9 --value=6) || exit 2
+    echo "level=$level")");
+  ASSERT_NO_FATAL_FAILURE(next_window("Mount"));
+  type("ann");
+  key("Tab");
+  type("pa ss");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Level"));
+  key("Right");
+  key("Right");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "user=ann pass=pa ss\nlevel=8\n");
+}
+
+}  // namespace
