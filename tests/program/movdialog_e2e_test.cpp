@@ -1116,3 +1116,16 @@ TEST_F(MovDialogScripts, APasswordAndAScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovDialogScripts, AProgressLoop) {
+  run_script(R"(
+    (for i in 25 50 75 100; do echo "# Step $i"; echo $i; done) |
+      zenity --progress --title="Copying" --percentage=0 --auto-close || { echo "cancelled"; exit 1; }
+    echo "copied")");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "copied\n");
+}
+
+}  // namespace
