@@ -18,32 +18,42 @@ namespace benchsupport {
 
 namespace {
 
-// Prints the usual console table, keeps each benchmark's time per iteration,
-// and at the end prints ours / peer for every group that has an "ours".
+// Prints the usual console table, keeps each benchmark's time per iteration
+// (the median when repetitions report aggregates, else the mean of the
+// runs), and at the end prints ours / peer for every group that has an
+// "ours". Groups are named by the registered name, so a suffix such as
+// manual_time does not split one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      const std::string& name = run.run_name.function_name;
       const size_t slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       Timing& t = groups_[name.substr(0, slash)][name.substr(slash + 1)];
-      t.total += run.GetAdjustedRealTime();
-      ++t.runs;
+      if (median) {
+        t.median = run.GetAdjustedRealTime();
+        t.have_median = true;
+      } else {
+        t.total += run.GetAdjustedRealTime();
+        ++t.runs;
+      }
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios, our time / peer time (below 1: we are faster)\n");
+    std::printf("\nRatios, our time / peer time (below 1: we are faster; medians where repeated)\n");
     for (const auto& [group, members] : groups_) {
       const auto ours = members.find("ours");
-      if (ours == members.end()) continue;
+      if (ours == members.end() || !ours->second.known()) continue;
       std::printf("%-36s", group.c_str());
       for (const auto& [peer, t] : members)
-        if (peer != "ours") std::printf("  / %s %6.2f", peer.c_str(), ours->second.mean() / t.mean());
+        if (peer != "ours" && t.known()) std::printf("  / %s %6.2f", peer.c_str(), ours->second.time() / t.time());
       std::printf("\n");
     }
   }
@@ -52,7 +62,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Timing {
     double total = 0;
     int runs = 0;
-    double mean() const { return total / runs; }
+    double median = 0;
+    bool have_median = false;
+    bool known() const { return have_median || runs > 0; }
+    double time() const { return have_median ? median : total / runs; }
   };
   std::map<std::string, std::map<std::string, Timing>> groups_;
 };

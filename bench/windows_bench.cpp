@@ -35,18 +35,35 @@ struct WindowBox {
   std::string title;
 };
 
-// Twenty windows of 300..700 x 200..500 scattered over the desktop, from the
-// bottom of the stack to the top.
-std::vector<WindowBox> scattered_windows() {
+// count windows of 300..700 x 200..500 (at 1920 x 1080; scaled with the
+// screen) scattered over a width x height desktop, from the bottom of the
+// stack to the top; the first twenty are the same whatever the count.
+std::vector<WindowBox> scattered_windows(int count = kWindows, int width = kWidth, int height = kHeight) {
   std::mt19937 rng(2024);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::vector<WindowBox> boxes;
-  for (int i = 0; i < kWindows; ++i) {
-    const int w = pick(300, 700), h = pick(200, 500);
-    const int x = pick(0, kWidth - w), y = pick(0, kHeight - h);
+  for (int i = 0; i < count; ++i) {
+    const int w = pick(300, 700) * width / kWidth, h = pick(200, 500) * height / kHeight;
+    const int x = pick(0, width - w), y = pick(0, height - h);
     boxes.push_back({x, y, x + w - 1, y + h - 1, "Window " + std::to_string(i + 1)});
   }
   return boxes;
+}
+
+// The boxes that show at least one pixel with the later ones above them.
+std::vector<WindowBox> visible_only(const std::vector<WindowBox>& boxes) {
+  std::vector<WindowBox> shown;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const WindowBox& b = boxes[i];
+    gravlin::INITVIRTUALMASK(b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const WindowBox& a = boxes[j];
+      gravlin::DRAWBAR_MASK(a.x1 - b.x1, a.y1 - b.y1, a.x2 - b.x1, a.y2 - b.y1, 1);
+    }
+    if (gravlin::MASKAREAS > 0) shown.push_back(b);
+    gravlin::DONEVIRTUALMASK();
+  }
+  return shown;
 }
 
 void clear_table() {
@@ -61,10 +78,10 @@ void clear_table() {
 
 // The toolkit's desktop with the windows open in stacking order; nothing is
 // presented while measuring.
-void open_desktop(const std::vector<WindowBox>& boxes) {
+void open_desktop(const std::vector<WindowBox>& boxes, int width = kWidth, int height = kHeight) {
   using namespace desktop;
   clear_table();
-  BACKX1 = 0, BACKY1 = 0, BACKX2 = kWidth - 1, BACKY2 = kHeight - 1;
+  BACKX1 = 0, BACKY1 = 0, BACKX2 = width - 1, BACKY2 = height - 1;
   WINCOLOR = gravlin::PACKRGB(kWindow.r, kWindow.g, kWindow.b);
   BUTCOLOR = WINCOLOR;
   BACKGROUNDCOLOR = DESKCOLOR = gravlin::PACKRGB(kDesk.r, kDesk.g, kDesk.b);
@@ -82,9 +99,9 @@ bool load_fonts() {
   return loaded;
 }
 
-void count_screen(benchmark::State& state, int depth) {
+void count_screen(benchmark::State& state, int depth, int width = kWidth, int height = kHeight) {
   const int bytes = depth == 32 ? 4 : 2;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * bytes);
 }
 
 // ---------------------------------------------------------------- cairo
@@ -283,10 +300,115 @@ void register_covered(int depth) {
   });
 }
 
+// ------------------------------------------------ scaling with windows
+// and with the screen
+
+void repaint(benchmark::State& state, int depth, const std::vector<WindowBox>& boxes, int width, int height) {
+  if (!load_fonts()) return state.SkipWithError("no font file");
+  BenchSurface s(depth, width, height);
+  open_desktop(boxes, width, height);
+  for (auto _ : state) {
+    desktop::REDRAWWINDOWS();
+    benchmark::ClobberMemory();
+  }
+  state.counters["windows"] = static_cast<double>(boxes.size());
+  count_screen(state, depth, width, height);
+  clear_table();
+}
+
+void screen_memset(benchmark::State& state, int depth, int width, int height) {
+  BenchSurface s(depth, width, height);
+  const size_t bytes = static_cast<size_t>(s.pitch()) * height;
+  for (auto _ : state) {
+    std::memset(s.pixels(), 0x5A, bytes);
+    benchmark::ClobberMemory();
+  }
+  count_screen(state, depth, width, height);
+}
+
+// 1 to 120 windows on 1920 x 1080, each count against the same desktop with
+// only the windows that show anything: windows that show nothing must cost
+// nothing.
+void register_window_counts(int depth) {
+  for (int count : {1, 10, 30, 60, 120}) {
+    const std::string g = "Repaint " + std::to_string(count) + " windows 1920x1080/" + std::to_string(depth) + "bpp";
+    const std::vector<WindowBox> boxes = scattered_windows(count);
+    benchmark::RegisterBenchmark((g + "/ours").c_str(), [depth, boxes](benchmark::State& state) {
+      repaint(state, depth, boxes, kWidth, kHeight);
+    });
+    benchmark::RegisterBenchmark((g + "/visible_only").c_str(), [depth, boxes](benchmark::State& state) {
+      repaint(state, depth, visible_only(boxes), kWidth, kHeight);
+    });
+    benchmark::RegisterBenchmark((g + "/memset").c_str(),
+                                 [depth](benchmark::State& state) { screen_memset(state, depth, kWidth, kHeight); });
+  }
+}
+
+// Twenty windows, scaled with the screen, from 640 x 480 to 3840 x 2160.
+void register_screen_sizes(int depth) {
+  constexpr struct {
+    int w, h;
+  } kSizes[] = {{640, 480}, {1280, 1024}, {2560, 1440}, {3840, 2160}};
+  for (const auto& size : kSizes) {
+    const int w = size.w, h = size.h;
+    const std::string g = "Full repaint 20 windows " + std::to_string(w) + "x" + std::to_string(h) + "/" +
+                          std::to_string(depth) + "bpp";
+    const std::vector<WindowBox> boxes = scattered_windows(kWindows, w, h);
+    benchmark::RegisterBenchmark((g + "/ours").c_str(),
+                                 [depth, boxes, w, h](benchmark::State& state) { repaint(state, depth, boxes, w, h); });
+    benchmark::RegisterBenchmark((g + "/memset").c_str(),
+                                 [depth, w, h](benchmark::State& state) { screen_memset(state, depth, w, h); });
+  }
+}
+
+// ------------------------------------------------------------------ raise
+// An 800 x 600 window at the bottom of the twenty raised to the top (and
+// put back to the bottom unseen for the next round), against a full
+// repaint of the same desktop, both presented.
+
+void register_raise(int depth) {
+  const std::string g = "Raise 800x600 window 1920x1080/" + std::to_string(depth) + "bpp";
+  auto set_up = [] {
+    std::vector<WindowBox> boxes{{560, 240, 1359, 839, "Raised"}};
+    const std::vector<WindowBox> others = scattered_windows();
+    boxes.insert(boxes.end(), others.begin(), others.end());
+    open_desktop(boxes);
+    desktop::REDRAWWINDOWS();
+  };
+  benchmark::RegisterBenchmark((g + "/ours").c_str(), [depth, set_up](benchmark::State& state) {
+    if (!load_fonts()) return state.SkipWithError("no font file");
+    BenchSurface s(depth, kWidth, kHeight);
+    set_up();
+    const uint16_t top = desktop::ACTIVEWINDOW;
+    for (auto _ : state) {
+      desktop::SETACTIVEWINDOW(1);
+      benchmark::ClobberMemory();
+      for (uint16_t h = 2; h <= kWindows + 1; ++h) ++desktop::WIN[h].GRAVITY;
+      desktop::WIN[1].GRAVITY = 1;
+      desktop::ACTIVEWINDOW = top;
+    }
+    clear_table();
+  });
+  benchmark::RegisterBenchmark((g + "/full_repaint").c_str(), [depth, set_up](benchmark::State& state) {
+    if (!load_fonts()) return state.SkipWithError("no font file");
+    BenchSurface s(depth, kWidth, kHeight);
+    set_up();
+    for (auto _ : state) {
+      desktop::REDRAWWINDOWS();
+      gravlin::SHOWVIRTUAL();
+      benchmark::ClobberMemory();
+    }
+    clear_table();
+  });
+}
+
 const bool registered = [] {
   for (int depth : {16, 32}) {
     register_full_repaint(depth);
     register_covered(depth);
+    register_window_counts(depth);
+    register_screen_sizes(depth);
+    register_raise(depth);
   }
   return true;
 }();

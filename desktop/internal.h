@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
@@ -108,7 +110,35 @@ inline TKNOBPLACE place_knob(int64_t l, int64_t t, int32_t pos, int32_t min, int
   return {first, first + k - 1, g};
 }
 
+// A name (a file's, a folder's, a link's target) as the text routines may
+// show it: control bytes would switch colours and fonts, so each shows as
+// '?'. The one place that decides how a name is shown.
+inline std::string shown_name(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 127) c = '?';
+  return s;
+}
+
 // ----------------------------------------------------------- modal loops
+
+// What a key means to a window with an OK or a Cancel: Return (or the
+// keypad's Enter) accepts, Escape cancels.
+enum class TANSWERKEY { NONE, ACCEPT, CANCEL };
+inline TANSWERKEY answer_key(uint32_t sym) {
+  constexpr uint32_t RETURN = 13, ESCAPE = 27, KEYPADENTER = 271;
+  if (sym == RETURN || sym == KEYPADENTER) return TANSWERKEY::ACCEPT;
+  return sym == ESCAPE ? TANSWERKEY::CANCEL : TANSWERKEY::NONE;
+}
+
+// Takes the waiting keys up to the first that answers (its meaning), or
+// all of them (NONE): a modal pop-up owns the keyboard while it is up, so
+// no key is left for the window below it.
+inline TANSWERKEY take_answer_key() {
+  while (os::ISKEYPRESSED())
+    if (const TANSWERKEY k = answer_key(os::GETKEYCODE()); k != TANSWERKEY::NONE) return k;
+  return TANSWERKEY::NONE;
+}
 
 // Every modal loop of the toolkit (tracking, drags, menus, the line editor)
 // has one shape: wait in the pump, leave as a cancel once the program is asked

@@ -93,7 +93,7 @@ struct Copy {
 // on vector registers: transparent places get their own value back.
 template <class P>
 struct SkipTransparent {
-  static void row(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t transparent) {
+  [[gnu::always_inline]] static void row(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t transparent) {
     if constexpr (P::BYTES == 3) {
       for (int32_t i = 0; i < n; ++i, dst += 3, src += 3) {
         const uint32_t v = P::load(src);
@@ -125,10 +125,23 @@ struct XorOpaque {
 };
 
 template <class P, template <class> class Op>
-void draw(const Placement& p, uint32_t transparent) {
-  transparent &= colour_mask<P>();
+[[gnu::always_inline]] inline void draw_rows(const Placement& p, uint32_t transparent) {
   const uint8_t* src = p.src;
   for (int32_t r = 0; r < p.h; ++r, src += p.src_pitch) Op<P>::row(pixel_at<P>(p.x, p.y + r), src, p.w, transparent);
+}
+
+// The same rows in the widest vectors the processor has.
+template <class P, template <class> class Op>
+GRAVLIN_WIDE256 void draw_rows_wide256(const Placement& p, uint32_t transparent) {
+  draw_rows<P, Op>(p, transparent);
+}
+
+template <class P, template <class> class Op>
+void draw(const Placement& p, uint32_t transparent) {
+  transparent &= colour_mask<P>();
+  if constexpr (std::is_same_v<Op<P>, SkipTransparent<P>> && P::BYTES != 3)
+    if (detail::wide_fill_target() == detail::TWIDEFILL::VECTOR256) return draw_rows_wide256<P, Op>(p, transparent);
+  draw_rows<P, Op>(p, transparent);
 }
 
 // Plain copies of a contiguous run of rows (a full-width block on a surface

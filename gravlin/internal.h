@@ -66,19 +66,25 @@ struct RunFill {
       }
     const size_t bytes = static_cast<size_t>(n) * B;
     const size_t periods = bytes / PERIOD;
+    // The pattern in locals: a byte store may alias this object, and would
+    // otherwise make every store reload it.
+    W w[K];
+    for (size_t k = 0; k < K; ++k) w[k] = words[k];
+    const Wide h = half;
+    const uint32_t w32 = word32, c = colour;
 #pragma GCC unroll 4
     for (size_t i = 0; i < periods; ++i, p += PERIOD)
-      for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &words[k], S);
+      for (size_t k = 0; k < K; ++k) std::memcpy(p + k * S, &w[k], S);
     size_t rest = bytes - periods * PERIOD;
     if constexpr (K == 1 && S > 16)  // 1-, 2- and 4-byte patterns repeat within 16 bytes
       if (rest >= 16) {
-        std::memcpy(p, &half, 16);
+        std::memcpy(p, &h, 16);
         p += 16;
         rest -= 16;
       }
     if constexpr (K == 1 && S > 4)
-      for (; rest >= 4; rest -= 4, p += 4) std::memcpy(p, &word32, 4);
-    for (; rest > 0; rest -= B, p += B) P::store(p, colour);
+      for (; rest >= 4; rest -= 4, p += 4) std::memcpy(p, &w32, 4);
+    for (; rest > 0; rest -= B, p += B) P::store(p, c);
   }
 
   W words[K];

@@ -1,5 +1,7 @@
 // Clip window and stack, pixels, runs and bars at every depth.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -127,12 +129,44 @@ void vline_clip(int32_t x, int32_t y1, int32_t y2, uint32_t colour) {
   vline<P>(x, y1, y2, colour);
 }
 
+// True when each of the rows y1 + 1 .. y2 starts right where the one above
+// ends after rowbytes bytes: a bar as wide as the rows is one run.
+inline bool rows_follow_on(uint8_t* const* rows, int32_t y1, int32_t y2, int32_t rowbytes) {
+  if (y2 <= y1 || rowbytes < 512) return false;  // short runs gain nothing
+  for (int32_t y = y1; y < y2; ++y)
+    if (rows[y + 1] != rows[y] + rowbytes) return false;
+  return true;
+}
+
 template <class P, class W>
 [[gnu::always_inline]] inline void bar_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   const detail::RunFill<P, W> fill(colour);
   const int32_t n = x2 - x1 + 1;
   const ptrdiff_t offset = static_cast<ptrdiff_t>(x1) * P::BYTES;
-  for (int32_t y = y1; y <= y2; ++y) fill(VRBUFF_ADDR[y] + offset, n);
+  uint8_t* const* const rows = VRBUFF_ADDR;  // the stores cannot move the row table
+  if constexpr (P::BYTES == 1) {
+    const int64_t all = int64_t{n} * (int64_t{y2} - y1 + 1);
+    if (all <= INT32_MAX && rows_follow_on(rows, y1, y2, n))
+      return fill(rows[y1] + offset, static_cast<int32_t>(all));  // one run over all the rows
+  }
+  // Every row has the same length: a pattern that repeats within a word is
+  // stored a word at a time and the row ended by one more word, overlapping
+  // the one before (the overlap starts on a pixel, so the pattern matches).
+  if constexpr (detail::RunFill<P, W>::K == 1) {
+    constexpr size_t S = sizeof(W);
+    const size_t bytes = static_cast<size_t>(n) * P::BYTES;
+    if (bytes >= S) {
+      const W word = fill.words[0];
+      const size_t last = bytes - S;
+      for (int32_t y = y1; y <= y2; ++y) {
+        uint8_t* const p = rows[y] + offset;
+        for (size_t i = 0; i < last; i += S) std::memcpy(p + i, &word, S);
+        std::memcpy(p + last, &word, S);
+      }
+      return;
+    }
+  }
+  for (int32_t y = y1; y <= y2; ++y) fill(rows[y] + offset, n);
 }
 
 template <class P>

@@ -130,6 +130,10 @@ std::string_view plain_name(std::string_view mask) {
 
 }  // namespace
 
+bool MATCHESMASK(std::string_view pattern, std::string_view name) { return matches(pattern, name); }
+
+uint32_t PACKEDFILETIME(int64_t seconds) { return packed_file_time(static_cast<time_t>(seconds)); }
+
 // ----------------------------------------------------------------- search
 
 void FINDFIRSTFILE(const SHORTSTRING& mask, uint32_t flags, TFINDREC& f) {

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+#include <string_view>
 
 #include "os/shortstring.h"
 
@@ -162,6 +165,40 @@ void GETRESOLUTION(int32_t& width, int32_t& height, int32_t& bitsperpixel);
 int32_t GETSCREENRESOLUTION(int32_t& width, int32_t& height, int32_t& bitsperpixel);
 void GETWORKAREA(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
+// ---------------------------------------------------- places (places.cpp)
+
+struct TPLACE {
+  SHORTSTRING NAME, PATH;
+};
+// The user's folders that exist, named as users know them (Desktop,
+// Documents, Downloads, Music, Pictures, Videos), where the XDG user-dirs
+// settings ($XDG_CONFIG_HOME or ~/.config, user-dirs.dirs) put them, else in
+// HOME under those names. None without HOME.
+std::vector<TPLACE> GETUSERFOLDERS();
+
+// Mounted volumes: file systems of real devices (sources under /dev/, not a
+// snap's squashfs), network shares, and whatever is mounted under /media or
+// /run/media; no proc, sysfs, tmpfs, overlay and the like. A device mounted
+// again (a bind mount) counts once. Drive numbers are their places in the
+// table, from 0; at most MAXVOLUMES.
+inline constexpr int32_t DRIVE_UNKNOWN = 0, DRIVE_REMOVABLE = 2, DRIVE_FIXED = 3, DRIVE_REMOTE = 4, DRIVE_CDROM = 5;
+inline constexpr int32_t MAXVOLUMES = 32;
+struct TVOLUME {
+  std::string DEVICE, MOUNTPOINT, TYPE;
+  int32_t KIND;  // one of the DRIVE_ kinds
+};
+extern const char* MOUNTSPATH;  // the mounts table read: /proc/self/mounts; tests point it at a fixture
+// The volumes a table in the mounts format lists, of the mount points that
+// usable accepts (every one without it).
+std::vector<TVOLUME> READVOLUMES(std::string_view table,
+                                 const std::function<bool(const std::string&)>& usable = nullptr);
+// The volumes of MOUNTSPATH whose mount point is a folder a short string holds.
+std::vector<TVOLUME> GETVOLUMES();
+uint32_t GETDRIVES();                       // bit i: drive i is mounted
+int64_t GETVOLUMESIZE(int32_t drive);       // bytes; 0 for no such drive
+SHORTSTRING GETVOLUMENAME(int32_t drive);   // its mount point; empty for no such drive
+int32_t GETDRIVETYPE(int32_t drive);        // DRIVE_UNKNOWN for no such drive
+
 // Add-ons: handles index a table (0 = not loaded).
 uint32_t LOAD_DLL(const char* path);
 uint32_t LOAD_DLL(const SHORTSTRING& path);
@@ -182,10 +219,6 @@ void DRAGACCEPTFILES();
 int32_t DRAGENUMFILES(void* drop);
 SHORTSTRING DRAGQUERYFILE(void* drop, int32_t index);
 void DRAGFINISH(void* drop);
-uint32_t GETDRIVES();
-int64_t GETVOLUMESIZE(int32_t drive);
-SHORTSTRING GETVOLUMENAME(int32_t drive);
-int32_t GETDRIVETYPE(int32_t drive);
 void SETDESKTOPWALLPAPER(const SHORTSTRING& path);
 void GETDESKTOPWALLPAPER(SHORTSTRING& path);
 void MAXIMIZEMAINWINDOW(const char* name);
@@ -243,6 +276,13 @@ inline constexpr int32_t FINDERROR_NONE = 0, FINDERROR_NOMORE = 18, FINDERROR_NO
 
 extern int32_t FINDERROR;
 extern int32_t ADDRIGHTMARK;
+
+// The search's rule for a mask's last part: "*" any run, "?" one
+// character, anything else itself; case counts.
+bool MATCHESMASK(std::string_view pattern, std::string_view name);
+// A modification time (seconds since the epoch) in the packed date-time
+// form, local time, clamped to the years the form holds.
+uint32_t PACKEDFILETIME(int64_t seconds);
 
 void FINDFIRSTFILE(const SHORTSTRING& mask, uint32_t flags, TFINDREC& f);
 void FINDNEXTFILE(TFINDREC& f);

@@ -2,6 +2,7 @@
 // information, the debug log, and the services this platform does not offer.
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +104,12 @@ void GETSYSTEMDIRS(SHORTSTRING& desktop, SHORTSTRING& second, SHORTSTRING& docum
 SHORTSTRING GETTEMPPATH() { return "/tmp"; }
 SHORTSTRING GETSYSTEMPATH() { return "/"; }
 void GETOSDIRECTORY(SHORTSTRING& path) { path = "/"; }
-SHORTSTRING GETOSVERSION() { return SHORTSTRING("BeOS ") + environment("MACHTYPE"); }
+// The kernel's name and release, as uname reports them ("Linux 6.1.0-18-amd64").
+SHORTSTRING GETOSVERSION() {
+  struct utsname u;
+  if (uname(&u) != 0) return "Linux";
+  return SHORTSTRING(u.sysname) + " " + u.release;
+}
 SHORTSTRING GETWINDOWMANAGER() { return "Be"; }
 SHORTSTRING GETLASTOSERROR() { return "unknown error"; }
 int32_t GETNUMBEROFPROCESSORS() { return 1; }
@@ -143,10 +149,6 @@ void DRAGACCEPTFILES() {}
 int32_t DRAGENUMFILES(void*) { return 0; }
 SHORTSTRING DRAGQUERYFILE(void*, int32_t) { return {}; }
 void DRAGFINISH(void*) {}
-uint32_t GETDRIVES() { return 0; }
-int64_t GETVOLUMESIZE(int32_t) { return 0; }
-SHORTSTRING GETVOLUMENAME(int32_t) { return {}; }
-int32_t GETDRIVETYPE(int32_t) { return 0; }
 void SETDESKTOPWALLPAPER(const SHORTSTRING&) {}
 void GETDESKTOPWALLPAPER(SHORTSTRING& path) { path = ""; }
 void MAXIMIZEMAINWINDOW(const char*) {}

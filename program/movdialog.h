@@ -117,7 +117,14 @@ struct TFILESTART {
   std::string FOLDER, NAME;
   std::string ERROR;  // the reason, when not OK
 };
+// A folder that cannot be listed and entered is refused with the reason.
 TFILESTART FILESTART(const std::string& filename, bool save, bool directory);
+
+// The lines of the question before an existing file is replaced: it names
+// the whole path, made safe for the text output (see SAFELINE) and broken
+// into lines no wider than width.
+std::vector<std::string> REPLACEQUESTION(const std::string& path, int32_t width,
+                                         const std::function<int32_t(std::string_view)>& measure);
 
 // What an answer of the file chooser names: name taken relative to folder
 // unless it is absolute. An existing folder is opened rather than chosen;

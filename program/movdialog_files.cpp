@@ -1,9 +1,12 @@
 // movdialog's paths: where the file chooser starts and what its answer
 // names. The chooser's fields are short strings, so every path that reaches
 // it must fit one.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -47,6 +50,17 @@ std::pair<std::string, std::string> split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Why the folder cannot be listed and entered; nothing when it can. The
+// chooser shows the folder it is given and never another one instead.
+std::optional<std::string> unreadable(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return std::strerror(errno);
+  ::closedir(d);
+  struct stat s{};
+  if (::stat((folder + "/.").c_str(), &s) != 0) return std::strerror(errno);  // needs the right to enter
+  return std::nullopt;
+}
+
 TFILESTART refused(std::string reason) {
   TFILESTART r;
   r.ERROR = std::move(reason);
@@ -69,6 +83,7 @@ TFILESTART FILESTART(const std::string& filename, bool save, bool directory) {
   }
   if (r.FOLDER.size() > PATHLIMIT || r.NAME.size() > PATHLIMIT || joined(r.FOLDER, r.NAME).size() > PATHLIMIT)
     return refused("the path \"" + filename + "\" is too long for the dialog");
+  if (const auto why = unreadable(r.FOLDER)) return refused("cannot open the folder \"" + r.FOLDER + "\": " + *why);
   r.OK = true;
   return r;
 }
@@ -83,6 +98,14 @@ TCHOICE RESOLVECHOICE(const std::string& folder, const std::string& name) {
   if (!parent || last.empty()) return {};
   const std::string path = joined(*parent, last);
   return {exists(path) ? K::FILE : K::NEWFILE, path};
+}
+
+std::vector<std::string> REPLACEQUESTION(const std::string& path, int32_t width,
+                                         const std::function<int32_t(std::string_view)>& measure) {
+  std::vector<std::string> lines{"This file already exists:"};
+  for (std::string& l : WRAPLINES({SAFELINE(path)}, width, measure)) lines.push_back(std::move(l));
+  lines.emplace_back("Do you want to replace it?");
+  return lines;
 }
 
 }  // namespace movdialog

@@ -731,7 +731,6 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
 constexpr int32_t CHOOSERWIDTH = 301, CHOOSERHEIGHT = 283;  // the file chooser's least outer size
 constexpr int32_t TREEWIDTH = 200;                          // its advanced view's extra width
 constexpr int32_t FOLDERSWIDTH = 260, FOLDERSHEIGHT = 280;  // the folder chooser
-constexpr size_t QUESTIONNAME = 40;                         // characters of the name the question shows
 
 // The --file-filter choices, the first one chosen, or every file. The
 // chooser lists by one pattern at a time: a filter of several patterns
@@ -754,14 +753,20 @@ void offer_files(const std::vector<std::string>& filters) {
   FILEMASKOBJ = 1;
 }
 
-// The question before an existing file is replaced. The name is one line
-// of the question: ";" would break it.
-SHORTSTRING replace_question(const std::string& path) {
-  std::string name = SAFELINE(path.substr(path.rfind('/') + 1));
-  for (char& c : name)
-    if (c == ';') c = ',';
-  if (name.size() > QUESTIONNAME) name = name.substr(0, QUESTIONNAME - 3) + "...";
-  return SHORTSTRING("\"" + name + "\" already exists.;Do you want to replace it?");
+// Asks before an existing file is replaced, in the message dialogs' look:
+// the whole path, Yes and No (y, n, Return, Escape); the dialog status.
+int ask_replace(const std::string& path, const TRUNSTATE& s) {
+  TOPTIONS q;
+  q.MODE = TMODE::QUESTION;
+  q.TITLE = "Message";
+  TMESSAGELAYOUT l;
+  l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
+  l.WIDTH = widest(l.LINES) + 55;
+  l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
+  TOPENED w{build_message(q, l)};
+  if (w.D.H == 0) return STATUS_CANCEL;
+  REDRAWWINDOWS();
+  return dialog_loop(w.D, s);
 }
 
 int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
@@ -790,7 +795,7 @@ int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
       FILENAME = "";
       continue;
     }
-    bool taken = c.KIND == K::NEWFILE ? o.SAVE : c.KIND == K::FILE && (!o.SAVE || QUERY(replace_question(c.PATH)));
+    bool taken = c.KIND == K::NEWFILE ? o.SAVE : c.KIND == K::FILE && (!o.SAVE || ask_replace(c.PATH, s) == STATUS_OK);
     if (os::APPQUIT) return quit_status(s);  // also ends the question, with No
     if (taken) {
       output = c.PATH + "\n";

@@ -103,7 +103,7 @@ void SYSTEM_COLORPICKER() {
   mouse::GETCOORDS(mx, my);
   int32_t x1 = mx - COLORPICKERGRIP, y1 = my - COLORPICKERGRIP;
   int32_t x2 = x1 + COLORPICKERSIZE - 1, y2 = y1 + COLORPICKERSIZE - 1;
-  CHECK_WIN_COORDS(x1, y1, x2, y2);
+  CHECK_POPUP_COORDS(x1, y1, x2, y2);
   {
     // A desktop smaller than the picker leaves it sticking out: nothing is
     // drawn beyond the screen.
@@ -114,9 +114,16 @@ void SYSTEM_COLORPICKER() {
   }
   gravlin::SHOWVIRTUALPART(x1, y1, x2, y2);
 
+  // A press, or Return, takes the colour under the pointer; Escape ends it
+  // without one.
   mouse::BUTTONNEWPRESS(1);  // a press from before the field was shown is not a choice
-  const bool pressed = detail::modal_loop([] { return !mouse::BUTTONNEWPRESS(1); });
-  if (pressed) take_colour(x1 + FIELDINSET, y1 + FIELDINSET, x2 - FIELDINSET, y2 - FIELDINSET);
+  bool take = false;
+  detail::modal_loop([&] {
+    const detail::TANSWERKEY key = detail::take_answer_key();
+    take = key == detail::TANSWERKEY::ACCEPT || (key == detail::TANSWERKEY::NONE && mouse::BUTTONNEWPRESS(1));
+    return !take && key != detail::TANSWERKEY::CANCEL;
+  });
+  if (take) take_colour(x1 + FIELDINSET, y1 + FIELDINSET, x2 - FIELDINSET, y2 - FIELDINSET);
   REDRAWWINDOWS_PART(x1, y1, x2, y2);
 }
 

@@ -58,8 +58,9 @@ void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* 
 inline constexpr int32_t QUERYLINES = 16;
 
 // Modal questions in a window titled "Message", centred on the desktop; each
-// waits until a button is clicked or its key (Y, N, A, C) pressed and closes
-// its window before it returns. A quit request ends a dialog with its last
+// waits until a button is clicked or its key (Y, N, A, C) pressed, and
+// QUERY, QUERY2 and QUERY3 take Escape as their last button (No or Cancel);
+// each closes its window before it returns. A quit request ends a dialog with its last
 // answer (No or Cancel), so the program can always be closed.
 // Yes (true) / No; each ";" in text ends a line.
 bool QUERY(const SHORTSTRING& text);
@@ -72,6 +73,9 @@ uint8_t QUERY3(const SHORTSTRING& text);
 // beginning with "#" shows the rest on a disabled button.
 uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTSTRING& label2,
                const SHORTSTRING& label3);
+// A message with one OK button, in the same window; Return, Escape, "o"
+// and a quit request close it too. Each ";" in text ends a line.
+void NOTICE(const SHORTSTRING& text);
 
 // ------- folder tree and directory manager (foldertree.cpp, dirmanager.cpp)
 
@@ -119,11 +123,12 @@ extern TIMAGE FORCED_DM_ICON;
 extern SHORTSTRING FORCED_DM_EXTERNALDIR;  // a top-level row without a path that only notifies
 extern TIMAGE FORCED_DM_EXTERNALICON;
 
-// Empties the row list and makes the first default rows (My Computer and
-// the user's folders that are known).
+// Empties the row list and makes the first default rows: the "Computer"
+// heading, "Home" and the user's folders that exist (os::GETUSERFOLDERS).
 void APP_ADDDEFAULTDIRS();
 // Takes the row array and the history menu block, and makes every default
-// row: those of APP_ADDDEFAULTDIRS, the root and the forced rows.
+// row: those of APP_ADDDEFAULTDIRS, "File system" ("/"), the mounted
+// volumes (os::GETVOLUMES) and the forced rows.
 void APP_DM_OPENTREE();
 // Releases what APP_DM_OPENTREE took.
 void APP_DM_CLOSETREE();
@@ -150,18 +155,32 @@ void APP_DIRECTORYMANAGER(SHORTSTRING& dir, const SHORTSTRING& add, int32_t pane
 
 // ------------------------------------------- file manager (filemanager.cpp)
 
-inline constexpr int32_t FM_MAXFILES = 2048;     // entries the list holds
+inline constexpr int32_t FM_MAXFILES = 2048;     // entries the list has room for at first; it grows
+inline constexpr int32_t FM_LISTLIMIT = 32767;   // entries a list holds: MAXFILE and SELECTEDFILE are 16-bit
 inline constexpr int32_t FM_NAMELENGTH = 64;     // characters of ENTRYNAME and DISPLAYNAME
 inline constexpr int32_t FM_ROWHEIGHT = 16;
 inline constexpr int32_t USEDPATHCOUNT = 10;     // folders the history keeps
 inline constexpr int32_t FM_MENUSIZE = 1024;     // bytes of FILEMASK and DISKMENU
+
+// What a name led to when it was listed (the link itself for a link): an
+// entry is deleted or renamed only while its name still leads to the same.
+struct TENTRYID {
+  uint64_t DEVICE, INODE;
+  uint32_t TYPE;      // the file type bits of its mode
+  int64_t SIZE;
+  int64_t MTIMENS;    // modification time in nanoseconds
+  bool operator==(const TENTRYID&) const = default;
+};
+
+inline constexpr uint8_t FM_NOLINK = 0, FM_LINK = 1, FM_LINKBROKEN = 2;  // a link to nothing or to itself
 
 // One row of the list. ENTRYNAME and DISPLAYNAME are cut to FM_NAMELENGTH
 // and only shown or asked about; every file operation and every accepted
 // name uses FULLNAME, the name whole. ENTRYSIZE is the size saturated to 32
 // bits (-1 for a folder); FULLSIZE and ISFOLDER are what is meant. An entry
 // that is not ADDRESSABLE (its path would not fit a short string) is shown
-// but cannot be deleted, renamed, opened or accepted.
+// but cannot be deleted, renamed, opened or accepted. A link is listed as
+// what it leads to and marked; deleting or renaming it acts on the link.
 struct TFILEENTRY {
   SHORTSTRING ENTRYNAME;
   SHORTSTRING DISPLAYNAME;  // control bytes shown as '?'
@@ -172,6 +191,9 @@ struct TFILEENTRY {
   int64_t FULLSIZE;
   bool ISFOLDER;
   bool ADDRESSABLE;
+  TENTRYID ID;
+  uint8_t LINK;             // FM_NOLINK, FM_LINK or FM_LINKBROKEN
+  SHORTSTRING LINKTARGET;   // a link's target as shown (control bytes as '?')
 };
 
 struct TIMAGEPREVIEWINFO {
@@ -183,9 +205,17 @@ using TIMAGEPREVIEWHANDLER = void (*)(const SHORTSTRING& path, int32_t maxwidth,
                                      TIMAGEPREVIEWINFO& info);
 
 extern SHORTSTRING FILENAME;       // the name field; after a cancel empty
-extern TFILEENTRY* FILES;          // entry i (from 1) is FILES[i - 1]; nil while no dialog runs
+// Entry i (from 1) is FILES[i - 1]; nil while no dialog runs. FINDFILES
+// makes it when it is nil and makes it larger as a folder needs; an array
+// the caller set is taken to hold FM_MAXFILES entries.
+extern TFILEENTRY* FILES;
+extern int32_t FILESNOTSHOWN;      // entries the last listing left out past FM_LISTLIMIT
+extern SHORTSTRING FINDFILESERROR; // why the last listing could not read its folder; empty when it could
 extern int16_t MAXFILE, SELECTEDFILE, FIRSTFILE, LASTFILE, FILESDISPLAYED;
-extern uint8_t FILEMASK[FM_MENUSIZE];  // items "mask<TAB>description", filled by the caller
+// Items "mask<TAB>description", filled by the caller; while it holds no
+// item the dialog offers every file ("*"). A FILEMASKOBJ naming no item is
+// taken as the first.
+extern uint8_t FILEMASK[FM_MENUSIZE];
 extern uint16_t FILEMASKOBJ, LASTFILEMASKOBJ;
 extern int16_t LASTFIRSTFILE;
 extern uint16_t LASTFILEMASK;
@@ -204,11 +234,16 @@ extern uint16_t DISKMENUOBJ;
 
 // Runs the file chooser on FILEPATH. On return FILEPATH is the folder shown
 // and FILENAME the chosen name, empty after Cancel, Escape, the close button
-// or a quit request.
+// or a quit request. A FILEPATH that cannot be entered is shown as it is,
+// with the reason in the list. Return in the rename and new-folder windows
+// is OK and Escape Cancel; a failed change is told through APPMESSAGEBOX,
+// or NOTICE when none is installed.
 void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple);
 // Lists FILEPATH: ".." (below the root), the folders, then the files of the
 // chosen mask, each group sorted by name without case.
 void FINDFILES();
+// Frees the list FINDFILES made (the dialog does as it closes).
+void FREEFILES();
 void SORTFILES(int16_t first, int16_t last);
 void ADDUSEDPATH(const SHORTSTRING& path);
 void UPDATEFILES(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -15,7 +15,6 @@ void APP_DM_FLAG(uint16_t& flags) { flags = DM_DIR.empty() ? BF_BOLD | OF_DISABL
 
 namespace {
 
-constexpr uint32_t KEY_ESCAPE = 27;
 constexpr int32_t WHEELSTEP = 16;
 constexpr uint16_t MENUEX_TEXT = 0x2;
 constexpr uint32_t SHAPE_BUSY = 3;
@@ -68,7 +67,12 @@ int16_t pass(const TDMDIALOG& d) {
   DESKTOPBACKPROC();
   CHECK_WIN_CURSOR(true);
   if (!WIN[DM_HANDLE].USED) return 2;
-  if (os::ISKEYPRESSED()) return os::GETKEYCODE() == KEY_ESCAPE ? 2 : 0;
+  // Escape cancels; Return is OK while OK is enabled (a folder is named).
+  if (os::ISKEYPRESSED()) {
+    const detail::TANSWERKEY key = detail::answer_key(os::GETKEYCODE());
+    if (key == detail::TANSWERKEY::CANCEL) return 2;
+    return key == detail::TANSWERKEY::ACCEPT && !DM_DIR.empty() ? 1 : 0;
+  }
   if (os::MOUSEWHEEL != 0) {
     if (d.PANELSCROLLS() && mx > WIN[DM_HANDLE].X1 + WINSIZELEFT + 205)
       scroll(*d.PANELPOS, *d.PANELLAST, os::MOUSEWHEEL);

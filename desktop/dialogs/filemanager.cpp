@@ -1,9 +1,15 @@
 // The file chooser: a modal window listing the folders and files of one
 // folder, with a mask drop-down, delete, rename, new folder, a folder history
 // and an advanced view that shows the folder tree and a picture preview.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +27,8 @@ namespace desktop {
 
 SHORTSTRING FILENAME;
 constinit TFILEENTRY* FILES;
+constinit int32_t FILESNOTSHOWN;
+SHORTSTRING FINDFILESERROR;
 constinit int16_t MAXFILE, SELECTEDFILE, FIRSTFILE, LASTFILE, FILESDISPLAYED;
 constinit uint8_t FILEMASK[FM_MENUSIZE];
 constinit uint16_t FILEMASKOBJ, LASTFILEMASKOBJ;
@@ -97,34 +105,7 @@ std::string absolute(std::string_view path) {
   return s;
 }
 
-// A name as the text routines may show it: bytes below 32 would switch
-// colours and fonts.
-SHORTSTRING shown_name(std::string_view name) {
-  std::string s(name.substr(0, FM_NAMELENGTH));
-  for (char& c : s)
-    if (static_cast<uint8_t>(c) < 32) c = '?';
-  return SHORTSTRING(s);
-}
-
-// Makes the folder the working one for a scope and goes back after, so
-// that searches can use names relative to it: the search then never drops
-// a name for the length of the path in front of it.
-struct TFOLDERVISIT {
-  int BACK = -1;
-  bool INSIDE = false;
-  explicit TFOLDERVISIT(const SHORTSTRING& folder) {
-    BACK = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    INSIDE = BACK >= 0 && chdir(folder.c_str()) == 0;
-  }
-  ~TFOLDERVISIT() {
-    if (BACK < 0) return;
-    if (INSIDE && fchdir(BACK) != 0) {
-    }
-    close(BACK);
-  }
-  TFOLDERVISIT(const TFOLDERVISIT&) = delete;
-  TFOLDERVISIT& operator=(const TFOLDERVISIT&) = delete;
-};
+SHORTSTRING shown_name(std::string_view name) { return SHORTSTRING(detail::shown_name(name.substr(0, FM_NAMELENGTH))); }
 
 struct TKEEPALIVE {
   uint32_t START = os::TIMER();
@@ -134,64 +115,139 @@ struct TKEEPALIVE {
   }
 };
 
-void add_entry(std::string_view name, bool folder, int64_t size, uint32_t time) {
-  if (MAXFILE >= FM_MAXFILES) return;
-  TFILEENTRY& e = FILES[MAXFILE++];
+// ------------------------------------------------------------- reading
+
+// One entry as the folder gives it, before it takes its place in the list.
+struct TREAD {
+  std::string NAME, KEY;  // KEY: the name upper-cased, for sorting
+  bool FOLDER = false;
+  uint8_t LINK = FM_NOLINK;
+  std::string TARGET;
+  TENTRYID ID{};
+  int64_t SIZE = 0;
+  uint32_t TIME = 0;
+};
+
+TENTRYID identity(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint32_t>(st.st_mode & S_IFMT),
+          int64_t{st.st_size}, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The entry name in the open folder as the list shows it: a link as what
+// it leads to, or as a broken link when it leads nowhere (itself included).
+bool read_entry(int dir, const char* name, TREAD& r) {
+  struct stat own, st;
+  if (fstatat(dir, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone meanwhile
+  r.NAME = name;
+  r.KEY = os::UP(SHORTSTRING(r.NAME)).str();
+  r.ID = identity(own);
+  st = own;
+  if (S_ISLNK(own.st_mode)) {
+    char target[PATH_MAX];
+    const ssize_t n = readlinkat(dir, name, target, sizeof target);
+    r.TARGET = detail::shown_name(std::string_view(target, static_cast<size_t>(std::max<ssize_t>(n, 0))));
+    r.LINK = fstatat(dir, name, &st, 0) == 0 ? FM_LINK : FM_LINKBROKEN;
+    if (r.LINK == FM_LINKBROKEN) st = own;
+  }
+  r.FOLDER = S_ISDIR(st.st_mode);
+  r.SIZE = r.FOLDER ? 0 : int64_t{st.st_size};
+  r.TIME = os::PACKEDFILETIME(st.st_mtim.tv_sec);
+  return true;
+}
+
+// The list's own block, which grows as a folder needs.
+TFILEENTRY* g_block = nullptr;
+int32_t g_capacity = 0;
+
+// Room for n entries in FILES; an array the caller set keeps its
+// documented size. The count of entries that fit.
+int32_t make_room(int32_t n) {
+  if (FILES != nullptr && FILES != g_block) return std::min(n, FM_MAXFILES);
+  if (g_block == nullptr || n > g_capacity) {
+    FREEFILES();
+    const int32_t capacity = std::max(n, FM_MAXFILES);
+    void* block = nullptr;
+    os::HEAPALLOC(block, static_cast<int32_t>(sizeof(TFILEENTRY)) * capacity);
+    g_block = static_cast<TFILEENTRY*>(block);
+    std::uninitialized_value_construct_n(g_block, capacity);
+    g_capacity = capacity;
+  }
+  FILES = g_block;
+  return n;
+}
+
+void put_entry(TFILEENTRY& e, const TREAD& r) {
   e = TFILEENTRY{};
-  e.FULLNAME = name;
-  e.ENTRYNAME = name.substr(0, FM_NAMELENGTH);
-  e.DISPLAYNAME = shown_name(name);
-  e.ISFOLDER = folder;
-  e.FULLSIZE = folder ? 0 : size;
-  e.ENTRYSIZE = folder ? -1 : static_cast<int32_t>(std::clamp<int64_t>(size, 0, INT32_MAX));
-  e.ENTRYTIME = time;
+  e.FULLNAME = r.NAME;
+  e.ENTRYNAME = std::string_view(r.NAME).substr(0, FM_NAMELENGTH);
+  e.DISPLAYNAME = shown_name(r.NAME);
+  e.ISFOLDER = r.FOLDER;
+  e.FULLSIZE = r.SIZE;
+  e.ENTRYSIZE = r.FOLDER ? -1 : static_cast<int32_t>(std::clamp<int64_t>(r.SIZE, 0, INT32_MAX));
+  e.ENTRYTIME = r.TIME;
   e.MARKED = 0;
-  e.ADDRESSABLE = fits(join(FILEPATH.view(), name));
+  e.ADDRESSABLE = fits(join(FILEPATH.view(), r.NAME));
+  e.ID = r.ID;
+  e.LINK = r.LINK;
+  e.LINKTARGET = std::string_view(r.TARGET).substr(0, FM_NAMELENGTH);
+}
+
+// Items of a menu list that ends inside its block; 0 for one that does
+// not (a block never filled is zeros: empty items without an end).
+uint16_t menu_items(const uint8_t* list, size_t size) {
+  size_t at = 0;
+  uint16_t n = 0;
+  while (at + 2 <= size) {
+    const uint16_t flags = static_cast<uint16_t>(list[at] | (list[at + 1] << 8));
+    if (flags == MENUEND) return n;
+    if (at + 3 > size) break;
+    at += 3 + list[at + 2] + ((flags & MI_SUBMENU) ? MENUSUBRECORD : 0);
+    if (n == UINT16_MAX) break;
+    ++n;
+  }
+  return 0;
+}
+
+// The masks offered: the caller's list, or every file while it holds none.
+const uint8_t* mask_list() {
+  static const auto every_file = [] {
+    std::array<uint8_t, 32> m{};
+    uint8_t* cursor = m.data();
+    GENERATEMENU(cursor, "*\tAll files", 0);
+    return m;
+  }();
+  return menu_items(FILEMASK, sizeof FILEMASK) > 0 ? FILEMASK : every_file.data();
+}
+
+// A chosen mask that names no item of the list becomes the first one.
+void settle_mask() {
+  const uint16_t n = std::max<uint16_t>(menu_items(FILEMASK, sizeof FILEMASK), 1);
+  if (FILEMASKOBJ < 1 || FILEMASKOBJ > n) FILEMASKOBJ = 1;
 }
 
 // The chosen mask item's text up to its TAB; none without a TAB. A mask
 // with a "/" would search another folder and lists nothing.
 std::string chosen_mask() {
-  const SHORTSTRING item = GETMENUOBJECT(FILEMASKOBJ, FILEMASK);
+  const SHORTSTRING item = GETMENUOBJECT(FILEMASKOBJ, mask_list());
   const size_t tab = item.view().find('\t');
   if (tab == std::string_view::npos) return {};
   std::string mask(item.view().substr(0, tab));
   return mask.find('/') == std::string::npos ? mask : std::string();
 }
 
-void list_folders(const TKEEPALIVE& alive) {
-  os::TFINDREC f;
-  os::FINDFIRSTFILE("*", os::FIND_ALL, f);
-  for (; os::FINDERROR == os::FINDERROR_NONE; os::FINDNEXTFILE(f)) {
-    alive.tick();
-    if (f.NAME == "." || f.NAME == ".." || (f.ATTR & 4) == 0) continue;
-    add_entry(f.NAME.view(), true, 0, f.TIME);
-  }
-  os::FINDCLOSEFILE(f);
-}
 
-void list_files(const std::string& mask, const TKEEPALIVE& alive) {
-  os::TFINDREC f;
-  os::FINDFIRSTFILE(SHORTSTRING(mask), os::FIND_FILES, f);
-  for (; os::FINDERROR == os::FINDERROR_NONE; os::FINDNEXTFILE(f)) {
-    alive.tick();
-    if ((f.ATTR & 4) != 0) continue;
-    // The search saturates sizes at 32 bits; the whole size comes from here.
-    struct stat st;
-    const int64_t size = stat(f.NAME.c_str(), &st) == 0 ? int64_t{st.st_size} : int64_t{f.SIZE};
-    add_entry(f.NAME.view(), false, size, f.TIME);
-  }
-  os::FINDCLOSEFILE(f);
+// The name field shows a name as the list does; the entry it came from is
+// remembered, so that an accepted field that still shows it gives the exact
+// name back.
+int32_t g_field_entry = 0;
+void show_in_field(int32_t i, const SHORTSTRING& name) {
+  FILENAME = name.empty() ? name : SHORTSTRING(detail::shown_name(name.view()));
+  g_field_entry = name.empty() ? 0 : i;
 }
-
-bool name_before(const TFILEENTRY& a, const TFILEENTRY& b) {
-  return os::UP(a.FULLNAME).view() < os::UP(b.FULLNAME).view();
-}
-
-int32_t first_file_entry() {
-  int32_t i = 1;
-  while (i <= MAXFILE && entry(i).ISFOLDER) ++i;
-  return i;
+void exact_field() {
+  if (!valid_index(g_field_entry)) return;
+  const SHORTSTRING& exact = entry(g_field_entry).FULLNAME;
+  if (FILENAME == SHORTSTRING(detail::shown_name(exact.view()))) FILENAME = exact;
 }
 
 SHORTSTRING file_name_of(int32_t i) {
@@ -230,19 +286,32 @@ void open_folder(int32_t i) {
 
 // ------------------------------------------------------------- selection
 
+// Rows the list draws: its entries and a last line that says why the
+// folder could not be read or how many entries were left out.
+int32_t list_rows() { return MAXFILE + (FINDFILESERROR.empty() && FILESNOTSHOWN == 0 ? 0 : 1); }
+
+// FIRSTFILE and LASTFILE count pixels while the list fits their 16 bits,
+// and rows for a longer one.
+int32_t scroll_unit() { return int64_t{FM_ROWHEIGHT} * list_rows() > INT16_MAX ? FM_ROWHEIGHT : 1; }
+int32_t scroll_pixels() { return FIRSTFILE * scroll_unit(); }
+void scroll_to_pixels(int64_t p) {
+  const int64_t v = p / scroll_unit();
+  FIRSTFILE = static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::max<int16_t>(LASTFILE, 0)));
+}
+
 void select_entry(int32_t i) {
   SELECTEDFILE = static_cast<int16_t>(i);
-  FILENAME = file_name_of(i);
+  show_in_field(i, file_name_of(i));
 }
 
 // Scrolls the list just enough to show entry i whole.
 void scroll_to(int32_t i) {
-  const int32_t top = FM_ROWHEIGHT * (i - 1);
-  const int32_t rows = std::max(g_fm.PAGEROWS, 1);
-  if (top < FIRSTFILE) FIRSTFILE = static_cast<int16_t>(top);
-  else if (top + FM_ROWHEIGHT > FIRSTFILE + FM_ROWHEIGHT * rows)
-    FIRSTFILE = static_cast<int16_t>(top + FM_ROWHEIGHT - FM_ROWHEIGHT * rows);
-  FIRSTFILE = static_cast<int16_t>(std::clamp<int32_t>(FIRSTFILE, 0, std::max<int32_t>(LASTFILE, 0)));
+  const int64_t top = int64_t{FM_ROWHEIGHT} * (i - 1);
+  const int64_t rows = std::max(g_fm.PAGEROWS, 1);
+  const int64_t now = scroll_pixels();
+  if (top < now) scroll_to_pixels(top);
+  else if (top + FM_ROWHEIGHT > now + FM_ROWHEIGHT * rows)
+    scroll_to_pixels(top + FM_ROWHEIGHT - FM_ROWHEIGHT * rows + scroll_unit() - 1);
 }
 
 void page_move(int32_t direction) {
@@ -275,34 +344,57 @@ SHORTSTRING question(const char* text, const SHORTSTRING& name) {
   return SHORTSTRING(text) + "\"" + static_cast<char>(TEXT_FONT1) + name + static_cast<char>(TEXT_FONT0) + "\" ?";
 }
 
-void report(const char* text) {
-  if (APPMESSAGEBOX != nullptr) APPMESSAGEBOX(text);
+// Tells the user: through the application's message routine when it has
+// one (the text as it is, "!" first), else in the toolkit's own message
+// window with the system's reason under it.
+void report(const char* text, int error = 0) {
+  if (APPMESSAGEBOX != nullptr) return APPMESSAGEBOX(text);
+  std::string shown(text[0] == '!' ? text + 1 : text);
+  if (error != 0) shown += std::string(";") + std::strerror(error);
+  NOTICE(SHORTSTRING(shown));
 }
 
+constexpr const char* CHANGED_ERROR = "!The entry was changed since it was listed.;Nothing was done, and the list is read again.";
+
+// Whether the name still leads to what the list showed; a name that leads
+// nowhere now lets the operation fail and say so.
+enum class TSTILL { SAME, GONE, CHANGED };
+TSTILL still_listed(const TFILEENTRY& e, const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? TSTILL::GONE : TSTILL::CHANGED;
+  return identity(st) == e.ID ? TSTILL::SAME : TSTILL::CHANGED;
+}
+
+// The list read again after it was found out of date, and the user told.
+void reread_changed() {
+  FINDFILES();
+  show_new_list(true);
+  report(CHANGED_ERROR);
+}
+
+// A folder is removed only when empty; a link, whatever it leads to, is
+// removed itself.
 void delete_selection() {
   if (!valid_index(SELECTEDFILE)) return;
   const TFILEENTRY e = entry(SELECTEDFILE);
   if (is_parent(e) || !e.ADDRESSABLE) return;
   const std::string path = join(FILEPATH.view(), e.FULLNAME.view());
-  if (!e.ISFOLDER) {
-    if (!QUERY(question("Are you sure you want to delete ", e.DISPLAYNAME))) return;
-    if (!DELETEFILEENTRY(path)) {
-      report("!Error while deleting selected file.");
-      return;
-    }
-    FINDFILES();
-    if (SELECTEDFILE > MAXFILE) SELECTEDFILE = MAXFILE;
-    FILENAME = file_name_of(SELECTEDFILE);
-    redraw_dialog();
+  if (still_listed(e, path) == TSTILL::CHANGED) return reread_changed();
+  const bool folder = e.ISFOLDER && e.LINK == FM_NOLINK;
+  if (!QUERY(question(folder ? "Are you sure you want to remove directory " : "Are you sure you want to delete ",
+                      e.DISPLAYNAME)))
     return;
-  }
-  if (!QUERY(question("Are you sure you want to remove directory ", e.DISPLAYNAME))) return;
-  if (!REMOVEEMPTYFOLDER(path)) {
-    report("!Error removing selected directory.");
+  if (still_listed(e, path) == TSTILL::CHANGED) return reread_changed();
+  if (!(folder ? REMOVEEMPTYFOLDER(path) : DELETEFILEENTRY(path))) {
+    const int error = errno;
+    report(folder ? "!Error removing selected directory." : "!Error while deleting selected file.", error);
     return;
   }
   FINDFILES();
-  show_new_list(true);
+  if (folder || e.ISFOLDER) return show_new_list(true);
+  if (SELECTEDFILE > MAXFILE) SELECTEDFILE = MAXFILE;
+  show_in_field(SELECTEDFILE, file_name_of(SELECTEDFILE));
+  redraw_dialog();
 }
 
 // ------------------------------------------------ rename and new folder
@@ -340,7 +432,7 @@ void open_rename(int32_t i) {
   if (!valid_index(i)) return;
   const TFILEENTRY& e = entry(i);
   if (is_parent(e) || !e.ADDRESSABLE) return;
-  APPFMSTR = e.FULLNAME;
+  APPFMSTR = detail::shown_name(e.FULLNAME.view());  // typed over, or left as it shows
   g_fm.RENAMING = i;
   open_small(SMALL_RENAME, e.ISFOLDER ? "Rename directory..." : "Rename file...",
              "Enter new name for selected file:");
@@ -354,13 +446,24 @@ std::string typed_target() {
   return fits(to) ? to : std::string();
 }
 
+// The question after a failed new folder or rename: a name that is no
+// single entry name gets the standing text, a refusal of the system its
+// reason.
+SHORTSTRING failure_question(const char* standing, const char* what, bool typed_ok, int error, const char* again) {
+  if (!typed_ok) return standing;
+  return SHORTSTRING(std::string("There was error ") + what + ":;" + std::strerror(error) + ".;;" + again);
+}
+
 void finish_mkdir() {
   if (APPFMSTR.empty()) return close_small();
   const std::string to = typed_target();
   const bool made = !to.empty() && MAKEFOLDER(to);
+  const int error = errno;
   close_small();
   if (!made) {
-    if (QUERY(MKDIR_ERROR)) open_mkdir();
+    if (QUERY(failure_question(MKDIR_ERROR, "making new directory", !to.empty(), error,
+                               "Do you want to enter new directory name ?")))
+      open_mkdir();
     return;
   }
   FINDFILES();
@@ -370,31 +473,68 @@ void finish_mkdir() {
 void finish_rename() {
   const int32_t i = g_fm.RENAMING;
   if (!valid_index(i)) return close_small();
-  const SHORTSTRING old = entry(i).FULLNAME;
-  if (APPFMSTR.empty() || APPFMSTR == old) return close_small();
+  const TFILEENTRY e = entry(i);
+  const SHORTSTRING old = e.FULLNAME;
+  if (APPFMSTR.empty() || APPFMSTR == SHORTSTRING(detail::shown_name(old.view()))) return close_small();
+  const std::string from = join(FILEPATH.view(), old.view());
+  if (still_listed(e, from) == TSTILL::CHANGED) {
+    close_small();
+    return reread_changed();
+  }
   const std::string to = typed_target();
-  const bool renamed = !to.empty() && RENAMENOREPLACE(join(FILEPATH.view(), old.view()), to);
+  const bool renamed = !to.empty() && RENAMENOREPLACE(from, to);
+  const int error = errno;
   close_small();
   if (!renamed) {
-    if (QUERY(RENAME_ERROR)) open_rename(i);
+    if (QUERY(failure_question(RENAME_ERROR, "renaming selected file", !to.empty(), error,
+                               "Do you want to enter new filename ?")))
+      open_rename(i);
     return;
   }
   FINDFILES();
   show_new_list(true);
 }
 
-void run_small() {
-  RUNWINDOW(g_fm.SMALL);
-  if (!WIN[g_fm.SMALL].USED) {  // its close button
-    g_fm.SMALL = 0;
-    return;
-  }
-  if (LASTOBJECTCLICKED == 2 || LASTOBJECTCLICKED == 255) return close_small();
-  if (LASTOBJECTCLICKED != 1) return;
+void finish_small() {
   if (g_fm.SMALLKIND == SMALL_MKDIR)
     finish_mkdir();
   else
     finish_rename();
+}
+
+// Return is the window's OK and Escape its Cancel.
+void answer_small(detail::TANSWERKEY key) {
+  if (key == detail::TANSWERKEY::ACCEPT) finish_small();
+  if (key == detail::TANSWERKEY::CANCEL) close_small();
+}
+
+bool small_open() {
+  if (g_fm.SMALL != 0 && WIN[g_fm.SMALL].USED) return true;
+  g_fm.SMALL = 0;  // its close button
+  return false;
+}
+
+// An edit of the field that Return or Escape ended answers the window too.
+void run_small() {
+  EDITENDKEY = 0;
+  RUNWINDOW(g_fm.SMALL);
+  if (!small_open()) return;
+  if (LASTOBJECTCLICKED == 2 || LASTOBJECTCLICKED == 255) return close_small();
+  if (LASTOBJECTCLICKED == 1) return finish_small();
+  answer_small(detail::answer_key(EDITENDKEY));
+}
+
+// A key while the small window is up: Return and Escape answer it, any
+// other key starts an edit of its field, which takes that key first.
+void small_key() {
+  const detail::TANSWERKEY key = detail::answer_key(os::KEYBUFFER[0].KEYSYM);
+  if (key != detail::TANSWERKEY::NONE) {
+    os::GETKEYCODE();
+    return answer_small(key);
+  }
+  EDITENDKEY = 0;
+  WINDOWFOCUS(g_fm.SMALL, 7, 23, -8, 40);
+  if (small_open()) answer_small(detail::answer_key(EDITENDKEY));
 }
 
 // --------------------------------------------------------------- history
@@ -453,7 +593,7 @@ void declare_list(int32_t dx) {
   INSERT_EDITBOX(60 + dx, 5, -87, 22, &FILENAME, EF_STRING);
   INSERT_USEROBJECT(5 + dx, 25, -87, -28, UPDATEFILES);
   INSERT_USERACTION(5 + dx, 25, -87, -43, SELECTFILE);
-  INSERT_MENU(5 + dx, -22, -72, -5, FILEMASK, FILEMASKOBJ);
+  INSERT_MENU(5 + dx, -22, -72, -5, mask_list(), FILEMASKOBJ);
 }
 
 void declare_objects() {
@@ -491,6 +631,7 @@ void declare_objects() {
 // ------------------------------------------------------------ the loop
 
 TOUTCOME accept() {
+  exact_field();
   ADDUSEDPATH(FILEPATH);
   return TOUTCOME::ACCEPT;
 }
@@ -564,14 +705,15 @@ TOUTCOME pass() {
   if (g_fm.SMALL != 0 && !WIN[g_fm.SMALL].USED) g_fm.SMALL = 0;
   preview_upkeep(mx, my);
   if (os::MOUSEWHEEL != 0 && g_fm.SMALL == 0) {
-    const int32_t p = std::min<int32_t>(FIRSTFILE - WHEELSTEP * os::MOUSEWHEEL, LASTFILE);
-    FIRSTFILE = static_cast<int16_t>(std::max(p, 0));
+    scroll_to_pixels(int64_t{scroll_pixels()} - WHEELSTEP * os::MOUSEWHEEL);
     redraw_dialog();
     return TOUTCOME::GOON;
   }
-  if (os::ISKEYPRESSED() && g_fm.SMALL == 0) {
+  if (os::ISKEYPRESSED()) {
     g_fm.LASTACTION = os::TIMER();
-    return on_key();
+    if (g_fm.SMALL == 0) return on_key();
+    small_key();
+    return TOUTCOME::GOON;
   }
   if (mouse::BUTTONNEWPRESS(1)) {
     g_fm.LASTACTION = os::TIMER();
@@ -580,12 +722,16 @@ TOUTCOME pass() {
   return TOUTCOME::GOON;
 }
 
-// FILEPATH as the dialog shows it: absolute, enterable, without final
-// slashes; else the working folder.
+// FILEPATH as the dialog shows it: absolute, without final slashes, and
+// the working folder while the dialog runs. A folder that cannot be entered
+// is still the one shown, with its error, never another in its place (an
+// answer would name a file there); so is a relative one too long to be
+// made absolute.
 void settle_folder() {
-  std::string p = FILEPATH.empty() ? std::string("/") : absolute(FILEPATH.view());
-  if (!fits(p) || chdir(p.c_str()) != 0) p = absolute(g_fm.ORIGIN);
-  FILEPATH = fits(p) ? p : std::string("/");
+  const std::string p = FILEPATH.empty() ? std::string("/") : absolute(FILEPATH.view());
+  if (fits(p)) FILEPATH = p;
+  if (chdir(FILEPATH.c_str()) != 0) {
+  }
 }
 
 void close_dialog() {
@@ -598,11 +744,8 @@ void close_dialog() {
     close(g_fm.ORIGINFD);
     g_fm.ORIGINFD = -1;
   }
-  if (FILES != nullptr) {
-    std::destroy_n(FILES, FM_MAXFILES);
-    os::HEAPFREE(FILES);
-  }
-  MAXFILE = 0;
+  FREEFILES();
+  FILES = nullptr;
   SELECTEDFILE = 0;
   if (APPFMVIEW == 2) {  // the tree lives only as long as its window
     DM_HANDLE = 0;
@@ -626,26 +769,63 @@ void close_dialog() {
 
 void FINDFILES() {
   const TKEEPALIVE alive;
+  constexpr int32_t PUMPEVERY = 256;  // entries between two looks at the event queue
   MULTIPLEFILES = false;
   MAXFILE = 0;
-  if (FILES == nullptr) return;
-  const TFOLDERVISIT visit(FILEPATH);
-  if (FILEPATH != "/") {
-    add_entry("..", true, 0, 0);
-    if (visit.INSIDE) {
-      os::TFINDREC f;
-      os::FINDFIRSTFILE("..", os::FIND_ALL, f);
-      if (os::FINDERROR == os::FINDERROR_NONE) FILES[0].ENTRYTIME = f.TIME;
-      os::FINDCLOSEFILE(f);
-    }
+  FILESNOTSHOWN = 0;
+  g_field_entry = 0;  // the name field's entry number meant the old list
+  FINDFILESERROR = "";
+  std::vector<TREAD> read;
+  const bool below_root = FILEPATH != "/";
+  if (below_root) {
+    TREAD up;
+    up.NAME = up.KEY = "..";
+    up.FOLDER = true;
+    read.push_back(up);
   }
-  if (visit.INSIDE) list_folders(alive);
-  const int16_t folders_from = FILEPATH != "/" ? 2 : 1;
-  SORTFILES(folders_from, MAXFILE);
-  const std::string mask = chosen_mask();
-  if (visit.INSIDE && !mask.empty()) list_files(mask, alive);
-  SORTFILES(static_cast<int16_t>(first_file_entry()), MAXFILE);
+  if (DIR* d = opendir(FILEPATH.c_str())) {
+    const int fd = dirfd(d);
+    const std::string mask = chosen_mask();
+    struct stat parent;
+    if (below_root && fstatat(fd, "..", &parent, 0) == 0) read[0].TIME = os::PACKEDFILETIME(parent.st_mtim.tv_sec);
+    int32_t n = 0;
+    while (const dirent* e = readdir(d)) {
+      if (++n % PUMPEVERY == 0) alive.tick();
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      TREAD r;
+      if (!read_entry(fd, e->d_name, r)) continue;
+      if (!r.FOLDER && (mask.empty() || !os::MATCHESMASK(mask, name))) continue;
+      read.push_back(std::move(r));
+    }
+    closedir(d);
+  } else {
+    FINDFILESERROR = std::strerror(errno);
+  }
+  // Folders first, ".." on top, each group by name without case.
+  std::stable_sort(read.begin(), read.end(), [](const TREAD& a, const TREAD& b) {
+    if (a.FOLDER != b.FOLDER) return a.FOLDER;
+    if ((a.NAME == "..") != (b.NAME == "..")) return a.NAME == "..";
+    return a.KEY < b.KEY;
+  });
+  const int32_t total = static_cast<int32_t>(std::min<size_t>(read.size(), INT32_MAX));
+  const int32_t shown = make_room(std::min(total, FM_LISTLIMIT));
+  for (int32_t i = 0; i < shown; ++i) put_entry(FILES[i], read[static_cast<size_t>(i)]);
+  MAXFILE = static_cast<int16_t>(shown);
+  FILESNOTSHOWN = total - shown;
   os::SETCURSOR(SHAPE_NORMAL);
+}
+
+void FREEFILES() {
+  if (g_block != nullptr) {
+    std::destroy_n(g_block, g_capacity);
+    void* block = g_block;
+    os::HEAPFREE(block);
+  }
+  if (FILES == g_block) FILES = nullptr;
+  g_block = nullptr;
+  g_capacity = 0;
+  MAXFILE = 0;
 }
 
 void SORTFILES(int16_t first, int16_t last) {
@@ -653,7 +833,9 @@ void SORTFILES(int16_t first, int16_t last) {
   first = std::max<int16_t>(first, 1);
   last = std::min(last, MAXFILE);
   if (first >= last) return;
-  std::stable_sort(FILES + first - 1, FILES + last, name_before);
+  std::stable_sort(FILES + first - 1, FILES + last, [](const TFILEENTRY& a, const TFILEENTRY& b) {
+    return os::UP(a.FULLNAME).view() < os::UP(b.FULLNAME).view();
+  });
 }
 
 void ADDUSEDPATH(const SHORTSTRING& path) {
@@ -676,9 +858,7 @@ namespace {
 // The folder line: its first three characters, "..." and as much of its
 // tail as fits. Made on a copy: FILEPATH names the folder.
 SHORTSTRING shortened_path(int32_t width) {
-  std::string s(FILEPATH.view());
-  for (char& c : s)
-    if (static_cast<uint8_t>(c) < 32) c = '?';
+  std::string s = detail::shown_name(FILEPATH.view());
   if (XFGETTEXTLENGTH(SHORTSTRING(s)) <= width || s.size() <= 6) return SHORTSTRING(s);
   s.replace(3, 3, "...");
   while (s.size() > 6 && XFGETTEXTLENGTH(SHORTSTRING(s)) > width) s.erase(6, 1);
@@ -718,14 +898,18 @@ void draw_entry(int32_t i, int32_t x1, int32_t x2, int32_t r) {
   if (!MULTIPLEFILES) e.MARKED = 0;
   if (const TIMAGE icon = file_icon(e)) gravlin::PUTIMAGECLIP(x1 + 4, r - 2, icon);
   const int32_t tx = x1 + 23;
-  const SHORTSTRING name = CUTTEXT(capitalised(e.DISPLAYNAME), x2 - 144 - tx);
+  // A link shows where it leads, and a broken one says so.
+  SHORTSTRING text = capitalised(e.DISPLAYNAME);
+  if (e.LINK != FM_NOLINK) text += SHORTSTRING(" -> ") + e.LINKTARGET + (e.LINK == FM_LINKBROKEN ? " (broken)" : "");
+  const SHORTSTRING name = CUTTEXT(text, x2 - 144 - tx);
   if (i == SELECTEDFILE || e.MARKED != 0) {
     gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name), r + 13, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
     XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR);
   } else {
     XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR);
   }
-  if (!e.ISFOLDER) XFPRINTR(x2 - 4, r + 2, SHORTSTRING(std::to_string(e.FULLSIZE >> 10) + "k"), TEXTCOLOR);
+  if (!e.ISFOLDER && e.LINK != FM_LINKBROKEN)
+    XFPRINTR(x2 - 4, r + 2, SHORTSTRING(std::to_string(e.FULLSIZE >> 10) + "k"), TEXTCOLOR);
   XFPRINTCLIP(x2 - 135, r + 2, date_text(e.ENTRYTIME), TEXTCOLOR);
 }
 
@@ -759,30 +943,41 @@ void UPDATEFILES(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   }
   XFPRINTCLIP(x1, y2 - 9, shortened_path(x2 - x1 + 80), TEXTCOLOR);
   g_fm.PAGEROWS = std::max((y2 - 17 - y1 - 4) / FM_ROWHEIGHT, 1);
-  LASTFILE = detail::saturate16(int64_t{FM_ROWHEIGHT} * MAXFILE - (y2 - y1 - 20));
+  const int64_t last = int64_t{FM_ROWHEIGHT} * list_rows() - (y2 - y1 - 20);
+  const int32_t unit = scroll_unit();
+  LASTFILE = detail::saturate16(last < 0 ? last : (last + unit - 1) / unit);
   if (FIRSTFILE > LASTFILE) FIRSTFILE = LASTFILE;
   if (FIRSTFILE < 0) FIRSTFILE = 0;
+  detail::ClipScope clip(x1 + 2, y1, x2 - 2, y2 - 17);
+  const int64_t offset = scroll_pixels();
+  const auto row_top = [&](int32_t i) { return static_cast<int32_t>(y1 + 4 - offset + int64_t{FM_ROWHEIGHT} * (i - 1)); };
+  const int32_t first = static_cast<int32_t>(std::max<int64_t>(offset / FM_ROWHEIGHT, 1));
   if (FILES != nullptr) {
-    detail::ClipScope clip(x1 + 2, y1, x2 - 2, y2 - 17);
-    for (int32_t i = 1; i <= MAXFILE; ++i) {
-      const int32_t r = y1 + 4 - FIRSTFILE + FM_ROWHEIGHT * (i - 1);
+    for (int32_t i = first; i <= MAXFILE; ++i) {
+      const int32_t r = row_top(i);
       if (r > y2) break;
       if (r >= y1 - FM_ROWHEIGHT) draw_entry(i, x1, x2, r);
     }
   }
+  // The last line says what the list could not show.
+  SHORTSTRING why;
+  if (!FINDFILESERROR.empty()) why = SHORTSTRING("This folder cannot be read: ") + FINDFILESERROR;
+  else if (FILESNOTSHOWN > 0)
+    why = SHORTSTRING(std::to_string(FILESNOTSHOWN) + " more entries are not shown (the list holds " +
+                      std::to_string(FM_LISTLIMIT) + ")");
+  if (!why.empty()) XFPRINTCLIP(x1 + 23, row_top(MAXFILE + 1) + 2, CUTTEXT(why, x2 - x1 - 30), TEXTCOLOR);
   draw_preview_info(x2, y2);
 }
 
 void SELECTFILE(int32_t, int32_t y) {
   SELECTFILE_DOUBLECLICK = false;
-  int32_t hit = 0;
-  for (int32_t i = 1; i <= MAXFILE && hit == 0; ++i) {
-    const int32_t top = 20 - FIRSTFILE + FM_ROWHEIGHT * (i - 1) - 1;
-    if (y >= top && y <= top + 15) hit = i;
-  }
+  // Entry i takes the rows from 19 + 16 (i - 1) on, less the scroll offset.
+  const int64_t from_first = int64_t{y} - 19 + scroll_pixels();
+  const int64_t i = from_first >= 0 ? from_first / FM_ROWHEIGHT + 1 : 0;
+  const int32_t hit = i >= 1 && i <= MAXFILE ? static_cast<int32_t>(i) : 0;
   if (hit != 0 && hit != SELECTEDFILE) {
     SELECTEDFILE = static_cast<int16_t>(hit);
-    if (!entry(hit).ISFOLDER) FILENAME = file_name_of(hit);
+    if (!entry(hit).ISFOLDER) show_in_field(hit, file_name_of(hit));
     MULTIPLEFILES = false;
   } else if (hit != 0) {
     if (entry(hit).ISFOLDER)
@@ -863,6 +1058,7 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
   g_fm.ORIGIN = getcwd(here, sizeof here) ? here : "/";
   g_fm.ORIGINFD = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DISKMENUOBJ = 1;
+  settle_mask();
   LASTFILEMASKOBJ = FILEMASKOBJ;
   settle_folder();
 
@@ -878,8 +1074,7 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
   WIN[APPFMHANDLE].MINYSIZE = 282;
   declare_objects();
 
-  os::HEAPALLOC(FILES, static_cast<int32_t>(sizeof(TFILEENTRY)) * FM_MAXFILES);
-  std::uninitialized_value_construct_n(FILES, FM_MAXFILES);
+  FILES = nullptr;  // the listing makes the list, as large as the folder needs
   FIRSTFILE = LASTFIRSTFILE != 0 && LASTFILEMASK == FILEMASKOBJ ? LASTFIRSTFILE : 0;
   FINDFILES();
   SELECTEDFILE = 0;

@@ -31,7 +31,11 @@ bool RENAMENOREPLACE(const std::string& from, const std::string& to) {
   // The file system cannot refuse a replacement itself: refuse any target
   // that exists, a dangling link included.
   struct stat st;
-  if (lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;  // the reason the caller reports
+    return false;
+  }
+  if (errno != ENOENT) return false;
   return rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -34,14 +34,7 @@ constexpr size_t PATHLIMIT = SHORTSTRING::CAPACITY;
 
 TDIRENTRY& row(int32_t i) { return DM_DIRS[i - 1]; }
 
-// A name as the text routines may show it: bytes below 32 would be read as
-// colour and font switches, so they show as '?'.
-SHORTSTRING shown_name(std::string_view name) {
-  std::string s(name.substr(0, DM_NAMELENGTH));
-  for (char& c : s)
-    if (static_cast<uint8_t>(c) < 32) c = '?';
-  return SHORTSTRING(s);
-}
+SHORTSTRING shown_name(std::string_view name) { return SHORTSTRING(detail::shown_name(name.substr(0, DM_NAMELENGTH))); }
 
 TDIRENTRY make_row(std::string_view name, const SHORTSTRING& path, int32_t level, TIMAGE icon, bool children) {
   TDIRENTRY r{};
@@ -348,16 +341,30 @@ void update_scroll_range() {
 
 // ------------------------------------------------------------ the rows
 
+// The places as users of this system know them: Home, the user's folders
+// that exist, then (in APP_DM_OPENTREE) the file system and its volumes.
 void APP_ADDDEFAULTDIRS() {
   DM_DIRSTOTAL = 0;
-  append_row(make_row("My Computer", "", 0, SD_MYCOMP, false));
-  SHORTSTRING desktop, second, documents, pictures;
-  os::GETSYSTEMDIRS(desktop, second, documents, pictures);
+  append_row(make_row("Computer", "", 0, SD_MYCOMP, false));
   const SHORTSTRING home = os::GETUSERDIR();
-  if (!desktop.empty()) append_row(make_row("Desktop", desktop, 1, SD_DESKTOP, true));
   if (!home.empty()) append_row(make_row("Home", home, 1, SD_CLOSEDFOLDER, true));
-  if (!documents.empty()) append_row(make_row("My Documents", documents, 1, SD_DOCS, true));
-  if (!pictures.empty()) append_row(make_row("My Pictures", pictures, 1, SD_PICS, true));
+  for (const os::TPLACE& p : os::GETUSERFOLDERS()) {
+    const TIMAGE icon = p.NAME == "Desktop" ? SD_DESKTOP : p.NAME == "Documents" ? SD_DOCS
+                        : p.NAME == "Pictures"                                  ? SD_PICS
+                                                                                : SD_CLOSEDFOLDER;
+    append_row(make_row(p.NAME.view(), p.PATH, 1, icon, true));
+  }
+}
+
+// The mounted volumes other than the root: a removable one by its own
+// name, any other by where it is mounted.
+void add_volumes() {
+  for (const os::TVOLUME& v : os::GETVOLUMES()) {
+    if (v.MOUNTPOINT == "/") continue;
+    const std::string_view point = v.MOUNTPOINT;
+    const std::string_view name = v.KIND == os::DRIVE_REMOVABLE ? point.substr(point.rfind('/') + 1) : point;
+    append_row(make_row(name, SHORTSTRING(v.MOUNTPOINT), 1, SD_HDD, true));
+  }
 }
 
 void APP_DM_OPENTREE() {
@@ -368,7 +375,8 @@ void APP_DM_OPENTREE() {
   std::uninitialized_value_construct_n(DM_DIRS, DM_MAXROWS);
   DM_DIRSTOTAL = 0;
   APP_ADDDEFAULTDIRS();
-  append_row(make_row("BeOS", "/", 1, SD_HDD, true));
+  append_row(make_row("File system", "/", 1, SD_HDD, true));
+  add_volumes();
   if (!FORCED_DM_DIRECTORY.empty())
     append_row(make_row(FORCED_DM_DIRECTORY.view(), FORCED_DM_PATH, 0, FORCED_DM_ICON, true));
   if (!FORCED_DM_EXTERNALDIR.empty())

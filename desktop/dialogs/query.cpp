@@ -32,6 +32,7 @@ constexpr TQUERYBUTTON YESNO[] = {{-60, -2, 'y'}, {2, 60, 'n'}};
 constexpr TQUERYBUTTON YESNOCANCEL[] = {{-94, -34, 'y'}, {-30, 30, 'n'}, {34, 94, 'c'}};
 constexpr TQUERYBUTTON YESNOALLCANCEL[] = {{-127, -67, 'y'}, {-62, -2, 'n'}, {2, 62, 'a'}, {67, 127, 'c'}};
 constexpr TQUERYBUTTON THREELABELS[] = {{-95, -35, 0}, {-30, 30, 0}, {35, 95, 0}};
+constexpr TQUERYBUTTON ONLYOK[] = {{-30, 30, 'o'}};
 
 // One dialog as it is laid out and run. Answers are button numbers from 1;
 // the last button is the one a quit request chooses (No or Cancel).
@@ -41,6 +42,8 @@ struct TQUERY {
   bool FIRSTDISABLED = false;
   bool BUBBLES = true;   // the wait loop shows bubble help
   bool MULTILINE = true; // ";" ends a line; else the text is one line, ";" included
+  bool ESCAPE = true;    // Escape chooses the last button (No or Cancel)
+  bool RETURN = false;   // Return chooses the first button (a message's OK)
   std::array<SHORTSTRING, QUERYLINES> LINES;
   int32_t LINECOUNT = 0;
   uint32_t TEXTCOLOUR = 0;
@@ -156,6 +159,14 @@ bool wait_pass(const TQUERY& q, TWAIT& w) {
   // Keys that answer nothing are dropped, so none is left for the program.
   if (os::ISKEYPRESSED()) {
     const uint32_t key = os::GETKEYCODE();
+    if (q.ESCAPE && detail::answer_key(key) == detail::TANSWERKEY::CANCEL) {
+      w.ANSWER = static_cast<uint8_t>(buttons);
+      return false;
+    }
+    if (q.RETURN && detail::answer_key(key) == detail::TANSWERKEY::ACCEPT) {
+      w.ANSWER = 1;
+      return false;
+    }
     for (uint16_t i = 0; i < buttons; ++i) {
       if (q.BUTTONS[i].KEY == 0 || q.BUTTONS[i].KEY != key) continue;
       w.ANSWER = static_cast<uint8_t>(i + 1);
@@ -235,10 +246,19 @@ uint8_t QUERY3(const SHORTSTRING& text) {
   return run(q, text);
 }
 
+void NOTICE(const SHORTSTRING& text) {
+  TQUERY q;
+  q.BUTTONS = ONLYOK;
+  q.LABELS = {"OK"};
+  q.RETURN = true;
+  run(q, text);
+}
+
 uint8_t QUERY4(const SHORTSTRING& text, const SHORTSTRING& label1, const SHORTSTRING& label2,
                const SHORTSTRING& label3) {
   TQUERY q;
   q.BUTTONS = THREELABELS;
+  q.ESCAPE = false;  // the caller's buttons: none is known to be a cancel
   const SHORTSTRING* labels[] = {&label1, &label2, &label3};
   for (int i = 0; i < 3; ++i) split_label(*labels[i], q.LABELS[i], q.HELPS[i]);
   if (!q.LABELS[0].empty() && q.LABELS[0][0] == DISABLEDMARK) {

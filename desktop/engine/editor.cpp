@@ -22,6 +22,7 @@
 namespace desktop {
 
 int32_t TABPRESSED;
+uint32_t EDITENDKEY;
 
 namespace {
 
@@ -456,12 +457,15 @@ void handle_key(TEDIT& e) {
       return;
     case KEY_TAB:
       TABPRESSED = shift ? 2 : 1;
+      EDITENDKEY = KEY_TAB;
       e.ENDING = TENDING::COMMITTED;
       return;
     case KEY_RETURN:
+      EDITENDKEY = KEY_RETURN;
       e.ENDING = TENDING::COMMITTED;
       return;
     case KEY_ESCAPE:
+      EDITENDKEY = KEY_ESCAPE;
       e.ENDING = TENDING::ABANDONED;
       return;
     default:
@@ -582,6 +586,7 @@ void wait_and_act(TEDIT& e) {
 TENDING edit(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value, uint32_t colour, uint32_t back,
              uint16_t flags) {
   TABPRESSED = 0;
+  EDITENDKEY = 0;
   TEDIT e{};
   e.X1 = x1, e.X2 = x2, e.Y1 = y1, e.Y2 = y2;
   e.COLOUR = colour, e.BACK = back, e.FLAGS = flags;

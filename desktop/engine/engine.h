@@ -342,6 +342,9 @@ void CHECK_ITEM(int32_t x, int32_t y, bool& keep);
 // How the last edit ended: 0, or 1 with Tab and 2 with Shift and Tab (the
 // run loop moves the focus on it and clears it).
 extern int32_t TABPRESSED;
+// The key that ended the last edit: 13 Return, 27 Escape, 9 Tab (either
+// way); 0 when a press outside the field or a quit request ended it.
+extern uint32_t EDITENDKEY;
 
 // Edits value in place inside the field x1..x2, y1..y2 (both x first) until
 // Enter, Tab, Shift+Tab or a left press outside the edit band (the field's

@@ -45,6 +45,9 @@ void CHANGECOLOR(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t from1,
 // Ramp numbers outside 1..RAMPCOUNT are ignored.
 void DRAWRAMPCACHE(int32_t n, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
 void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n);
+// The same ramp kept to the clip window as well: the gradient is that of
+// the whole rectangle.
+void DRAWRAMPCLIP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n);
 
 // The packing hooks with their fallbacks: XPACKRGB / XPACKBUFRGB when
 // installed, else the PACKRGB / PACKBUFRGB slots.

@@ -71,10 +71,10 @@ bool cell_at(int32_t x, int32_t y, int32_t pitchx, int32_t pitchy, int32_t colum
   return c.COLUMN < columns && c.ROW < rows;
 }
 
-// The picker window at the rectangle, kept inside the desktop area; 0 when
-// the window table is full.
+// The picker window at the rectangle, kept inside the desktop area and the
+// screen; 0 when the window table is full.
 uint16_t open_picker(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t flags) {
-  CHECK_WIN_COORDS(x1, y1, x2, y2);
+  CHECK_POPUP_COORDS(x1, y1, x2, y2);
   const uint16_t h = OPENWINDOW(x1, y1, x2, y2, "", flags);
   if (h != 0) WIN[h].ACTIVEOBJ = 0;
   return h;
@@ -83,11 +83,17 @@ uint16_t open_picker(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fl
 // The picker's loop: each pass waits in the pump; a new press inside the
 // window is run there, one elsewhere closes it, and so does a quit request,
 // as a cancel. The press routines close the window when a cell is chosen.
+// Escape closes it as a cancel and Return as keeping the choice shown: the
+// caller's values are changed only by a chosen cell, so both leave them.
 void run_picker(uint16_t& handle, bool backproc) {
   mouse::BUTTONNEWPRESS(1);  // the press that opened the picker is the caller's
   const bool ended = detail::modal_loop([&] {
     if (backproc) DESKTOPBACKPROC();
     CHECK_WIN_CURSOR(true);
+    if (detail::take_answer_key() != detail::TANSWERKEY::NONE) {
+      CLOSEWINDOW(handle);
+      return false;
+    }
     if (!mouse::BUTTONNEWPRESS(1)) return true;
     int32_t mx, my;
     mouse::GETCOORDS(mx, my);

@@ -600,14 +600,18 @@ void DRAWRAMPCACHE(int32_t n, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, ui
   }
 }
 
+namespace {
+
 // Column x takes ramp entry round(i * 255 / width) for its offset i, summed
-// in single precision. Unclipped by the clip window, kept inside the target;
-// columns cut off still advance the position, so the gradient stays put.
-void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
+// in single precision; kept inside the target, and inside the clip window
+// when asked. Columns cut off still advance the position, so the gradient
+// stays put.
+void draw_ramp(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n, bool clipped) {
   if (x2 < x1 || n < 1 || n > RAMPCOUNT) return;
   const int64_t width = int64_t{x2} - x1 + 1;
   int32_t left = x1, top = y1, right = x2, bottom = y2;
-  if (!detail::clip_to_target(left, top, right, bottom)) return;
+  if (clipped ? !detail::clip_to_window(left, top, right, bottom) : !detail::clip_to_target(left, top, right, bottom))
+    return;
   const TRAMPENTRY* ramp = RAMP[n - 1];
   const int64_t skipped = int64_t{left} - x1;
   const int32_t count = right - left + 1;
@@ -630,5 +634,10 @@ void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) {
     }
   }
 }
+
+}  // namespace
+
+void DRAWRAMP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) { draw_ramp(x1, y1, x2, y2, n, false); }
+void DRAWRAMPCLIP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t n) { draw_ramp(x1, y1, x2, y2, n, true); }
 
 }  // namespace desktop

@@ -176,7 +176,7 @@ void plain_strip(const Rect& r, bool active, uint32_t flags) {
   if (flags & WF_PANEL)
     DRAWBARCLIP(x1, y1, x2, y2, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
   else
-    DRAWRAMP(x1, y1, x2, y2, active ? 1 : 2);
+    DRAWRAMPCLIP(x1, y1, x2, y2, active ? 1 : 2);
 }
 
 // ----------------------------------------------------------- title buttons
@@ -322,10 +322,10 @@ void title_text(const Rect& r, const SHORTSTRING& title, const Span& span) {
         DRAWBARCLIP(centre - half, r.y1 + 4 + WINTITLEPOS, centre + half, r.y1 + 16 + WINTITLEPOS, WINTITLEBACK);
     }
     ACTIVEFONT = 1;
-    XFPRINTCENTER(centre, y, cut, WINTITLECOLOR);
+    XFPRINTCLIP(centre - XFGETTEXTLENGTH(cut) / 2, y, cut, WINTITLECOLOR);
   } else {
     ACTIVEFONT = 1;
-    XFPRINT(span.start, y, cut, WINTITLECOLOR);
+    XFPRINTCLIP(span.start, y, cut, WINTITLECOLOR);
   }
   ACTIVEFONT = 0;
 }

@@ -107,6 +107,18 @@ void CHECK_WIN_COORDS(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   if (y1 < BACKY1) y2 += BACKY1 - y1, y1 = BACKY1;
 }
 
+void CHECK_POPUP_COORDS(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  CHECK_WIN_COORDS(x1, y1, x2, y2);
+  // Taller or wider than the desktop area: moved back over its edge into the
+  // screen, and onto the screen's top left corner when larger than that too.
+  const auto into = [](int32_t& a, int32_t& b, int32_t last) {
+    if (b > last) a -= b - last, b = last;
+    if (a < 0) b -= a, a = 0;
+  };
+  into(x1, x2, gravlin::GETMAXX);
+  into(y1, y2, gravlin::GETMAXY);
+}
+
 // Hidden panels attract too; minimized ones, other workspaces' and normal
 // windows do not. Each panel works on what the earlier ones left.
 void CHECK_WIN_SHIFT(uint16_t h, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {

@@ -8,6 +8,7 @@
 
 #include "desktop/engine/engine.h"
 #include "desktop/internal.h"
+#include "desktop/windows/parts.h"
 #include "desktop/windows/windows.h"
 
 namespace desktop {
@@ -157,15 +158,91 @@ Rect shown_area(const TWINRECORD& w) {
   return (w.FLAGS & WF_FIXED) ? r : intersect(r, desktop_area());
 }
 
+// What the masks need of the window table, in the order of the stack from
+// the top down, kept while one region repaint draws its windows one after
+// the other: reading it is far cheaper than the table's large records for
+// every window. Drawing that may run application code (objects, a title
+// procedure) could change the table: it drops the copy, and the masks read
+// the table again from then on.
+struct Stacked {
+  uint16_t h;
+  bool panel;
+  uint8_t gravity;
+  Rect shown;
+};
+
+struct StackView {
+  std::vector<Stacked> top_down;  // the visible windows
+  bool valid = true;
+
+  StackView() {
+    for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
+      if (detail::window_visible(i)) top_down.push_back({i, is_panel(i), WIN[i].GRAVITY, shown_area(WIN[i])});
+    std::stable_sort(top_down.begin(), top_down.end(), [](const Stacked& a, const Stacked& b) {
+      return a.panel != b.panel ? a.panel : a.gravity > b.gravity;
+    });
+  }
+  // The redraw itself may grow a window to its minimum size.
+  void refresh(uint16_t h) {
+    for (Stacked& s : top_down)
+      if (s.h == h) s.shown = shown_area(WIN[h]);
+  }
+};
+
+StackView* stack_view = nullptr;
+
+// The view for the length of one region repaint; a nested one (a request
+// run at the end of a redraw) has its own.
+struct StackViewScope {
+  StackView view;
+  StackView* outer;
+  StackViewScope() : outer(stack_view) { stack_view = &view; }
+  ~StackViewScope() {
+    stack_view = outer;
+    if (outer) outer->valid = false;  // the nested repaint ran whatever it ran
+  }
+  StackViewScope(const StackViewScope&) = delete;
+  StackViewScope& operator=(const StackViewScope&) = delete;
+};
+
 // A window above covers only what it can show: a fixed window below a
 // window cut at the desktop's edge shows beyond that edge. Windows of equal
 // gravity do not mask each other: the one drawn last shows.
+// The cuts go from the top of the stack down: the highest windows tend to
+// take the most, and once nothing is left the rest need not be cut. The
+// order changes how the visible part is split into rectangles, not what it
+// holds.
 void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
-  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
-    if (i == h || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
-    const Rect o = shown_area(WIN[i]);
-    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  auto cut = [&](const Rect& o) {
+    mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+    return gravlin::MASKAREAS == 0;
+  };
+  if (stack_view && stack_view->valid) {
+    const bool panel = is_panel(h);
+    const uint8_t gravity = WIN[h].GRAVITY;
+    for (const Stacked& s : stack_view->top_down) {
+      const bool above = s.panel != panel ? s.panel : s.gravity > gravity;
+      if (!above) return;  // nor is any below it
+      if (s.h != h && !s.shown.empty() && overlaps(s.shown, r) && cut(s.shown)) return;
+    }
+    return;
   }
+  struct Above {
+    bool panel;
+    uint8_t gravity;
+    Rect area;
+  };
+  Above above[MAXWINDOWS];
+  int32_t n = 0;
+  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
+    if (i == h || !overlaps(rect_of(WIN[i]), r) || !detail::window_visible(i) || !detail::window_above(i, h)) continue;
+    const Rect o = shown_area(WIN[i]);
+    if (!o.empty() && overlaps(o, r)) above[n++] = {is_panel(i), WIN[i].GRAVITY, o};
+  }
+  std::sort(above, above + n,
+            [](const Above& a, const Above& b) { return a.panel != b.panel ? a.panel : a.gravity > b.gravity; });
+  for (int32_t k = 0; k < n; ++k)
+    if (cut(above[k].area)) return;
 }
 
 // The fixed windows skip only the desktop-area cut: the buffer transfer does
@@ -266,16 +343,85 @@ bool may_draw_only_what_shows(uint16_t h) {
   return WIN[h].OBJECTS == nullptr && !(h == WINDOWBITMAPHANDLE && WINDOWBITMAP) && plain_packing();
 }
 
+// A window whose drawing reaches nothing but its own pixels (no objects, no
+// title procedure to call) has nothing to draw where nothing of it shows.
+bool draws_nothing_else(uint16_t h) { return may_draw_only_what_shows(h) && WIN[h].TITLEPROC == nullptr; }
+
+// The globals such a window's drawing leaves behind, for the one not drawn:
+// its handle as the last redrawn, the font a title ends with, shortcuts on.
+void leave_state_as_drawn(uint16_t h, bool clientonly) {
+  LASTREDRAWEDWINDOW = h;
+  if (!(WIN[h].FLAGS & WF_NOFRAME) && !clientonly) ACTIVEFONT = 0;
+  SHOWSHORTCUTS = true;
+}
+
+// Up to this many visible rectangles, a window that looks the same in any
+// clip window is drawn once into each of them on the screen: cheaper than
+// drawing its visible bounds into the buffer and copying them out.
+inline constexpr int32_t DIRECTRECTS = 32;
+
+bool draws_straight_to_screen(uint16_t h) {
+  return gravlin::MASKAREAS <= DIRECTRECTS && draws_nothing_else(h) && !WIN[h].COLLAPSED;
+}
+
+// The clip window is the part itself, whatever the caller's is: the parts
+// reach the screen as the buffer's copy would, which no clip window cuts.
+struct PartClip {
+  gravlin::TCLIPRECT saved{gravlin::MINX, gravlin::MINY, gravlin::MAXX, gravlin::MAXY};
+  explicit PartClip(const Rect& p) {
+    gravlin::MINX = p.x1, gravlin::MINY = p.y1, gravlin::MAXX = p.x2, gravlin::MAXY = p.y2;
+  }
+  ~PartClip() {
+    gravlin::MINX = saved.MINX, gravlin::MINY = saved.MINY, gravlin::MAXX = saved.MAXX, gravlin::MAXY = saved.MAXY;
+  }
+  PartClip(const PartClip&) = delete;
+  PartClip& operator=(const PartClip&) = delete;
+};
+
+// A redraw of one window that leaves out parts already showing what it
+// would draw there (screen coordinates), and collects the parts it drew.
+struct Unchanged {
+  uint16_t h;
+  const std::vector<detail::TAREA>* parts;
+  std::vector<Rect> drawn;  // window coordinates
+};
+Unchanged* unchanged = nullptr;
+
 // Draws window h onto the screen where the mask lets it show. keep, when
 // given, receives the visible parts in window coordinates.
 void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr) {
   const TWINRECORD& w = WIN[h];
   const Rect r = rect_of(w);
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  if (stack_view && !draws_nothing_else(h)) stack_view->valid = false;
   build_window_mask(h, mask);
+  std::vector<Rect> drawn;
+  if (unchanged && unchanged->h == h) {
+    if (!mask.started) mask.cut(-1, -1, -1, -1);  // starts the mask, cuts nothing
+    for (const detail::TAREA& a : *unchanged->parts) mask.cut(a.x1 - r.x1, a.y1 - r.y1, a.x2 - r.x1, a.y2 - r.y1);
+    unchanged->drawn = visible_list();
+    if (!keep) keep = &drawn;
+  }
   if (!mask.started) {
     draw_window_contents(h, r);
     if (keep) *keep = {{0, 0, mask.w - 1, mask.ht - 1}};
+    return;
+  }
+  if (gravlin::MASKAREAS == 0 && draws_nothing_else(h)) {
+    leave_state_as_drawn(h, clientonly);
+    if (keep) keep->clear();
+    gravlin::DONEVIRTUALMASK();
+    return;
+  }
+  if (draws_straight_to_screen(h)) {
+    if (clientonly && !(w.FLAGS & WF_NOFRAME)) cut_all_but_client(client_area(w.FLAGS, mask.w, mask.ht), mask);
+    const std::vector<Rect> visible = visible_list();
+    gravlin::DONEVIRTUALMASK();
+    for (const Rect& v : visible) {
+      const PartClip part({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+      draw_window_contents(h, r);
+    }
+    if (keep) *keep = visible;
     return;
   }
   // A window that paints its whole rectangle leaves no byte of the buffer
@@ -404,12 +550,19 @@ bool paints_all_it_shows(uint16_t h) {
   return !REDRAWCLIENTONLY;
 }
 
+// With the stack's copy at hand the windows are cut from the top down: a
+// window wholly under others then meets nothing left to split.
 void paint_background_around_painting_windows(const Rect& r) {
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
-  for (uint16_t i = 1; i <= MAXWINDOWS; ++i) {
-    if (!detail::window_visible(i) || !paints_all_it_shows(i)) continue;
-    const Rect o = shown_area(WIN[i]);
-    if (!o.empty() && overlaps(o, r)) mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  auto cut = [&](uint16_t i, const Rect& o) {
+    if (paints_all_it_shows(i) && !o.empty() && overlaps(o, r))
+      mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+  };
+  if (stack_view && stack_view->valid) {
+    for (const Stacked& s : stack_view->top_down) cut(s.h, s.shown);
+  } else {
+    for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
+      if (detail::window_visible(i)) cut(i, shown_area(WIN[i]));
   }
   if (!mask.started) return paint_background(r);
   for (const Rect& v : visible_list()) paint_background({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
@@ -473,7 +626,9 @@ void REDRAWWINDOW(uint16_t h) {
   TWINRECORD& w = WIN[h];
   if (w.X1 > BACKX2 || w.X2 < BACKX1 || w.Y1 > BACKY2 || w.Y2 < BACKY1) return;
   if (DESKTOP_BUSY) return defer(Request::WINDOW, h);
+  const Rect before = rect_of(w);
   enforce_minimum_size(w);
+  if (stack_view && rect_of(w) != before) stack_view->refresh(h);
   if (w.X2 < w.X1 || w.Y2 < w.Y1) return;
 
   const BusyScope busy;
@@ -555,6 +710,7 @@ void REDRAWWINDOWS_PART(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const Rect r = intersect(intersect({x1, y1, x2, y2}, desktop_area()), screen_area());
   if (r.empty()) return;
 
+  const StackViewScope view;
   const bool higher = REDRAWHIGHER;
   if (!higher) {
     SHOWPARTAFTERREDRAW = false;
@@ -585,6 +741,37 @@ void REDRAWWINDOW_SHADOWS(uint16_t h) {
   for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
     if (detail::window_visible(i)) shadow_of(WIN[i]);
   gravlin::SHOWVIRTUAL();
+}
+
+std::vector<detail::TAREA> detail::shown_parts(uint16_t h) {
+  if (!detail::window_visible(h)) return {};
+  const Rect r = rect_of(WIN[h]);
+  if (r.empty()) return {};
+  Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+  build_window_mask(h, mask);
+  if (!mask.started) return {{r.x1, r.y1, r.x2, r.y2}};
+  std::vector<TAREA> parts;
+  for (const Rect& v : visible_list()) parts.push_back({r.x1 + v.x1, r.y1 + v.y1, r.x1 + v.x2, r.y1 + v.y2});
+  gravlin::DONEVIRTUALMASK();
+  return parts;
+}
+
+bool detail::may_redraw_in_parts(uint16_t h) {
+  return !DESKTOP_BUSY && detail::window_visible(h) && draws_nothing_else(h) && !REDRAWCLIENTONLY &&
+         !WIN[h].COLLAPSED && WINTITLESKIN == nullptr;
+}
+
+std::vector<detail::TAREA> detail::redraw_window_except(uint16_t h, const std::vector<TAREA>& parts) {
+  Unchanged u{h, &parts, {}};
+  unchanged = &u;
+  SHOWPARTAFTERREDRAW = false;
+  REDRAWWINDOW(h);
+  SHOWPARTAFTERREDRAW = true;
+  unchanged = nullptr;
+  const TWINRECORD& w = WIN[h];
+  std::vector<TAREA> drawn;
+  for (const Rect& d : u.drawn) drawn.push_back({w.X1 + d.x1, w.Y1 + d.y1, w.X1 + d.x2, w.Y1 + d.y2});
+  return drawn;
 }
 
 // ------------------------------------------------- background procedures

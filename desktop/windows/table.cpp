@@ -1,5 +1,9 @@
 // The window table: handing out slots, opening, closing and activating
 // windows, stacking order, finding windows and the INSERT coordinate notation.
+#include <algorithm>
+#include <vector>
+
+#include "desktop/windows/parts.h"
 #include "desktop/windows/windows.h"
 
 namespace desktop {
@@ -26,6 +30,20 @@ void redraw_unshown(uint16_t h) {
   SHOWPARTAFTERREDRAW = false;
   REDRAWWINDOW(h);
   SHOWPARTAFTERREDRAW = true;
+}
+
+// The parts of window h, less its title strip when that changes its look
+// (the strip's rows with the frame above it: what being active changes in
+// the plain look).
+std::vector<detail::TAREA> below_title_strip(uint16_t h, const std::vector<detail::TAREA>& parts, bool strip) {
+  if (!strip) return parts;
+  const int32_t below = WIN[h].Y1 + WINSIZETOP + WINCLIENTTOP + 1;
+  std::vector<detail::TAREA> kept;
+  for (detail::TAREA a : parts) {
+    a.y1 = std::max(a.y1, below);
+    if (a.y1 <= a.y2) kept.push_back(a);
+  }
+  return kept;
 }
 
 bool contains(const TWINRECORD& w, int32_t x, int32_t y) { return w.X1 <= x && x <= w.X2 && w.Y1 <= y && y <= w.Y2; }
@@ -152,13 +170,29 @@ void SETACTIVEWINDOW(uint16_t h) {
 
   const uint8_t g = WIN[h].GRAVITY;
   const uint16_t old = ACTIVEWINDOW;
+  // What h shows before the raise stays as it is, but for its title strip
+  // when it becomes active only now.
+  const bool in_parts = detail::may_redraw_in_parts(h);
+  std::vector<detail::TAREA> unchanged;
+  if (in_parts) unchanged = below_title_strip(h, detail::shown_parts(h), old != h);
   ACTIVEWINDOW = h;
   WIN[h].GRAVITY = static_cast<uint8_t>(FINDHIGHESTGRAVITY() + 1);
   for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
     if (WIN[i].USED && WIN[i].GRAVITY >= g) --WIN[i].GRAVITY;
 
   const bool old_open = is_open(old);
-  if (old_open) redraw_unshown(old);
+  if (old_open) {
+    if (old != h && detail::may_redraw_in_parts(old))
+      detail::redraw_window_except(old, below_title_strip(old, detail::shown_parts(old), true));
+    else
+      redraw_unshown(old);
+  }
+  if (in_parts) {
+    const std::vector<detail::TAREA> drawn = detail::redraw_window_except(h, unchanged);
+    if (old_open) show_title_strip(old);
+    for (const detail::TAREA& a : drawn) gravlin::SHOWVIRTUALPART(a.x1, a.y1, a.x2, a.y2);
+    return;
+  }
   redraw_unshown(h);
   if (old_open) show_title_strip(old);
   const TWINRECORD& w = WIN[h];

@@ -54,6 +54,10 @@ void CENTERWINDOW(int32_t xsize, int32_t ysize, int32_t& x1, int32_t& y1, int32_
 // Puts the corners in order and slides the rectangle back inside the desktop
 // area without changing its size.
 void CHECK_WIN_COORDS(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+// CHECK_WIN_COORDS for a pop-up: kept inside the desktop area where it fits
+// there, and inside the screen whenever it fits the screen: one larger than
+// the desktop area may cover a task bar, but never leaves the screen.
+void CHECK_POPUP_COORDS(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 // Docks panel h, proposed at the rectangle, against the other panels within
 // 5 pixels: edge to edge, then lined up with them.
 void CHECK_WIN_SHIFT(uint16_t h, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);

@@ -128,9 +128,9 @@ class DirManager : public DesktopScreen<640, 480> {
   std::string hash_;
 };
 
-// Rows of the default tree with HOME at "t": 1 My Computer, 2 Desktop, 3
-// Home, 4 My Documents, 5 My Pictures, 6 BeOS.
-constexpr int32_t HOMEROW = 3;
+// Rows of the default tree with HOME at "t": 1 Computer, 2 Home, 3 File
+// system.
+constexpr int32_t HOMEROW = 2;
 
 TEST_F(DirManager, EachWayOutSetsTheResult) {
   const Layout l = layout(260, 280);
@@ -148,13 +148,15 @@ TEST_F(DirManager, EachWayOutSetsTheResult) {
        },
        ""},
       {"a row, then Escape", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.key(SDLK_ESCAPE); }, ""},
+      {"a row, then Return", [](DirManager& t, const Layout& l) { t.click(l.row(HOMEROW)); t.key(SDLK_RETURN, 13); },
+       "t"},
       {"a row, then a quit request",
        [](DirManager& t, const Layout& l) {
          t.click(l.row(HOMEROW));
          t.script.step({quit_event()});
        },
        ""},
-      {"OK with nothing chosen is disabled; other keys are dropped",
+      {"OK and Return with nothing chosen do nothing; other keys are dropped",
        [](DirManager& t, const Layout& l) {
          t.click(l.ok());
          t.key(SDLK_a, 'a');
@@ -249,9 +251,9 @@ TEST_F(DirManager, TheWheelScrollsTheTreeWithinItsRange) {
   const Layout l = layout(260, 280);
   const Point inside = l.row(1);
   const auto wheel = [&](int button) { script.step({motion(inside.x, inside.y), button_down(button)}); };
-  // "t/beta" is row 5 once Home is open: choose it, then expand it.
-  click(l.row(5));
-  click(l.row(5));
+  // "t/beta" is row 4 once Home is open: choose it, then expand it.
+  click(l.row(4));
+  click(l.row(4));
   wheel(SDL_BUTTON_WHEELDOWN);
   wheel(SDL_BUTTON_WHEELDOWN);
   wheel(SDL_BUTTON_WHEELUP);

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +58,10 @@ std::vector<std::string> listed() {
 }
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+std::string read_file_text(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // What the scratch tree holds, times left out (a change inside a folder
 // moves the folder's time): one line per entry with its kind, size and a
@@ -151,12 +158,13 @@ class FileManager : public DesktopScreen<640, 480> {
   void type(const std::string& text) {
     for (char c : text) key(static_cast<SDLKey>(c), static_cast<Uint16>(static_cast<uint8_t>(c)));
   }
-  // Replaces the small window's text with the given one and presses its OK.
+  // Replaces the small window's text with the given one and presses its OK
+  // (Tab ends the edit without answering the window).
   void enter_in_small(const std::string& text) {
     click(Layout::small_edit());
     key(SDLK_a, 1, static_cast<SDLMod>(KMOD_CTRL));
     type(text);
-    key(SDLK_RETURN, 13);
+    key(SDLK_TAB, 9);
     click(Layout::small_ok());
   }
 
@@ -179,22 +187,38 @@ class FileManager : public DesktopScreen<640, 480> {
   Layout l;
 };
 
-// Lists the folder outside any dialog, with a list of the caller's own.
+// Lists the folder outside any dialog, into a list the search makes.
 struct Listing {
-  std::vector<TFILEENTRY> store = std::vector<TFILEENTRY>(FM_MAXFILES);
   explicit Listing(const std::string& folder, uint16_t mask = 1) {
-    FILES = store.data();
+    FILES = nullptr;
     FILEPATH = folder;
     FILEMASKOBJ = mask;
     FINDFILES();
   }
-  ~Listing() {
-    FILES = nullptr;
-    MAXFILE = 0;
-  }
+  ~Listing() { FREEFILES(); }
 };
 
 // -------------------------------------------------------------- the list
+
+// Whether UPDATEFILES, drawing into (100, 100)-(400, 300), puts text on the
+// text column of list row i (from 1), scrolled as FIRSTFILE says.
+bool draws_text_on_row(int32_t i) {
+  constexpr int32_t x1 = 100, y1 = 100, x2 = 400, y2 = 300;
+  LASTFILEMASKOBJ = FILEMASKOBJ;
+  SELECTEDFILE = 0;
+  const uint32_t saved = TEXTCOLOR;
+  TEXTCOLOR = gravlin::PACKRGB(0, 0, 248);  // a colour nothing else in the list has, at 16 bits too
+  gravlin::DRAWBAR(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, gravlin::PACKRGB(200, 0, 0));
+  UPDATEFILES(x1, y1, x2, y2);
+  const uint32_t text = TEXTCOLOR;
+  TEXTCOLOR = saved;
+  const int64_t unit = int64_t{FM_ROWHEIGHT} * (MAXFILE + 1) > INT16_MAX ? FM_ROWHEIGHT : 1;
+  const int64_t top = y1 + 16 + 4 - FIRSTFILE * unit + int64_t{FM_ROWHEIGHT} * (i - 1);
+  for (int64_t y = std::max<int64_t>(top, y1 + 16); y < top + 14 && y <= y2 - 17; ++y)
+    for (int32_t x = x1 + 23; x < x2 - 144; ++x)
+      if (gravlin::GETPIXEL(x, static_cast<int32_t>(y)) == text) return true;
+  return false;
+}
 
 TEST_F(FileManager, FoldersComeFirstWithTheParentOnTopEachGroupSortedWithoutCase) {
   const std::string longname(70, 'n');
@@ -244,6 +268,36 @@ TEST_F(FileManager, TheMaskChoosesTheFiles) {
   }
 }
 
+// An application that never filled the mask list, or never chose a mask,
+// still sees its files: an empty list means every file, and the first
+// listing uses the first mask. End then OK accepts the last entry, a file
+// only when the files were listed.
+TEST_F(FileManager, TheFirstListingShowsFilesWithoutAMaskChosenOrAnyMaskGiven) {
+  struct Case {
+    const char* what;
+    bool fill;
+    uint16_t chosen;
+  };
+  const Case cases[] = {
+      {"a mask list never filled", false, 0},
+      {"a mask list never filled, an item chosen", false, 3},
+      {"no mask chosen", true, 0},
+      {"a chosen mask beyond the list", true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(std::begin(FILEMASK), std::end(FILEMASK), uint8_t{0});
+    if (c.fill) fill_masks();
+    FILEMASKOBJ = LASTFILEMASKOBJ = c.chosen;
+    key(SDLK_END);
+    last_click(l.button(1));
+    EXPECT_EQ(run("d"), "z.dat");
+    EXPECT_EQ(FILEMASKOBJ, 1);
+  }
+  // The caller's list is the caller's: an empty one stays empty.
+  EXPECT_EQ(FILEMASK[0], 0);
+}
+
 TEST_F(FileManager, SizesAreSixtyFourBitAndApartFromTheFolderMark) {
   const int fd = open("d/huge.bin", O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
@@ -279,6 +333,92 @@ TEST_F(FileManager, ControlBytesInANameAreShownAsQuestionMarks) {
       EXPECT_EQ(FILES[i].DISPLAYNAME.str(), "bad?name");
     }
   EXPECT_TRUE(seen);
+}
+
+// A folder of 20,000 files is listed whole, and its last file can be
+// reached and chosen; past the list's limit the rest is counted as left out.
+TEST_F(FileManager, AFolderOfTwentyThousandFilesIsListedWhole) {
+  ScratchTree::folder("many");
+  for (int i = 0; i < 20000; ++i) std::ofstream("many/f" + std::to_string(100000 + i));
+  {
+    const Listing list(absolute("many"));
+    ASSERT_EQ(MAXFILE, 20001);
+    EXPECT_EQ(FILES[1].FULLNAME.str(), "f100000");
+    EXPECT_EQ(FILES[20000].FULLNAME.str(), "f119999");
+    EXPECT_EQ(FILESNOTSHOWN, 0);
+  }
+  key(SDLK_END);
+  last_click(l.button(1));
+  EXPECT_EQ(run("many"), "f119999");
+  EXPECT_GT(LASTFIRSTFILE, 0);
+  const std::string back = "f119990";
+  key(SDLK_END);
+  for (int i = 0; i < 9; ++i) key(SDLK_UP);
+  last_click(l.button(1));
+  EXPECT_EQ(run("many"), back);
+}
+
+TEST_F(FileManager, PastTheListsLimitTheRestIsCountedAsLeftOut) {
+  ScratchTree::folder("more");
+  for (int i = 0; i < FM_LISTLIMIT + 10; ++i) std::ofstream("more/f" + std::to_string(100000 + i));
+  const Listing list(absolute("more"));
+  EXPECT_EQ(MAXFILE, FM_LISTLIMIT);
+  EXPECT_EQ(FILESNOTSHOWN, 11);  // ".." and 32,776 files in a list of 32,767
+  EXPECT_FALSE(draws_text_on_row(FM_LISTLIMIT + 1)) << "not in view at the top";
+  FIRSTFILE = INT16_MAX;  // scrolled to the end: the last row says how many are left out
+  EXPECT_TRUE(draws_text_on_row(FM_LISTLIMIT + 1));
+  FIRSTFILE = 0;
+}
+
+// Links are listed and marked; one that leads nowhere can still be seen,
+// chosen, renamed and deleted, and a delete removes the link, never what it
+// leads to. A name's control bytes show as "?" in the list and in the name
+// field, and the name comes back exact.
+std::string g_field;
+void note_field() {
+  if (SELECTEDFILE == 8 && g_field.empty()) g_field = FILENAME.str();
+}
+TEST_F(FileManager, LinksAndNamesWithControlBytes) {
+  changes_files = true;
+  fs::create_symlink("self", "d/self");
+  fs::create_symlink("nowhere", "d/dangling");
+  fs::create_symlink("a.txt", "d/to-a");
+  fs::create_symlink("sub", "d/to-sub");
+  ScratchTree::file("d/line\nfeed", "lf");
+  {
+    const Listing list(absolute("d"));
+    std::map<std::string, const TFILEENTRY*> by_name;
+    for (int32_t i = 0; i < MAXFILE; ++i) by_name[FILES[i].FULLNAME.str()] = &FILES[i];
+    for (const char* n : {"self", "dangling", "to-a", "to-sub", "line\nfeed"}) ASSERT_TRUE(by_name.count(n)) << n;
+    EXPECT_EQ(by_name["self"]->LINK, FM_LINKBROKEN);
+    EXPECT_EQ(by_name["dangling"]->LINK, FM_LINKBROKEN);
+    EXPECT_EQ(by_name["to-a"]->LINK, FM_LINK);
+    EXPECT_EQ(by_name["to-sub"]->LINK, FM_LINK);
+    EXPECT_TRUE(by_name["to-sub"]->ISFOLDER);
+    EXPECT_FALSE(by_name["self"]->ISFOLDER);
+    EXPECT_EQ(by_name["a.txt"]->LINK, FM_NOLINK);
+    EXPECT_EQ(by_name["line\nfeed"]->DISPLAYNAME.str(), "line?feed");
+  }
+  // Entries: "..", empty, sub, to-sub, a.txt, b.txt, dangling, line\nfeed, self, to-a, z.dat
+  g_field.clear();
+  click(l.entry(8));
+  script.step({motion(l.entry(8).x + 1, l.entry(8).y)});
+  last_click(l.button(1));
+  ADDBACKPROC(note_field);
+  EXPECT_EQ(run("d"), "line\nfeed");
+  REMOVEBACKPROC(note_field);
+  EXPECT_EQ(g_field, "line?feed") << "the field shows the name safely";
+
+  for (int entry_of : {9, 7, 8}) {  // self, dangling, to-a: each a link, removed as such
+    click(l.entry(entry_of));
+    key(SDLK_DELETE, 127);
+    key(SDLK_y, 'y');
+  }
+  key(SDLK_ESCAPE, 27);
+  run("d");
+  EXPECT_TRUE(g_messages.empty()) << (g_messages.empty() ? "" : g_messages[0]);
+  EXPECT_FALSE(fs::is_symlink("d/to-a") || fs::is_symlink("d/dangling") || fs::is_symlink("d/self"));
+  EXPECT_EQ(read_file_text("d/a.txt"), "alpha") << "the link's target is kept";
 }
 
 TEST(FileHistory, KeepsTenFoldersWithoutTwinsAndWhole) {
@@ -413,9 +553,32 @@ TEST_F(FileManager, TheWorkingFolderIsGivenBack) {
   key(SDLK_ESCAPE, 27);
   run("d/sub");
   EXPECT_EQ(fs::current_path(), here);
-  key(SDLK_ESCAPE, 27);
-  run("no/such/folder");  // replaced by the working folder
-  EXPECT_EQ(FILEPATH.str(), here.string());
+}
+
+// A folder the dialog cannot enter is shown as it is, with nothing but ".."
+// to leave it by; no other folder is put in its place.
+int32_t g_listed_in_session = -1;
+void note_listed() { g_listed_in_session = MAXFILE; }
+TEST_F(FileManager, AFolderThatCannotBeEnteredIsShownAsItIs) {
+  ADDBACKPROC(note_listed);
+  for (const char* folder : {"no/such/folder", "d/a.txt"}) {
+    SCOPED_TRACE(folder);
+    g_listed_in_session = -1;
+    key(SDLK_ESCAPE, 27);
+    run(folder);
+    EXPECT_EQ(FILEPATH.str(), absolute(folder));
+    EXPECT_EQ(g_listed_in_session, 1) << "only \"..\"";
+    EXPECT_NE(FINDFILESERROR.str(), "");
+  }
+  REMOVEBACKPROC(note_listed);
+  {
+    const Listing list(absolute("d"));
+    EXPECT_EQ(FINDFILESERROR.str(), "");
+  }
+  // The list says why, on the row under "..".
+  const Listing list(absolute("no/such/folder"));
+  EXPECT_EQ(FINDFILESERROR.str(), std::strerror(ENOENT));
+  EXPECT_TRUE(draws_text_on_row(2));
 }
 
 TEST_F(FileManager, AHeldShakyClickSelectsWithoutAccepting) {
@@ -559,6 +722,61 @@ TEST_F(FileManager, AFailedDeleteIsReportedAndDeletesNothingElse) {
   EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {}));
 }
 
+// The selected file replaced by another of the same name behind the
+// dialog's back: Delete and Yes, or a rename, must not reach the new file;
+// the list is read again and the user told.
+void replace_behind() {
+  if (SELECTEDFILE == 4 && fs::exists(g_behind) && ScratchTree::hash().find("alpha") != std::string::npos) {
+    fs::remove(g_behind);
+    ScratchTree::file(g_behind, "a different file");
+  }
+}
+
+TEST_F(FileManager, AReplacedEntryIsNeitherDeletedNorRenamed) {
+  changes_files = true;
+  g_behind = absolute("d/a.txt");
+  for (const bool rename : {false, true}) {
+    SCOPED_TRACE(rename ? "rename" : "delete");
+    ScratchTree::file("d/a.txt", "alpha");
+    g_messages.clear();
+    ADDBACKPROC(replace_behind);
+    click(l.entry(4));
+    if (rename) {
+      key(SDLK_F6);
+      enter_in_small("renamed.txt");
+    } else {
+      key(SDLK_DELETE, 127);
+      key(SDLK_y, 'y');
+    }
+    key(SDLK_ESCAPE, 27);
+    const std::set<std::string> all = contents();
+    run("d");
+    REMOVEBACKPROC(replace_behind);
+    EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/a.txt file 16 a different file"}))
+        << "only the replacement behind the dialog's back changed the tree";
+    EXPECT_EQ(g_messages.size(), 1u) << "the user is told";
+  }
+}
+
+// Without an application message routine the chooser tells the user itself,
+// in a window that Return closes.
+TEST_F(FileManager, AFailedDeleteIsShownWithoutAnApplicationMessageRoutine) {
+  changes_files = true;
+  APPMESSAGEBOX = nullptr;
+  const std::set<std::string> all = contents();
+  g_behind = absolute("d/a.txt");
+  ADDBACKPROC(remove_behind);
+  click(l.entry(4));
+  key(SDLK_DELETE, 127);
+  key(SDLK_y, 'y');
+  key(SDLK_RETURN, 13);  // closes the notice; with none, it would accept a.txt
+  key(SDLK_ESCAPE, 27);
+  EXPECT_EQ(run("d"), "");
+  REMOVEBACKPROC(remove_behind);
+  EXPECT_EQ(script.steps_left(), 0u);
+  EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {})) << "only the file taken away behind it";
+}
+
 TEST_F(FileManager, DeletingTheLastFileClearsTheNameWhenAFolderIsLeftSelected) {
   changes_files = true;
   fs::remove("d/a.txt");
@@ -624,6 +842,64 @@ TEST_F(FileManager, RenameOntoAnExistingNameIsRefusedWithBothFilesIntact) {
   key(SDLK_ESCAPE, 27);
   run("d");
   EXPECT_EQ(contents(), changed(all, {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}));
+}
+
+// The rename and new-folder windows answer the keyboard as their buttons:
+// Return is OK and Escape is Cancel, in the field or outside it; typing
+// into the window edits its field at once.
+TEST_F(FileManager, EscapeCancelsAndReturnAcceptsTheSmallWindows) {
+  changes_files = true;
+  struct Case {
+    const char* name;
+    std::function<void(FileManager&)> script;
+    std::vector<std::string> gone, added;
+  };
+  const auto escape = [](FileManager& t) { t.key(SDLK_ESCAPE, 27); };
+  const Case cases[] = {
+      {"Escape in the new-folder window", [&](FileManager& t) { t.key(SDLK_F7); escape(t); }, {}, {}},
+      {"Escape in the rename window's field",
+       [&](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.key(SDLK_F6);
+         t.click(Layout::small_edit());
+         t.type("zz");
+         escape(t);
+       },
+       {}, {}},
+      {"Return in the rename window, the name unchanged",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.click(t.l.button(4));
+         t.key(SDLK_RETURN, 13);
+       },
+       {}, {}},
+      {"a name typed at once, then Return", [](FileManager& t) { t.key(SDLK_F7); t.type("made"); t.key(SDLK_RETURN, 13); },
+       {}, {"./d/made dir"}},
+      {"a new name in the field, then Return",
+       [](FileManager& t) {
+         t.click(t.l.entry(4));
+         t.key(SDLK_F6);
+         t.click(Layout::small_edit());
+         t.key(SDLK_a, 1, static_cast<SDLMod>(KMOD_CTRL));
+         t.type("c.txt");
+         t.key(SDLK_RETURN, 13);
+       },
+       {"./d/a.txt file 5 alpha"}, {"./d/c.txt file 5 alpha"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<std::string> all = contents();
+    c.script(*this);
+    key(SDLK_ESCAPE, 27);  // the chooser itself: nothing else is open
+    EXPECT_EQ(run("d"), "");
+    EXPECT_EQ(script.steps_left(), 0u);
+    std::set<std::string> expected = all;
+    for (const std::string& g : c.gone) EXPECT_EQ(expected.erase(g), 1u) << g;
+    for (const std::string& a : c.added) expected.insert(a);
+    EXPECT_EQ(contents(), expected);
+    fs::remove("d/made");
+    if (fs::exists("d/c.txt")) fs::rename("d/c.txt", "d/a.txt");
+  }
 }
 
 // Each refused name is answered by the error question: saying yes opens
@@ -694,7 +970,11 @@ TEST_F(FileManager, AnEntryTooLongToAddressIsShownButNotOffered) {
 }
 
 TEST_F(FileManager, TheHistoryMenuTakesTenWholePathsAndOpensTheChosenOne) {
-  for (int i = 0; i < 9; ++i) USEDPATH[i] = "/" + std::string(254, static_cast<char>('a' + i));
+  for (int i = 0; i < 9; ++i) {
+    std::string path(255, static_cast<char>('a' + i));
+    path[0] = '/';
+    USEDPATH[i] = path;
+  }
   USEDPATH[9] = absolute("d/sub");
   click(l.button(6));
   for (int i = 0; i < 11; ++i) key(SDLK_DOWN);
@@ -712,7 +992,7 @@ TEST_F(FileManager, TheAdvancedViewShowsTheTreeAndFollowsIt) {
   ScratchTree::file("t/home.txt");
   Layout wide = l;
   wide.cx2 += 200;
-  const Point row = wide.at(4 + 40, 25 + 5 + 16 * (3 - 1) + 5);
+  const Point row = wide.at(4 + 40, 25 + 5 + 16 * (2 - 1) + 5);
   click(row);
   last_click(wide.at(-37, 13));  // OK
   EXPECT_EQ(run("d"), "");

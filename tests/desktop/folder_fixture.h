@@ -34,10 +34,19 @@ class ScratchTree {
     fs::current_path(root_);
     if (const char* h = getenv("HOME")) old_home_ = h;
     setenv("HOME", "t", 1);
+    if (const char* c = getenv("XDG_CONFIG_HOME")) old_config_ = c;
+    unsetenv("XDG_CONFIG_HOME");
     folder("t");
+    // No volumes but the ones a test writes here: the machine's own vary.
+    mounts_ = root_ + "/mounts";
+    file(mounts_, "");
+    old_mounts_ = os::MOUNTSPATH;
+    os::MOUNTSPATH = mounts_.c_str();
   }
   ~ScratchTree() {
     namespace fs = std::filesystem;
+    os::MOUNTSPATH = old_mounts_;
+    if (old_config_) setenv("XDG_CONFIG_HOME", old_config_->c_str(), 1);
     if (old_home_) setenv("HOME", old_home_->c_str(), 1);
     else unsetenv("HOME");
     std::error_code ignored;
@@ -79,7 +88,13 @@ class ScratchTree {
  private:
   std::string root_;
   std::filesystem::path old_cwd_;
-  std::optional<std::string> old_home_;
+  std::optional<std::string> old_home_, old_config_;
+  std::string mounts_;
+  const char* old_mounts_ = nullptr;
+
+ public:
+  const std::string& root() const { return root_; }
+  const std::string& mounts() const { return mounts_; }
 };
 
 // The rows' paths, names or levels, in order.

@@ -89,12 +89,8 @@ TEST_F(FolderTree, DefaultRowsFollowHomeAndTheForcedRows) {
     Strings names, paths;
   };
   const Case cases[] = {
-      {"home set", true,
-       {"My Computer", "Desktop", "Home", "My Documents", "My Pictures", "BeOS"},
-       {"", "t/Desktop", "t", "t/Documents", "t/Pictures", "/"}},
-      {"home unset", false,
-       {"My Computer", "Desktop", "My Documents", "My Pictures", "BeOS"},
-       {"", "/Desktop", "/Documents", "/Pictures", "/"}},
+      {"home set", true, {"Computer", "Home", "File system"}, {"", "t", "/"}},
+      {"home unset", false, {"Computer", "File system"}, {"", "/"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +122,32 @@ TEST_F(FolderTree, DefaultRowsFollowHomeAndTheForcedRows) {
   EXPECT_TRUE(external.DIRCHILDREN);
 }
 
+// The names Linux users know: Home, the XDG user folders that exist (where
+// user-dirs.dirs puts them, else in HOME), "File system", and the mounted
+// volumes of real devices (a removable one, under /media, by its own name:
+// the mounts table test checks that kind; here every volume is elsewhere).
+TEST_F(FolderTree, UserFoldersAndVolumesAsLinuxNamesThem) {
+  ScratchTree::folder("t/.config");
+  ScratchTree::file("t/.config/user-dirs.dirs",
+                    "# written by xdg-user-dirs-update\n"
+                    "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                    "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"  // not made: no row
+                    "XDG_MUSIC_DIR=\"$HOME\"\n"                 // switched off
+                    "XDG_VIDEOS_DIR=\"relative/Videos\"\n");   // not absolute: the usual folder
+  for (const char* f : {"t/Schreibtisch", "t/Downloads", "t/Music", "t/Videos", "t/Pictures", "media/ada/STICK", "data"})
+    ScratchTree::folder(f);
+  const std::string root = tree_.root();
+  ScratchTree::file(tree_.mounts(), "/dev/vda / ext4 rw 0 0\nproc /proc proc rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n"
+                                    "overlay / overlay rw 0 0\n/dev/sdb1 " + root + "/media/ada/STICK vfat rw 0 0\n"
+                                    "/dev/vdb " + root + "/data ext4 rw 0 0\n/dev/vdb " + root + "/t bind 0 0\n");
+  open_tree();
+  EXPECT_EQ(row_names(), (Strings{"Computer", "Home", "Desktop", "Downloads", "Pictures", "Videos", "File system",
+                                  root + "/media/ada/STICK", root + "/data"}));
+  EXPECT_EQ(row_paths(), (Strings{"", "t", "t/Schreibtisch", "t/Downloads", "t/Pictures", "t/Videos", "/",
+                                  root + "/media/ada/STICK", root + "/data"}));
+  expect_tree_invariants();
+}
+
 // ------------------------------------------------------------- expanding
 
 TEST_F(FolderTree, ExpandingListsPlainFoldersSortedWithoutCaseAndProbesForSubfolders) {
@@ -135,8 +157,8 @@ TEST_F(FolderTree, ExpandingListsPlainFoldersSortedWithoutCaseAndProbesForSubfol
   const int32_t home = row_of("t");
   click_box(home);
   EXPECT_TRUE(row(home).DIROPEN);
-  EXPECT_EQ(row_paths(), (Strings{"", "t/Desktop", "t", "t/Alpha", "t/beta", std::string("t/ctl\x03name"),
-                                  "t/gamma.d", "t/Zed", "t/Documents", "t/Pictures", "/"}));
+  EXPECT_EQ(row_paths(), (Strings{"", "t", "t/Alpha", "t/beta", std::string("t/ctl\x03name"), "t/gamma.d", "t/Zed",
+                                  "/"}));
   EXPECT_EQ(row(home + 3).DIRNAME, "ctl?name");  // a control byte is not read as a colour switch
   struct Child {
     const char* path;
@@ -194,7 +216,7 @@ TEST_F(FolderTree, ExpandingAndCollapsingKeepTheSameFolderSelected) {
   const Case cases[] = {
       {"selection inside the block", "t/Alpha/inner/deep", "t/Alpha", "t/Alpha"},
       {"selection behind the block", "t/Zed", "t/Alpha", "t/Zed"},
-      {"selection before the block", "t/Desktop", "t/Alpha", "t/Desktop"},
+      {"selection before the block", "t", "t/Alpha", "t"},
       {"selection on the collapsed row", "t/Alpha", "t/Alpha", "t/Alpha"},
   };
   for (const Case& c : cases) {
@@ -217,7 +239,7 @@ TEST_F(FolderTree, ExpandingAndCollapsingKeepTheSameFolderSelected) {
   // Collapsing the Home row with the selection in it selects Home.
   click_box(home);
   EXPECT_EQ(active_path(), "t");
-  EXPECT_EQ(DM_DIRSTOTAL, 6);
+  EXPECT_EQ(DM_DIRSTOTAL, 3);
   expect_tree_invariants();
 }
 
@@ -260,7 +282,7 @@ TEST_F(FolderTree, ClicksChooseNotifyOrToggle) {
   EXPECT_TRUE(g_notes.empty());
 
   DM_ADD = "data";
-  click_row(1);  // My Computer: no path
+  click_row(1);  // Computer: no path
   EXPECT_EQ(DM_DIR, "/data");
   click_row(home);
   EXPECT_EQ(DM_DIR, "t/data");
@@ -383,7 +405,7 @@ TEST_F(FolderTree, FindingAPathRevealsItOrTheDeepestFolderOnItsWay) {
   DM_DIR = "typed";
   APP_DM_FINDDIR("q/x", false);
   EXPECT_EQ(DM_DIR, "typed");
-  EXPECT_EQ(DM_DIRSTOTAL, 6);
+  EXPECT_EQ(DM_DIRSTOTAL, 3);
   EXPECT_TRUE(g_notes.empty());
 
   // "Go" shows the typed folder and tells.

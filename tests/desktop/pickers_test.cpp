@@ -245,6 +245,46 @@ TEST_F(Pickers, CustomCallsTheAddOnWithTheColourAndTakesWhatItReturns) {
   EXPECT_EQ(open_windows(), 0);
 }
 
+// Every picker answers the keyboard: Escape cancels, Return keeps the
+// choice as it stands (the built-in field takes the colour under the
+// pointer); either closes it without a press. Other keys are dropped.
+TEST_F(Pickers, EscapeCancelsAndReturnAcceptsInEveryPicker) {
+  HSV_TO_RGB_PROC = hsv_as_rgb;
+  const Step escape{key_down(SDLK_ESCAPE, KMOD_NONE, 27)}, enter{key_down(SDLK_RETURN, KMOD_NONE, 13)};
+  const Step other_key{key_down(SDLK_x, KMOD_NONE, 'x')};
+  const Point field{29 + 10, 108 + 64};  // the built-in field's column 10, row 64, as "Other..." places it
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    Colour colour;
+  };
+  const Case colour_cases[] = {
+      {"Escape in the grid", {other_key, escape}, {7, 8, 9}},
+      {"Return in the grid", {enter}, {7, 8, 9}},
+      {"Escape in the field, then in the grid", {press_at({55, 147}), {button_up(1)}, escape, escape}, {7, 8, 9}},
+      {"Return in the field", {press_at({55, 147}), {button_up(1)}, {motion(field.x, field.y)}, other_key, enter},
+       {20, 255, 255}},
+  };
+  for (const Case& c : colour_cases) {
+    SCOPED_TRACE(c.name);
+    Colour v{7, 8, 9};
+    for (const Step& s : c.steps) script.step(s);
+    CHOOSECOLOR(20, 20, PALETTE.data(), 256, v.r, v.g, v.b, 0);
+    EXPECT_EQ(v, c.colour);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_FALSE(os::ISKEYPRESSED()) << "no key is left for the window below";
+  }
+  for (const Step& key : {escape, enter}) {
+    int16_t active = 3, count = 10;
+    script.step(key);
+    DRAWCOMBOBOX(20, 20, 20, 20, 2, 2, active, count, record_item, 0);
+    EXPECT_EQ(active, 3);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(script.steps_left(), 0u);
+  }
+}
+
 // -------------------------------------------------------------- item picker
 
 TEST_F(Pickers, ItemPickerScrollRangeAndFirstRowKeepTheActiveItemInView) {
@@ -379,6 +419,42 @@ class SmallScreen : public Pickers {
  protected:
   SmallScreen() : Pickers(100, 80) {}
 };
+
+// A desktop area lower than the pickers (a bar above it, a task bar below)
+// on a screen that holds them: each picker is moved into the screen, over
+// the bars, rather than cut off at the screen's bottom.
+class ShortDesktop : public Pickers {
+ protected:
+  ShortDesktop() : Pickers(200, 160) {}
+};
+uint16_t g_popup = 0;
+int32_t g_popup_y1 = -1, g_popup_y2 = -1;
+void note_popup() {
+  if (g_popup != 0 && WIN[g_popup].USED) g_popup_y1 = WIN[g_popup].Y1, g_popup_y2 = WIN[g_popup].Y2;
+}
+void note_grid() { g_popup = CHOOSECOLOR_HANDLE; note_popup(); }
+
+TEST_F(ShortDesktop, PickersStayInsideTheScreen) {
+  BACKY1 = 60, BACKY2 = 150;
+  HSV_TO_RGB_PROC = hsv_as_rgb;
+  ADDBACKPROC(note_grid);
+  Colour v{7, 8, 9};
+  script.step({key_down(SDLK_ESCAPE, KMOD_NONE, 27)});
+  CHOOSECOLOR(10, 100, PALETTE.data(), 256, v.r, v.g, v.b, 0);
+  REMOVEBACKPROC(note_grid);
+  EXPECT_EQ(g_popup_y2, 159) << "the grid's bottom on the screen's last row";
+  EXPECT_EQ(g_popup_y1, 159 - 141);
+
+  // The built-in field, opened with the pointer at (100, 100), ends on the
+  // screen's last row too: a press there takes the field's last row.
+  CHOOSECOLOR_R = &v.r, CHOOSECOLOR_G = &v.g, CHOOSECOLOR_B = &v.b;
+  script.step({motion(100, 100)});
+  os::PROCESSMESSAGES();
+  script.step({motion(100, 159 - 4), button_down(1)});
+  SYSTEM_COLORPICKER();
+  EXPECT_EQ(v.b, 255 - 4 * (127 - 64)) << "the press was on the field's row " << (255 - v.b) / 4 + 64;
+  while (script.steps_left() > 0) os::PROCESSMESSAGES();
+}
 
 TEST_F(SmallScreen, PickersLargerThanTheDesktopDrawOnlyOnTheScreen) {
   // The guarded surface ends at a guard page: a stray pixel past it fails.

@@ -328,15 +328,17 @@ TEST_F(Query, AnswerKeysWorkWithOrWithoutShiftAndOtherKeysChooseNothing) {
       {"y", q, {key_down(SDLK_y)}, 1},
       {"Shift+Y", q, {key_down(SDLK_y, KMOD_LSHIFT, 'Y')}, 1},
       {"n", q, {key_down(SDLK_n)}, 0},
-      {"Escape and Return do nothing", q, {esc, ret, key_down(SDLK_x), key_down(SDLK_y)}, 1},
+      {"Return and other keys do nothing, Escape is No", q, {ret, key_down(SDLK_x), esc}, 0},
       {"QUERY2 y", q2, {key_down(SDLK_y)}, 1},
       {"QUERY2 n", q2, {key_down(SDLK_n)}, 2},
-      {"QUERY2 Shift+C", q2, {esc, key_down(SDLK_c, KMOD_RSHIFT, 'C')}, 3},
+      {"QUERY2 Shift+C", q2, {ret, key_down(SDLK_c, KMOD_RSHIFT, 'C')}, 3},
+      {"QUERY2 Escape is Cancel", q2, {esc}, 3},
       {"QUERY2 has no a", q2, {key_down(SDLK_a), key_down(SDLK_n)}, 2},
       {"QUERY3 y", q3, {key_down(SDLK_y)}, 1},
       {"QUERY3 n", q3, {ret, key_down(SDLK_n)}, 2},
       {"QUERY3 a", q3, {key_down(SDLK_a)}, 3},
       {"QUERY3 c", q3, {key_down(SDLK_c)}, 4},
+      {"QUERY3 Escape is Cancel", q3, {esc}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

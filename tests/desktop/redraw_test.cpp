@@ -193,6 +193,37 @@ TEST_P(Redraw, AFullRepaintShowsTheStackAsPaintedBackToFront) {
   }
 }
 
+// A raise draws only what changes (the raised window's newly visible parts,
+// its title strip and the old active window's), presents all it changed,
+// and leaves the screen as a full repaint of the new stack shows it.
+TEST_P(Redraw, ARaiseLeavesWhatAFullRepaintOfTheNewStackShows) {
+  std::mt19937 rng(777);
+  for (int stack = 0; stack < 16; ++stack) {
+    random_stack(rng, stack % 2 == 0);
+    surface_.scribble(stack);
+    REDRAWWINDOWS();
+    std::vector<uint16_t> normal;
+    for (uint16_t h = 1; h <= 10; ++h)
+      if (detail::window_visible(h) && !(WIN[h].FLAGS & WF_PANEL)) normal.push_back(h);
+    if (normal.empty()) continue;
+    const uint16_t h = normal[std::uniform_int_distribution<size_t>(0, normal.size() - 1)(rng)];
+    const Bytes before = surface_.bytes();
+    PresentRecorder shown;
+    SETACTIVEWINDOW(h);
+    const Bytes raised = surface_.bytes();
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (std::memcmp(&before[offset(x, y)], &raised[offset(x, y)], bpp()) == 0) continue;
+        const bool presented = std::any_of(shown.shown().begin(), shown.shown().end(), [x, y](const Presented& p) {
+          return p.x <= x && x < p.x + p.w && p.y <= y && y < p.y + p.h;
+        });
+        ASSERT_TRUE(presented) << "stack " << stack << ": pixel (" << x << ", " << y << ") changed unpresented";
+      }
+    REDRAWWINDOWS();  // the new stack in full
+    expect_bytes(raised, cat("stack ", stack, ", window ", h, " raised"));
+  }
+}
+
 // Redrawing one window over a scribbled screen changes exactly the pixels
 // where it shows: never a higher window, never outside the desktop area or
 // the screen, and there the same pixels a back-to-front painting gives.

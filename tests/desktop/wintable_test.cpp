@@ -177,7 +177,8 @@ TEST_F(WindowTable, OpeningAndActivatingPresentTheTitleStripAndTheWindow) {
   EXPECT_EQ(shown.shown(), (std::vector<Presented>{{10, 10, 100, 20}})) << "only the old window's title strip";
   shown.clear();
   SETACTIVEWINDOW(a);
-  EXPECT_EQ(shown.shown(), (std::vector<Presented>{{150, 100, 150, 20}, {10, 10, 100, 80}}));
+  EXPECT_EQ(shown.shown(), (std::vector<Presented>{{150, 100, 150, 20}, {10, 10, 100, 20}}))
+      << "both title strips: nothing else of either window changes";
   EXPECT_TRUE(SHOWPARTAFTERREDRAW);
 }
 

@@ -286,6 +286,33 @@ TEST(RunFill, EveryStoreWidthWritesExactlyTheRun) {
   expect_every_width_matches<gravlin::detail::Px32>();
 }
 
+// Bars as wide as long rows, at every depth on surfaces with and without
+// row padding (where byte rows follow on, a bar of them is one run), and
+// any bar of them: exactly their pixels, never the padding.
+TEST(WideBars, LongRowsWithAndWithoutPaddingGetExactlyTheirPixels) {
+  std::mt19937 rng(515);
+  for (int depth : {8, 15, 16, 24, 32})
+    for (int pad : {0, 3}) {
+      GuardedSurface s(depth, 600, 7, pad);
+      adopt(s);
+      for (int i = 0; i < 40; ++i) {
+        const int32_t y1 = static_cast<int32_t>(rng() % 7), y2 = y1 + static_cast<int32_t>(rng() % (7 - y1));
+        const bool whole = i % 2 == 0;
+        const int32_t x1 = whole ? 0 : static_cast<int32_t>(rng() % 600);
+        const int32_t x2 = whole ? 599 : x1 + static_cast<int32_t>(rng() % (600 - x1));
+        const uint32_t c = static_cast<uint32_t>(rng());
+        s.scribble(static_cast<uint32_t>(i));
+        Picture expected(s);
+        expected.fill({x1, y1, x2, y2}, {0, 0, 599, 6}, c);
+        gravlin::DRAWBAR(x1, y1, x2, y2, c);
+        const std::string diff = expected.difference();
+        ASSERT_TRUE(diff.empty()) << depth << " bits, pad " << pad << ", (" << x1 << "," << y1 << ")-(" << x2 << ","
+                                  << y2 << "): " << diff;
+      }
+      drop_mode();
+    }
+}
+
 // -------------------------------------------------------------- clip stack
 
 class ClipStack : public ::testing::Test {

@@ -1,7 +1,13 @@
 // System services: the message box's safety and fallbacks, the stand-in
 // alert program, system information and the debug log.
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -237,16 +243,120 @@ TEST(SystemInfo, SystemFoldersHangOffHome) {
   EXPECT_EQ(os::GETUSERDIR().str(), "/home/ada");
 }
 
-TEST(SystemInfo, VersionAndUserComeFromTheEnvironment) {
+// The version is the kernel's, whatever the environment says; the user
+// comes from the environment.
+TEST(SystemInfo, VersionIsTheKernelsAndTheUserComesFromTheEnvironment) {
   EnvVar machtype("MACHTYPE"), user("USER");
+  struct utsname u {};
+  ASSERT_EQ(uname(&u), 0);
+  const std::string kernel = std::string(u.sysname) + " " + u.release;
   machtype.set("x86_64-pc-linux-gnu");
   user.set("ada");
-  EXPECT_EQ(os::GETOSVERSION().str(), "BeOS x86_64-pc-linux-gnu");
+  EXPECT_EQ(os::GETOSVERSION().str(), kernel);
+  EXPECT_EQ(os::GETOSVERSION().str().rfind("Linux ", 0), 0u);
   EXPECT_EQ(os::GETUSERNAME().str(), "ada");
   machtype.unset();
   user.unset();
-  EXPECT_EQ(os::GETOSVERSION().str(), "BeOS ");
+  EXPECT_EQ(os::GETOSVERSION().str(), kernel);
   EXPECT_EQ(os::GETUSERNAME().str(), "");
+}
+
+// The user's folders: where user-dirs.dirs puts them (under $HOME or at an
+// absolute path, in XDG_CONFIG_HOME when set), else the usual ones in HOME;
+// only those that exist, none switched off (set to HOME itself).
+TEST(Places, UserFoldersFollowTheXdgSettings) {
+  testsupport::TempFolder scratch;
+  const std::string home = scratch.path() + "/home", elsewhere = scratch.path() + "/elsewhere";
+  for (const std::string& f : {home + "/.config", home + "/Bureau", home + "/Downloads", home + "/Music",
+                               elsewhere + "/Bilder", scratch.path() + "/conf"})
+    std::filesystem::create_directories(f);
+  testsupport::write_file(home + "/.config/user-dirs.dirs",
+                          "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n  # a comment\nXDG_MUSIC_DIR=\"$HOME\"\n"
+                          "XDG_PICTURES_DIR=\"" + elsewhere + "/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Films\"\n");
+  EnvVar h("HOME"), config("XDG_CONFIG_HOME");
+  h.set(home.c_str());
+  config.unset();
+  std::vector<std::string> got;
+  for (const os::TPLACE& p : os::GETUSERFOLDERS()) got.push_back(p.NAME.str() + "=" + p.PATH.str());
+  EXPECT_EQ(got, (std::vector<std::string>{"Desktop=" + home + "/Bureau", "Downloads=" + home + "/Downloads",
+                                           "Pictures=" + elsewhere + "/Bilder"}));
+  config.set((scratch.path() + "/conf").c_str());  // no settings there: the usual folders
+  got.clear();
+  for (const os::TPLACE& p : os::GETUSERFOLDERS()) got.push_back(p.NAME.str());
+  EXPECT_EQ(got, (std::vector<std::string>{"Downloads", "Music"}));
+  h.unset();
+  EXPECT_TRUE(os::GETUSERFOLDERS().empty());
+}
+
+// Which lines of a mounts table are volumes, of what kind, with their
+// escapes undone; bind mounts of a device count once.
+TEST(Places, TheMountsTableGivesTheVolumesOfRealDevices) {
+  const char* table =
+      "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\ntmpfs /run tmpfs rw 0 0\ndevtmpfs /dev devtmpfs rw 0 0\n"
+      "overlay / overlay rw 0 0\ncgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n/dev/vda1 / ext4 rw 0 0\n"
+      "/dev/vda1 /srv/bound ext4 rw 0 0\n/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+      "/dev/sdb1 /media/ada/MY\\040STICK vfat rw 0 0\n/dev/sr0 /mnt/cd iso9660 ro 0 0\n"
+      "server:/export /mnt/share nfs4 rw 0 0\nportal /run/media/ada/phone fuse.portal rw 0 0\n"
+      "/dev/vdb /home ext4 rw 0 0\nbroken line\n";
+  struct Expected {
+    std::string device, point;
+    int32_t kind;
+  };
+  const Expected expected[] = {
+      {"/dev/vda1", "/", os::DRIVE_FIXED},
+      {"/dev/sdb1", "/media/ada/MY STICK", os::DRIVE_REMOVABLE},
+      {"/dev/sr0", "/mnt/cd", os::DRIVE_CDROM},
+      {"server:/export", "/mnt/share", os::DRIVE_REMOTE},
+      {"portal", "/run/media/ada/phone", os::DRIVE_REMOVABLE},
+      {"/dev/vdb", "/home", os::DRIVE_FIXED},
+  };
+  const std::vector<os::TVOLUME> v = os::READVOLUMES(table);
+  ASSERT_EQ(v.size(), std::size(expected));
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(expected[i].point);
+    EXPECT_EQ(v[i].DEVICE, expected[i].device);
+    EXPECT_EQ(v[i].MOUNTPOINT, expected[i].point);
+    EXPECT_EQ(v[i].KIND, expected[i].kind);
+  }
+  // A device's file bound first (a container's /etc/hosts) leaves its
+  // folder mount as the volume.
+  const std::vector<os::TVOLUME> bound = os::READVOLUMES(
+      "/dev/sda1 /etc/hosts ext4 rw 0 0\n/dev/sda1 /data ext4 rw 0 0\n",
+      [](const std::string& point) { return point != "/etc/hosts"; });
+  ASSERT_EQ(bound.size(), 1u);
+  EXPECT_EQ(bound[0].MOUNTPOINT, "/data");
+}
+
+// The machine's own mounts, read as the drive routines read them: every
+// drive is a real device's mounted folder, of a known kind, with the size
+// statvfs gives; past the last drive there is nothing.
+TEST(Places, TheDrivesAreTheMachinesMountedVolumes) {
+  const std::vector<os::TVOLUME> volumes = os::GETVOLUMES();
+  const uint32_t drives = os::GETDRIVES();
+  EXPECT_EQ(static_cast<size_t>(std::popcount(drives)), volumes.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(volumes.size()); ++i) {
+    SCOPED_TRACE(volumes[i].MOUNTPOINT);
+    EXPECT_TRUE(drives & (uint32_t{1} << i));
+    EXPECT_EQ(os::GETVOLUMENAME(i).str(), volumes[i].MOUNTPOINT);
+    EXPECT_TRUE(std::filesystem::is_directory(volumes[i].MOUNTPOINT));
+    for (const char* pseudo : {"proc", "sysfs", "tmpfs", "devtmpfs", "overlay", "cgroup", "cgroup2"})
+      EXPECT_NE(volumes[i].TYPE, pseudo);
+    struct statvfs s {};
+    ASSERT_EQ(statvfs(volumes[i].MOUNTPOINT.c_str(), &s), 0);
+    EXPECT_EQ(os::GETVOLUMESIZE(i), static_cast<int64_t>(s.f_blocks) * static_cast<int64_t>(s.f_frsize));
+    EXPECT_NE(os::GETDRIVETYPE(i), os::DRIVE_UNKNOWN);
+  }
+  const auto past = static_cast<int32_t>(volumes.size());
+  EXPECT_EQ(os::GETVOLUMENAME(past).str(), "");
+  EXPECT_EQ(os::GETVOLUMESIZE(past), 0);
+  EXPECT_EQ(os::GETDRIVETYPE(past), os::DRIVE_UNKNOWN);
+  EXPECT_EQ(os::GETVOLUMENAME(-1).str(), "");
+  // The root of this machine is one of them when it is a real device's.
+  std::ifstream mounts("/proc/self/mounts");
+  for (std::string device, point, rest; mounts >> device >> point && std::getline(mounts, rest);)
+    if (point == "/" && device.rfind("/dev/", 0) == 0) {
+      EXPECT_EQ(os::GETVOLUMENAME(0).str(), "/");
+    }
 }
 
 TEST(SystemInfo, FixedAnswers) {

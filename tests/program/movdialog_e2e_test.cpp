@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -570,6 +571,47 @@ TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
             "rgb(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")\n");
 }
 
+// Escape closes the pop-up it is pressed in and nothing else: the palette
+// grid, then the picker over it (the grid comes back), then the dialog
+// itself; Return in the grid keeps the colour shown.
+TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  const auto before = shot("escape-before");
+  press(kColourArrow);
+  const auto grid = shot("escape-grid");
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  const auto after = shot("escape-grid-closed");
+  ASSERT_TRUE(before && grid && after);
+  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  EXPECT_EQ(after->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y))
+      << "Escape left the grid up";
+  ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
+
+  press(kColourArrow);
+  press(kPaletteOther);
+  std::this_thread::sleep_for(300ms);
+  const auto field = shot("escape-picker");
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  const auto grid_again = shot("escape-picker-closed");
+  ASSERT_TRUE(field && grid_again);
+  EXPECT_NE(field->pixel(kPickerField.x, kPickerField.y), grid_again->pixel(kPickerField.x, kPickerField.y))
+      << "Escape left the picker up";
+  EXPECT_EQ(grid_again->pixel(kPaletteRed.x, kPaletteRed.y), grid->pixel(kPaletteRed.x, kPaletteRed.y))
+      << "the grid is shown again under the closed picker";
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "one Escape closed more than the grid";
+  press(kColourArrow);
+  key("Return");  // the grid closes, the colour as it was
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running());
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
     SCOPED_TRACE(mode);
@@ -715,6 +757,103 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   ASSERT_TRUE(server.close_window(window));
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "");
+}
+
+// The chooser's Rename and MkDir windows close on Escape, leaving the
+// chooser and the tree as they were; Escape then cancels the chooser.
+TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
+  constexpr Point kRename{272, 109}, kMkDir{272, 129};
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  press(row(2));  // a.txt
+  for (const Point button : {kRename, kMkDir}) {
+    SCOPED_TRACE(button.y);
+    const auto before = shot("small-before");
+    press(button);
+    const auto small = shot("small-open");
+    key("Escape");
+    std::this_thread::sleep_for(300ms);
+    const auto after = shot("small-closed");
+    ASSERT_TRUE(before && small && after);
+    const int cx = before->width / 2, cy = before->height / 2;  // the small window is centred
+    EXPECT_NE(small->pixel(cx, cy), before->pixel(cx, cy)) << "no small window";
+    EXPECT_EQ(after->pixel(cx, cy), before->pixel(cx, cy)) << "Escape left the small window up";
+    ASSERT_TRUE(dialog->running()) << "Escape in the small window ended the chooser";
+  }
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+// Runs movdialog so that file permissions hold for it: as root the test
+// drops the two capabilities that pass over them (a user's run needs none).
+std::vector<std::string> as_a_user(std::vector<std::string> argv, std::string& program) {
+  if (::geteuid() != 0) return argv;
+  program = find_on_path("setpriv");
+  argv.insert(argv.begin(), {"setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"});
+  return argv;
+}
+
+// A start folder the chooser cannot enter is an error with its reason: no
+// window, nothing printed, and no other folder put in its place.
+TEST_F(MovDialogFiles, SaveIntoAFolderThatCannotBeEnteredIsRefused) {
+  const std::string noread = tree + "/noread";
+  std::filesystem::create_directory(noread);
+  ::chmod(noread.c_str(), 0755);
+  before = tree_state(elsewhere.path());  // as the guard leaves it
+  ::chmod(noread.c_str(), 0);
+  struct Back {
+    std::string path;
+    ~Back() { ::chmod(path.c_str(), 0755); }
+  } back{noread};
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.folder = tree;
+  std::string program = program_folder() + "/movdialog";
+  const std::vector<std::string> argv = as_a_user({program, "--file-selection", "--save", "--filename=noread/x"}, program);
+  std::string probe = find_on_path("ls");
+  const std::vector<std::string> probe_argv = as_a_user({probe, noread}, probe);
+  ASSERT_NE(run_program(probe, probe_argv, options).status, 0) << "the folder can be entered: nothing to test";
+  WindowWatch watch(server);
+  const Finished f = run_program(program, argv, options);
+  EXPECT_EQ(f.status, 255);
+  EXPECT_NE(f.errors.find("cannot open the folder \"" + noread + "\""), std::string::npos) << f.errors;
+  EXPECT_EQ(f.output, "");
+  EXPECT_EQ(watch.created(), 0) << "a window opened";
+}
+
+// The file selected in the chooser is replaced by another of the same name
+// before Delete and Yes: the new file stays, the user is told (a message
+// that Return closes) and the chooser goes on.
+TEST_F(MovDialogFiles, AReplacedEntryIsNotDeleted) {
+  constexpr Point kDelete{272, 89};
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  press(row(2));  // a.txt
+  std::filesystem::remove(tree + "/a.txt");
+  write_file(tree + "/a.txt", "a new file\n");
+  before = tree_state(elsewhere.path());
+  press(kDelete);
+  key("y");
+  std::this_thread::sleep_for(400ms);
+  const auto told = shot("replaced-entry-notice");
+  key("Return");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running());
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(read_file(tree + "/a.txt"), "a new file\n");
+}
+
+// Every file of a folder of 20,000 is listed: End reaches the last one.
+TEST_F(MovDialogFiles, AFolderOfTwentyThousandFilesIsListedWhole) {
+  const std::string many = elsewhere.path() + "/many";
+  std::filesystem::create_directory(many);
+  for (int i = 0; i < 20000; ++i) write_file(many + "/f" + std::to_string(100000 + i), "");
+  before = tree_state(elsewhere.path());
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + many}, "Select a file"));
+  key("End");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), std::filesystem::canonical(many).string() + "/f119999\n");
 }
 
 TEST_F(MovDialogFiles, DirectoryPrintsTheChosenFolder) {

@@ -357,6 +357,23 @@ TEST_F(MovDialogPaths, WhereTheChooserStarts) {
   EXPECT_EQ(here.FOLDER, std::filesystem::current_path().string());
 }
 
+// The replace question names the whole path, whatever it holds: ";" as
+// it is, control bytes as "?", broken over lines where it is too wide.
+TEST(MovDialogText, TheReplaceQuestionNamesTheWholePath) {
+  const auto chars = [](std::string_view s) { return static_cast<int32_t>(s.size()); };
+  const std::string path = "/home/user/a;b folder/" + std::string(50, 'x') + "/line\nfeed.txt";
+  const std::vector<std::string> lines = REPLACEQUESTION(path, 40, chars);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "This file already exists:");
+  EXPECT_EQ(lines.back(), "Do you want to replace it?");
+  std::string named;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 40u);
+    named += lines[i];
+  }
+  EXPECT_EQ(named, "/home/user/a;b" "folder/" + std::string(50, 'x') + "/line?feed.txt");
+}
+
 TEST_F(MovDialogPaths, WhatAnAnswerNames) {
   using K = TCHOICE::TKIND;
   struct Case {
