@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
+#include <string>
 
 #include "gravlin/gravlin.h"
 #include "os/web.h"
@@ -61,6 +63,76 @@ void abandon_replaced_mode() {
   std::exit(1);  // a failure, whatever the status the original gave
 }
 
+// SDL's video part on a real display, or the driver the user named in
+// SDL_VIDEODRIVER. False, with SDL's error saying why, when none opens.
+bool open_video() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas, opened with the mode (os/web.cpp)
+#else
+  // Display drivers that show a window or a screen. SDL falls back to
+  // drivers that draw text art on the terminal (aalib, caca) when these
+  // fail: a program run from a script without a display would then write
+  // its window as escape codes to standard output and wait for keys there.
+  static constexpr const char* DISPLAYDRIVERS[] = {"x11", "wayland", "kmsdrm", "directfb", "fbcon", "dga"};
+  // However the program ends, the display connection is closed: an exit
+  // that skips SDL_Quit leaves the X library's memory behind.
+  static const bool quit_at_exit = std::atexit(SDL_Quit) == 0;
+  (void)quit_at_exit;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen)
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (const char* driver : DISPLAYDRIVERS) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    unsetenv("SDL_VIDEODRIVER");
+    // Some SDL libraries answer 0 to a later try without starting anything:
+    // the video part counts only when it runs the driver asked for.
+    char running[32] = "";
+    if (started && SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoDriverName(running, sizeof running) &&
+        strcasecmp(running, driver) == 0)
+      return true;
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) SDL_SetError("cannot open display %s", display);
+  else SDL_SetError("cannot open display (DISPLAY is not set)");
+  return false;
+#endif
+}
+
+// The caption as well-formed UTF-8: each byte that does not belong to a
+// whole, shortest-form character becomes "?". The X library leaks the
+// memory of a conversion that fails on a malformed title.
+std::string well_formed(const char* text) {
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+  while (*p) {
+    const unsigned char c = *p;
+    const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool whole = n > 0;
+    uint32_t code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (int i = 1; whole && i < n; ++i) {
+      whole = (p[i] & 0xC0) == 0x80;
+      code = code << 6 | (p[i] & 0x3F);
+    }
+    constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (whole && (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) whole = false;
+    if (whole) {
+      out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+      p += n;
+    } else {
+      out += '?';
+      ++p;
+    }
+  }
+  return out;
+}
+
+// Every routine finds row y at y * pitch and writes width * bytes there.
+bool rows_fit(const SDL_Surface& s) {
+  return s.w >= 0 && s.h >= 0 && int32_t{s.pitch} >= s.w * s.format->BytesPerPixel && (s.h == 0 || s.pixels);
+}
+
 // In a web page the program draws into a surface of the page's depth that
 // is converted onto the canvas (os/web.cpp).
 SDL_Surface* open_video_mode(int32_t width, int32_t height, uint32_t flags) {
@@ -74,7 +146,7 @@ SDL_Surface* open_video_mode(int32_t width, int32_t height, uint32_t flags) {
 }  // namespace
 
 bool USESURFACE(SDL_Surface* surface) {
-  if (!surface || !surface->format || surface->format->BitsPerPixel < 8) return false;
+  if (!surface || !surface->format || surface->format->BitsPerPixel < 8 || !rows_fit(*surface)) return false;
   DONEVIRTUALBUFFER();  // a redirection still in force would outlive the old surface's row length
   SURFACE = surface;
   const uint8_t depth = depth_of(*surface->format);
@@ -100,6 +172,13 @@ bool USESURFACE(SDL_Surface* surface) {
 bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t height, uint32_t flags, int32_t,
                    bool reinit) {
   if (reinit) DONEVIRTUALSCREEN();
+  if (!open_video()) {
+    if (reinit) abandon_replaced_mode();
+    SURFACE = nullptr;
+    os::MESSAGEBOX(SHORTSTRING("Error while creating primary surface: ") + SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
   SURFACE = open_video_mode(width, height, flags);
   for (int32_t tries = 1; !SURFACE && reinit && tries < REINIT_TRIES; ++tries)
     SURFACE = open_video_mode(width, height, flags);
@@ -109,8 +188,9 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
     SDL_Quit();
     return false;
   }
-  SDL_WM_SetCaption(caption, nullptr);
-  os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(caption);
+  const std::string title = well_formed(caption);
+  SDL_WM_SetCaption(title.c_str(), nullptr);
+  os::MYWINDOWHANDLE = os::FINDWINDOWHANDLE(title.c_str());
   if (!reinit) os::ADDABOUTDIALOG();
 #ifndef __EMSCRIPTEN__  // there every surface "must lock"; the page's own never does
   if (SDL_MUSTLOCK(SURFACE)) {
@@ -120,10 +200,16 @@ bool SETSCREENMODE(const char* caption, int32_t, int32_t, int32_t width, int32_t
   }
 #endif
   if (SURFACE->format->BitsPerPixel < 8) stop_below_256_colours();
-  const bool opened = USESURFACE(SURFACE);
+  if (!USESURFACE(SURFACE)) {  // a surface whose rows cannot be drawn into safely
+    if (reinit) abandon_replaced_mode();
+    SURFACE = nullptr;
+    os::MESSAGEBOX("Error while creating primary surface.");
+    SDL_Quit();
+    return false;
+  }
   // Typed characters reach the key queue from here on (the line editor needs them).
-  if (opened) SDL_EnableUNICODE(1);
-  return opened;
+  SDL_EnableUNICODE(1);
+  return true;
 }
 
 bool SAVESCREENBMP(const char* path) { return SURFACE && path && SDL_SaveBMP(SURFACE, path) == 0; }
@@ -149,8 +235,14 @@ void SETSCREENICON(const SHORTSTRING& file) {
 }
 
 bool GRAVLIN_INIT() {
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+#ifdef __EMSCRIPTEN__
+  const bool started = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == 0;
+#else
+  const bool started = SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) == 0 && open_video();
+#endif
+  if (!started) {
     os::MESSAGEBOX(SHORTSTRING("Error while initializing video library: ") + SDL_GetError());
+    SDL_Quit();
     return false;
   }
   return true;

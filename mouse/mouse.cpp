@@ -19,12 +19,7 @@ void GETCOORDS(int32_t& x, int32_t& y) {
 
 bool BUTTONHOLDING(int32_t button) {
   os::PEEKMESSAGES();
-  switch (button) {
-    case 1: return os::MOUSELEFT != 0;
-    case 2: return os::MOUSEMIDDLE != 0;
-    case 3: return os::MOUSERIGHT != 0;
-    default: return false;
-  }
+  return os::REPORTBUTTON(button);
 }
 
 bool BUTTONDOWN(int32_t button) {

@@ -14,15 +14,17 @@ extern uint32_t PRESSESSEEN[4];       // BUTTONNEWPRESS: the pump's press count 
 inline constexpr uint32_t BUTTONREPEAT_MS = 30;
 
 void GETCOORDS(int32_t& x, int32_t& y);
+// BUTTONHOLDING: whether the button is held. A tap (a press and its release
+// taken together) reads as held once, to whichever query asks first; the
+// release of a press a query has answered for ends the hold at once.
+// BUTTONDOWN: whether the button is down now: false as soon as a tap's
+// release has come. Loops that wait for a release may use either.
 bool BUTTONHOLDING(int32_t button);
-// Whether the button is down now: false as soon as a tap's release has come
-// (BUTTONHOLDING keeps a tap held until the next pump call so polls see it).
-// Loops that wait for a release use this.
 bool BUTTONDOWN(int32_t button);
 bool BUTTONPRESSED(int32_t button);
 // The press edge: pumps without waiting, then true when the button was
 // pressed since the last call that asked about it and still reads as held
-// (a tap reads so until the next pump call), else false. Several presses in
+// (a tap not yet reported reads so), else false. Several presses in
 // between count once; a press already over when asked is dropped. Loops that
 // act on a new press ask after every pump call; BUTTONPRESSED answers "held"
 // again and again.

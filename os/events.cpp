@@ -95,15 +95,19 @@ void press_button(uint8_t button) {
   ++MOUSEPRESSES[button];
   detail::TAPS.pressed_in_call |= 1u << button;
   detail::TAPS.release_due &= ~(1u << button);  // held again
+  detail::TAPS.reported &= ~(1u << button);     // a new press nobody has seen
 }
 
 // A release whose press came in this same call (a tap) is kept back until
-// the next call begins: callers look only between calls, and would never
-// see the press otherwise.
+// the next call begins, or until a query reports the press: callers look
+// only between calls, and would never see the press otherwise. A press a
+// query has reported is over at its release: a loop waiting on the query
+// must end.
 void release_button(uint8_t button) {
   int32_t* flag = button_flag(button);
   if (!flag) return;
-  if (detail::TAPS.pressed_in_call & (1u << button)) detail::TAPS.release_due |= 1u << button;
+  const uint32_t bit = 1u << button;
+  if ((detail::TAPS.pressed_in_call & bit) && !(detail::TAPS.reported & bit)) detail::TAPS.release_due |= bit;
   else *flag = 0;
 }
 
@@ -214,6 +218,20 @@ bool BUTTONISDOWN(int32_t button) {
     case 3: return really_held(SDL_BUTTON_RIGHT) != 0;
     default: return false;
   }
+}
+
+bool REPORTBUTTON(int32_t button) {
+  if (button < 1 || button > 3) return false;
+  const uint8_t sdl_button = static_cast<uint8_t>(button);  // 1 left, 2 middle, 3 right, as SDL numbers them
+  int32_t* flag = button_flag(sdl_button);
+  if (!*flag) return false;
+  const uint32_t bit = 1u << sdl_button;
+  detail::TAPS.reported |= bit;
+  if (detail::TAPS.release_due & bit) {  // a tap: this answer was its one sight
+    detail::TAPS.release_due &= ~bit;
+    *flag = 0;
+  }
+  return true;
 }
 
 // Only with SDL's timer part running: some SDL libraries start a timer without

@@ -17,10 +17,13 @@ std::string& STARTFOLDER();
 std::string program_folder();
 
 // Buttons (bits 1 << SDL button number) pressed during the pump call under
-// way, and those whose release in that call is kept back until the next one.
+// way, those whose release in that call is kept back until the next one or
+// until a query reports the tap, and those whose latest press a query has
+// reported already (their release is never kept back).
 struct TTAPSTATE {
   uint32_t pressed_in_call = 0;
   uint32_t release_due = 0;
+  uint32_t reported = 0;
 };
 extern TTAPSTATE TAPS;
 

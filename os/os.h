@@ -76,13 +76,18 @@ using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
 void PROCESSMESSAGES();
 void PROCESSMESSAGESNOWAIT();
 // Takes what is waiting, like PROCESSMESSAGESNOWAIT, but inside the current
-// pump call: a press taken since that call began still reads as held after
-// its release has come, until the next pump call. The button queries look
-// through it, so a tap is seen by whichever query comes first.
+// pump call: a press taken since that call began and not yet reported by a
+// query still reads as held after its release has come, until the next pump
+// call or the next query. The button queries look through it, so a tap is
+// seen by whichever query comes first.
 void PEEKMESSAGES();
 // A button's state as its events say, a tap's kept-back release counted: for
 // loops that wait for the release (button 1 left, 2 middle, 3 right).
 bool BUTTONISDOWN(int32_t button);
+// The held state a button query answers with (the button's flag). Reporting
+// a press lets its release clear at once, pump call or not; a tap whose
+// release was kept back is seen by this answer and then ends.
+bool REPORTBUTTON(int32_t button);
 void* SETTIMER(int32_t interval, TTIMERCALLBACK callback, void* param);
 void STOPTIMER(void* id);
 uint32_t CoreTimer(uint32_t interval, void* param);
@@ -143,6 +148,11 @@ void SETCURSOR_UNLOCK();
 extern int32_t DEBUGGED;
 extern uint32_t MYWINDOWHANDLE;
 
+// When set, message boxes go here instead of the alert program: for a
+// program that reports on standard error itself, and for the alert program,
+// which must not start itself. error: MESSAGEBOXERROR's box.
+using TMESSAGESINK = void (*)(bool error, const SHORTSTRING& text);
+extern TMESSAGESINK MESSAGESINK;
 void MESSAGEBOX(const SHORTSTRING& text);
 void MESSAGEBOXERROR(const SHORTSTRING& text);
 int32_t MESSAGEBOXQUERY(const SHORTSTRING& caption, const std::string& text);

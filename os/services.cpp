@@ -20,6 +20,7 @@ namespace os {
 
 int32_t DEBUGGED;
 uint32_t MYWINDOWHANDLE;
+TMESSAGESINK MESSAGESINK;
 
 namespace {
 
@@ -67,6 +68,10 @@ bool run_alert(const char* appearance, const std::string& text) {
 }
 
 void message_box(const char* appearance, const SHORTSTRING& text) {
+  if (MESSAGESINK) {
+    MESSAGESINK(appearance[2] == 's', text);  // "--stop"
+    return;
+  }
   std::string shown;
   for (char c : text.view())
     if (c != '\r') shown += c;

@@ -16,6 +16,7 @@ inline constexpr int32_t DEFAULTWIDTH = 1024, DEFAULTHEIGHT = 768;
 
 struct TOPTIONS {
   int32_t WIDTH = DEFAULTWIDTH, HEIGHT = DEFAULTHEIGHT;
+  bool SIZEGIVEN = false;  // --size was given: a size the display refuses is the caller's error
   std::string SCREENSHOT;  // BMP written once the desktop is drawn; empty = none
   std::string README;      // the file "Read me" shows; empty = the README found by READMEPLACES
 };

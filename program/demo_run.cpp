@@ -25,6 +25,8 @@ namespace {
 constexpr uint32_t KEY_ESCAPE = 27;
 constexpr int32_t LARGESTSIDE = 16384;
 
+std::string SIZEREFUSED;  // the --size value, for the report of a refused mode
+
 constexpr const char* USAGE =
     "usage: demo [--size WxH] [--screenshot FILE] [--readme FILE]\n"
     "  --size WxH         window size in pixels (default 1024x768)\n"
@@ -117,6 +119,7 @@ bool PARSEARGUMENTS(int argc, const char* const* argv, TOPTIONS& options, std::s
       (arg == "--readme" ? options.README : options.SCREENSHOT) = value;
       continue;
     }
+    options.SIZEGIVEN = true;
     const size_t x = value.find('x');
     if (x == std::string::npos || !read_side(value.substr(0, x), options.WIDTH) ||
         !read_side(value.substr(x + 1), options.HEIGHT)) {
@@ -138,8 +141,17 @@ int RUN(int argc, const char* const* argv) {
   // SDL's timer part gives the pump its heartbeat: the caret blinks and
   // bubble help comes up when the pointer rests.
   if (!gravlin::GRAVLIN_INIT()) return 1;
-  if (!gravlin::SETSCREENMODE(CAPTION, 0, 0, options.WIDTH, options.HEIGHT, 0, 0, false))
-    return 1;  // SETSCREENMODE has said why
+  // A size from the command line that the display refuses is said on
+  // standard error, where the caller looks, not in a box waiting for a click.
+  if (options.SIZEGIVEN) {
+    SIZEREFUSED = std::to_string(options.WIDTH) + "x" + std::to_string(options.HEIGHT);
+    os::MESSAGESINK = [](bool, const os::SHORTSTRING& text) {
+      std::fprintf(stderr, "demo: cannot open a %s window: %s\n", SIZEREFUSED.c_str(), text.c_str());
+    };
+  }
+  const bool opened = gravlin::SETSCREENMODE(CAPTION, 0, 0, options.WIDTH, options.HEIGHT, 0, 0, false);
+  os::MESSAGESINK = nullptr;
+  if (!opened) return 1;  // SETSCREENMODE has said why
   theme::APPLY();
   SETUPWINDOWMANAGER();
   const std::string font = font_file();

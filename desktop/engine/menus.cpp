@@ -702,8 +702,16 @@ uint16_t run_menu(TMENURUN& m) {
     const int32_t mx = os::MOUSEX, my = os::MOUSEY;
     DESKTOPBACKPROC();
 
+    // A press or release that came with the pointer's move acts where the
+    // pointer went: the highlight follows it first.
+    const auto follow_pointer = [&] {
+      if (os::MOUSEX == m.MX0 && os::MOUSEY == m.MY0) return;
+      walk(m);
+      t1 = t2 = os::TIMER();
+    };
     if (m.RELEASEBUTTON == 0) {
       if (mouse::BUTTONNEWPRESS(1)) {
+        follow_pointer();
         if (on_bar(m)) {
           // The bar acts while the button is held: arrows repeat, the thumb drags.
           press_bar(m);
@@ -717,6 +725,7 @@ uint16_t run_menu(TMENURUN& m) {
         }
       }
     } else if (!mouse::BUTTONDOWN(m.RELEASEBUTTON)) {
+      follow_pointer();
       chosen = true;
       m.RELEASEBUTTON = 0;  // the opening press is over; further choices are clicks
       mouse::BUTTONNEWPRESS(1);

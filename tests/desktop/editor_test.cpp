@@ -230,6 +230,8 @@ TEST_F(Editor, KeyScriptsLeaveTextCaretSelectionAndTab) {
       {"shift-right then shift-left selects nothing", "abcd",
        Keys{key(SDLK_HOME), key(SDLK_RIGHT), shift(SDLK_RIGHT), shift(SDLK_LEFT)}, "abcd", 2, ""},
       {"shift-left at the start selects nothing", "abcd", Keys{key(SDLK_HOME), shift(SDLK_LEFT)}, "abcd", 1, ""},
+      {"shift-left at the start, then typing, replaces nothing", "abcd",
+       Keys{key(SDLK_HOME), shift(SDLK_LEFT), shift(SDLK_LEFT), typed('x')}, "xabcd", 2, ""},
       {"shift-right at the end selects nothing", "abcd", Keys{key(SDLK_END), shift(SDLK_RIGHT)}, "abcd", 5, ""},
       {"backspace with a selection deletes before the caret", "abcd",
        Keys{key(SDLK_END), key(SDLK_LEFT), shift(SDLK_LEFT), shift(SDLK_LEFT), key(SDLK_BACKSPACE)}, "bcd", 1, ""},

@@ -174,6 +174,22 @@ TEST_P(Menus, PointerChoosesTheRowItIsOn) {
   EXPECT_EQ(result, 3);
 }
 
+// A press, or the opening press's release, that comes in one pump call with
+// the pointer's move onto another row acts on the row the pointer went to.
+TEST_P(Menus, APressArrivingWithTheMoveChoosesTheRowMovedTo) {
+  MenuList list;
+  list.add("Undo").add("Cut").add("Copy|Ctrl+C");
+  EXPECT_EQ(run(list, 20, 20, {{motion(30, row_y(1))}, {motion(30, row_y(3)), button_down(1, 30, row_y(3))},
+                               {button_up(1)}}),
+            3);
+  EventScript script;
+  script.step({motion(30, row_y(1))}).step({motion(30, row_y(2)), button_up(1)});
+  os::MOUSELEFT = 1;
+  uint16_t result = 0;
+  EXECUTEMENU(20, 20, list.data(), result, MM_POPUP);
+  EXPECT_EQ(result, 2);
+}
+
 TEST_P(Menus, SubMenuResultsAreTheBasePlusTheirNumber) {
   MenuList inner, outer;
   inner.add("Left").add("Right");

@@ -91,6 +91,24 @@ TEST(AdoptedModeRefusal, BelowEightBitsIsRefused) {
   }
 }
 
+// Rows are found at the pitch: one shorter than a row would let every row
+// but the last overlap the next, and the last run past the pixel memory.
+TEST(AdoptedModeRefusal, APitchThatCannotHoldARowIsRefused) {
+  alignas(4) static uint8_t memory[64 * 8 * 4];
+  struct Case {
+    int bits, pitch;
+  };
+  for (const Case c : {Case{15, 64}, Case{16, 63}, Case{16, 32}, Case{24, 190}, Case{32, 252}, Case{8, 63}}) {
+    SDL_Surface* narrow = SDL_CreateRGBSurfaceFrom(memory, 64, 8, c.bits, c.pitch, 0, 0, 0, 0);
+    if (!narrow) continue;  // this SDL refuses to make one
+    EXPECT_FALSE(gravlin::USESURFACE(narrow)) << c.bits << " bits, pitch " << c.pitch;
+    EXPECT_NE(gravlin::SURFACE, narrow);
+    SDL_FreeSurface(narrow);
+  }
+  // (The dummy driver's own 15-bit mode is such a surface, a byte a pixel,
+  // but SDL overruns it itself while it clears it: not made here.)
+}
+
 TEST(ScreenMode, OpensTheDummyDriversModeAndPresents) {
   PresentRecorder shown;
   ASSERT_TRUE(gravlin::SETSCREENMODE("Movrala Test", 12345, -7, 64, 48, 0, 0, false));

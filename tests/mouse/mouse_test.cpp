@@ -115,6 +115,89 @@ TEST_F(Mouse, ATapTakenByTheQueriesIsSeenByTheNextOneUntilTheNextPumpCall) {
   EXPECT_FALSE(mouse::BUTTONHOLDING(1)) << "a press from an earlier call ends at its release";
 }
 
+// A release clears at once once a query has reported its press, pump call or
+// not; only a press no query has reported yet (a tap) keeps its release back,
+// and then reads as held once, for whichever query asks next. Each case runs
+// for every button and every query; the clock moves 30 ms before each ask so
+// the rate-limited query answers too, and no pump call comes between a
+// release and the ask after it.
+enum class Query { HOLDING, PRESSED, NEWPRESS };
+
+bool ask(Query q, int32_t button) {
+  switch (q) {
+    case Query::HOLDING: return mouse::BUTTONHOLDING(button);
+    case Query::PRESSED: return mouse::BUTTONPRESSED(button);
+    case Query::NEWPRESS: return mouse::BUTTONNEWPRESS(button);
+  }
+  return false;
+}
+
+TEST_F(Mouse, AReleaseOfAReportedPressClearsAtOnceAndATapReadsHeldOnce) {
+  struct Step {
+    enum { PUMP, ARRIVE, ASK } what;
+    std::vector<SDL_Event> (*events)(int button);
+    bool answer;  // for ASK
+  };
+  const auto press = [](int b) { return std::vector<SDL_Event>{button_down(b)}; };
+  const auto release = [](int b) { return std::vector<SDL_Event>{button_up(b)}; };
+  const auto tap = [](int b) { return std::vector<SDL_Event>{button_down(b), button_up(b)}; };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"press by the pump, release by a query",
+       {{Step::PUMP, press, false}, {Step::ASK, nullptr, true}, {Step::ARRIVE, release, false},
+        {Step::ASK, nullptr, false}}},
+      {"press and release by queries",
+       {{Step::ARRIVE, press, false}, {Step::ASK, nullptr, true}, {Step::ARRIVE, release, false},
+        {Step::ASK, nullptr, false}}},
+      {"tap by the pump",
+       {{Step::PUMP, tap, false}, {Step::ASK, nullptr, true}, {Step::ASK, nullptr, false}}},
+      {"tap taken by the query",
+       {{Step::PUMP, nullptr, false}, {Step::ARRIVE, tap, false}, {Step::ASK, nullptr, true},
+        {Step::ASK, nullptr, false}}},
+  };
+  for (const Query q : {Query::HOLDING, Query::PRESSED, Query::NEWPRESS})
+    for (int32_t button = 1; button <= 3; ++button)
+      for (const Case& c : cases) {
+        EventScript local;
+        for (int b = 0; b < 4; ++b) mouse::PRESSESSEEN[b] = os::MOUSEPRESSES[b];
+        mouse::OLDBUTTON = 0;
+        std::string answers, expected;
+        for (const Step& s : c.steps) {
+          if (s.what == Step::PUMP) {
+            local.step(s.events ? s.events(button) : std::vector<SDL_Event>{motion(1, 1)});
+            os::PROCESSMESSAGES();
+          } else if (s.what == Step::ARRIVE) {
+            arrive(s.events(button));
+          } else {
+            clock.advance(30);
+            answers += ask(q, button) ? 'y' : 'n';
+            expected += s.answer ? 'y' : 'n';
+          }
+        }
+        EXPECT_EQ(answers, expected) << c.name << ", button " << button << ", query " << static_cast<int>(q);
+        EXPECT_FALSE(mouse::BUTTONHOLDING(button)) << c.name << ", button " << button << ": up at the end";
+      }
+}
+
+// The repeat of a held button stops with its release: 22 ms after it, with
+// the pointer at rest and the interval over, the answer is false, though no
+// pump call came in between.
+TEST_F(Mouse, ThePressedRepeatEndsAtTheReleaseWithoutAPumpCall) {
+  arrive({motion(10, 20), button_down(1)});
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1));
+  EXPECT_TRUE(mouse::BUTTONPRESSED(1));
+  EXPECT_EQ(mouse::OLDTIMER, 1000u);
+  clock.advance(8);
+  arrive({button_up(1)});
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "within the interval";
+  clock.advance(22);
+  EXPECT_FALSE(mouse::BUTTONPRESSED(1)) << "the timed path asks again: released";
+  EXPECT_EQ(mouse::OLDTIMER, 1030u);
+}
+
 // Each case is a run of pump calls (one script step each) with the edge asked
 // for button 1 after each call; the answers are compared as a string ('-':
 // not asked after that call).

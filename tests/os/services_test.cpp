@@ -199,23 +199,32 @@ TEST(MessageBox, QueriesWriteOneLineAndWaitForNothing) {
   EXPECT_EQ(captured_stdout([] { os::MESSAGEBOXQUERYWARN("Warn", "x"); }), "Warn: x\n");
 }
 
+// Without a display, and with one no server answers on (the box cannot
+// open): the text on standard error, at once.
 TEST(AlertProgram, WithoutADisplayWritesTheTextLiterallyToStandardError) {
+  IsolatedEnvironment isolation;
   ProcessOptions options;
-  options.environment = current_environment();
-  options.environment.erase("DISPLAY");
+  options.environment = isolation.environment();
+  options.environment.erase("SDL_VIDEODRIVER");
   const std::string texts[] = {"-n --stop", "it's $(rm -rf x) `y`; z \"q\"", "--warning"};
-  for (const char* appearance : {"--warning", "--stop"})
-    for (const auto& text : texts) {
-      const Finished f = run_program(MOVRALA_ALERT, {"alert", appearance, text}, options);
-      EXPECT_EQ(f.status, 0) << text;
-      EXPECT_NE(f.errors.find(text + "\n"), std::string::npos) << f.errors;
-      EXPECT_EQ(f.output, "");
-    }
+  for (const char* display : {"", ":65432"}) {
+    if (*display) options.environment["DISPLAY"] = display;
+    else options.environment.erase("DISPLAY");
+    for (const char* appearance : {"--warning", "--stop"})
+      for (const auto& text : texts) {
+        const Finished f = run_program(MOVRALA_ALERT, {MOVRALA_ALERT, appearance, text}, options);
+        EXPECT_EQ(f.status, 0) << text;
+        const std::string title = appearance == std::string("--stop") ? "Error: " : "Warning: ";
+        EXPECT_NE(f.errors.find(title + text + "\n"), std::string::npos) << display << ": " << f.errors;
+        EXPECT_EQ(f.output, "");
+      }
+  }
 }
 
 TEST(AlertProgram, RefusesOtherOptionsAndMissingText) {
+  IsolatedEnvironment isolation;
   ProcessOptions options;
-  options.environment = current_environment();
+  options.environment = isolation.environment();
   options.environment.erase("DISPLAY");
   const std::vector<std::string> wrong[] = {{"alert"}, {"alert", "--warning"}, {"alert", "--info", "text"},
                                             {"alert", "text", "--warning"}, {"alert", "--stop", "a", "b"}};

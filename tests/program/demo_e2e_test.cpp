@@ -323,6 +323,7 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   press_at(server, *window, 826, 341);  // the close button
   ASSERT_TRUE(wait_for_line(*demo, "closed: Form")) << demo->output();
   EXPECT_EQ(demo->output(), "minimised: Form\nrestored: Form\nraised: Form\nclosed: Form\n");
+  ASSERT_TRUE(wait_idle(*demo));  // keys that come while the press is still handled are that press's
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
@@ -488,6 +489,25 @@ TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
 
+// A click that comes together with the motion onto an item (one xdotool
+// call: the pointer's move and the press reach the program at once, as from
+// a script or a remote desktop) chooses that item.
+TEST(Demo, AClickArrivingWithTheMotionOntoAMenuItemChoosesIt) {
+  XServer server;
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo));
+  const std::string id = std::to_string(*window);
+  server.tool({"xdotool", "mousemove", "--window", id, "90", "10", "click", "1"});  // "Windows" opens
+  ASSERT_TRUE(wait_idle(*demo));
+  server.tool({"xdotool", "mousemove", "--window", id, "100", "67", "click", "1"});  // onto "Widgets"
+  EXPECT_TRUE(wait_for_line(*demo, "menu: Windows / Widgets", 3000ms)) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // Without its text file "Read me" says so in a line; the demo runs on.
 TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
   XServer server;
@@ -565,6 +585,21 @@ TEST(Demo, WaitsForEventsWithoutSpinning) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 5) << "ticks used in two idle seconds";
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0);
+}
+
+// A size the display cannot give, from the command line: the reason goes to
+// standard error and the demo ends with its error status, with no box
+// waiting for a click.
+TEST(Demo, ASizeTheDisplayRefusesIsSaidOnStandardErrorWithoutABox) {
+  XServer server;
+  const auto demo = start_demo(server, {"--size", "16384x16384"});
+  // Generous: SDL 2 under the compatibility library makes and clears the
+  // whole surface before it gives up.
+  EXPECT_EQ(demo->wait_exit(60000ms), 1) << "still waiting; stderr: " << demo->errors();
+  EXPECT_NE(demo->errors().find("demo: cannot open a 16384x16384 window: Error while creating primary surface."),
+            std::string::npos)
+      << demo->errors();
+  EXPECT_EQ(demo->output(), "");
 }
 
 TEST(Demo, BadOptionsEndWithStatus2BeforeAnyWindow) {

@@ -225,6 +225,37 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+IsolatedEnvironment::IsolatedEnvironment() {
+  for (const char* folder : {"home", "config", "data", "cache", "state", "runtime"})
+    std::filesystem::create_directory(scratch_.file(folder));
+  ::chmod(scratch_.file("runtime").c_str(), 0700);
+}
+
+Environment IsolatedEnvironment::environment() const {
+  Environment env = current_environment();
+  // A desktop session's pointers into the user's own world.
+  for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_SESSION_ID", "XDG_SESSION_TYPE",
+                           "XDG_CURRENT_DESKTOP", "SESSION_MANAGER", "DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE",
+                           "LANGUAGE", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_COLLATE", "LC_TIME"})
+    env.erase(name);
+  env["HOME"] = home();
+  env["XDG_CONFIG_HOME"] = scratch_.file("config");
+  env["XDG_DATA_HOME"] = scratch_.file("data");
+  env["XDG_CACHE_HOME"] = scratch_.file("cache");
+  env["XDG_STATE_HOME"] = scratch_.file("state");
+  env["XDG_RUNTIME_DIR"] = scratch_.file("runtime");
+  env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";  // neither found nor autolaunched
+  env["LANG"] = env["LC_ALL"] = "C.UTF-8";
+  // In the sanitizer build: the X library's own leaks are not the program's
+  // (tests/lsan.supp names them).
+  const auto add = [&env](const char* name, const std::string& option) {
+    std::string& value = env[name];
+    value += (value.empty() ? "" : ":") + option;
+  };
+  add("LSAN_OPTIONS", "suppressions=" MOVRALA_LSAN_SUPPRESSIONS ":print_suppressions=0");
+  return env;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

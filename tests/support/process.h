@@ -100,6 +100,25 @@ class TempFolder {
   std::string path_;
 };
 
+// A private world for the programs under test, so the suite runs the same
+// on a bare machine and on a desktop: a scratch HOME with its own XDG
+// folders (the runtime folder private, 0700), no session bus (SDL and the
+// libraries it loads would otherwise find or autolaunch one), a fixed
+// locale. Everything else comes from the test's own environment.
+class IsolatedEnvironment {
+ public:
+  IsolatedEnvironment();
+  IsolatedEnvironment(const IsolatedEnvironment&) = delete;
+  IsolatedEnvironment& operator=(const IsolatedEnvironment&) = delete;
+
+  Environment environment() const;
+  std::string home() const { return scratch_.file("home"); }
+  const std::string& scratch() const { return scratch_.path(); }
+
+ private:
+  TempFolder scratch_;
+};
+
 // Processor time process pid has used so far, in clock ticks; -1 when gone.
 long cpu_ticks(pid_t pid);
 // Waits until the program has used no processor time for a while: it has

@@ -42,7 +42,7 @@ XServer::XServer(int depth, int width, int height) {
   if (xvfb.empty()) throw std::runtime_error("Xvfb is not installed");
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   ProcessOptions options;
-  options.environment = current_environment();
+  options.environment = isolation_.environment();
   // -displayfd 1: the server picks a free display itself and writes its number
   // to our pipe once it accepts connections.
   xvfb_ = std::make_unique<Process>(
@@ -59,7 +59,7 @@ XServer::~XServer() {
 }
 
 Environment XServer::environment() const {
-  Environment env = current_environment();
+  Environment env = isolation_.environment();
   env["DISPLAY"] = display_;
   env.erase("SDL_VIDEODRIVER");
   return env;

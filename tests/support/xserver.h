@@ -29,8 +29,11 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& display() const { return display_; }
-  // Our environment with DISPLAY pointing here and no SDL driver forced.
+  // The isolated environment (a scratch HOME and XDG folders, no session
+  // bus, a fixed locale) with DISPLAY pointing here and no SDL driver forced.
   Environment environment() const;
+  // The scratch HOME the programs run with (unless a test sets its own).
+  std::string home() const { return isolation_.home(); }
 
   // Runs an X tool (xdotool, xwd, ...) found on PATH against this display.
   Finished tool(const std::vector<std::string>& argv, milliseconds timeout = milliseconds(5000)) const;
@@ -58,6 +61,7 @@ class XServer {
   std::optional<XwdImage> screenshot(WindowId window, std::string* error = nullptr) const;
 
  private:
+  IsolatedEnvironment isolation_;
   std::unique_ptr<Process> xvfb_;
   std::string display_;
 };
