@@ -761,7 +761,8 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   q.TITLE = "Message";
   TMESSAGELAYOUT l;
   l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
-  l.WIDTH = widest(l.LINES) + 55;
+  l.ROW = message_row(q);
+  l.WIDTH = std::max(widest(l.LINES) + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
   l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
