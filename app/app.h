@@ -228,6 +228,7 @@ class Field : public Widget {
   /// Draws the field in the warning look (invalid input).
   void set_invalid(bool on);
   bool invalid() const { return invalid_; }
+  /// The caret as a byte offset into text(), always between letters.
   size_t cursor() const { return cursor_; }
   Size preferred() const override { return {160, 20}; }
   bool focusable() const override { return enabled_; }
@@ -237,17 +238,19 @@ class Field : public Widget {
   void context(int x, int y) override;
 
  protected:
-  /// Whether the text may take c (number fields narrow it).
-  virtual bool accepts(uint32_t c) const { return c >= 32 && c < 256 && c != 127; }
+  /// Whether the text may take c (number fields narrow it); c is a code point.
+  virtual bool accepts(uint32_t c) const { return c >= 32 && (c < 127 || c >= 160); }
   virtual void changed();
 
  private:
   std::string shown() const;
+  size_t shown_offset(size_t pos) const;  // pos in text_ as an offset in shown()
   std::string text_;
   size_t cursor_;
   size_t anchor_ = std::string::npos;  // selection start; npos: none
   int scroll_ = 0;                     // pixels of text scrolled out at the left
   bool password_ = false, invalid_ = false;
+  uint32_t surrogate_ = 0;             // first half of a typed UTF-16 pair
   std::function<void(const std::string&)> changed_;
   std::function<void()> entered_;
 };
@@ -590,11 +593,13 @@ class TextArea : public Widget {
   void move_to(size_t pos, bool extend);
   void keep_cursor_in_view();
   int text_width() const;
+  int span_width(size_t from, size_t to) const;  // pixels of text_[from, to)
   int visible_rows() const;
   std::string text_;
   std::vector<size_t> rows_;  // the first byte of every row shown
   size_t cursor_ = 0, anchor_ = 0;
   int top_ = 0, goal_x_ = -1;
+  uint32_t surrogate_ = 0;  // first half of a typed UTF-16 pair
   bool wrap_ = true;
   std::vector<Edit> undo_, redo_;
   std::function<void()> changed_;

@@ -1,5 +1,6 @@
 // The application object, its windows and the loop that hands input to them.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "app/internal.h"
@@ -7,6 +8,7 @@
 #include "desktop/windows/windows.h"
 #include "mouse/mouse.h"
 #include "os/os.h"
+#include "os/utf8.h"
 #include "theme/theme.h"
 
 namespace movrala {
@@ -35,31 +37,76 @@ void request_close() { close_requested = desktop::LASTEXITPROCHANDLE; }
 namespace detail {
 
 desktop::SHORTSTRING plain(std::string_view s) {
-  std::string t(s.substr(0, desktop::SHORTSTRING::CAPACITY));
+  std::string t(s.substr(0, static_cast<size_t>(os::UTF8FLOOR(s, desktop::SHORTSTRING::CAPACITY))));
   for (char& c : t)
     if (static_cast<uint8_t>(c) < 32) c = '?';
   return desktop::SHORTSTRING(t);
 }
 
-int glyph_width(uint8_t c) {
-  if (c < desktop::FIRSTGLYPHCODE) c = '?';
-  return desktop::FONT[desktop::ACTIVEFONT].GLYPHS[c - desktop::FIRSTGLYPHCODE].ADVANCE;
+namespace {
+// The longest head of s a short string holds that ends on a letter boundary
+// (a combining mark measured apart from its letter would be misplaced).
+std::string_view piece_of(std::string_view s) {
+  if (s.size() <= static_cast<size_t>(desktop::SHORTSTRING::CAPACITY)) return s;
+  size_t n = letter_floor(s, static_cast<size_t>(desktop::SHORTSTRING::CAPACITY));
+  if (n == 0) n = static_cast<size_t>(os::UTF8FLOOR(s, desktop::SHORTSTRING::CAPACITY));
+  return s.substr(0, n);
 }
+}  // namespace
 
 int text_width(std::string_view s) {
   int w = 0;
-  for (char c : s) w += glyph_width(static_cast<uint8_t>(c));
+  while (!s.empty()) {
+    const std::string_view part = piece_of(s);
+    w += desktop::XFGETTEXTLENGTH(desktop::SHORTSTRING(part), desktop::LITERALTEXT);
+    s.remove_prefix(part.size());
+  }
   return w;
 }
 
 void print(int x, int y, std::string_view s, uint32_t colour) {
-  constexpr size_t piece = 200;
   while (!s.empty() && x <= gravlin::MAXX) {
-    const std::string_view part = s.substr(0, piece);
-    desktop::XFPRINTCLIP(x, y, plain(part), colour);
-    x += text_width(part);
+    const std::string_view part = piece_of(s);
+    const desktop::SHORTSTRING text(part);
+    desktop::XFPRINTCLIP(x, y, text, colour, desktop::LITERALTEXT);
+    x += desktop::XFGETTEXTLENGTH(text, desktop::LITERALTEXT);
     s.remove_prefix(part.size());
   }
+}
+
+size_t next_letter(std::string_view s, size_t i) {
+  if (i >= s.size()) return s.size();
+  return static_cast<size_t>(os::UTF8NEXTLETTER(s, static_cast<int32_t>(i)));
+}
+
+size_t previous_letter(std::string_view s, size_t i) {
+  if (i == 0) return 0;
+  auto p = static_cast<int32_t>(std::min(i, s.size()));
+  do p = os::UTF8PREVIOUS(s, p);
+  while (p > 0 && os::UTF8ISCOMBINING(os::UTF8DECODE(s, p).CODE));
+  return static_cast<size_t>(p);
+}
+
+size_t letter_floor(std::string_view s, size_t i) {
+  if (i >= s.size()) return s.size();
+  auto p = static_cast<size_t>(os::UTF8FLOOR(s, static_cast<int32_t>(i)));
+  while (p > 0 && os::UTF8ISCOMBINING(os::UTF8DECODE(s, static_cast<int32_t>(p)).CODE))
+    p = static_cast<size_t>(os::UTF8PREVIOUS(s, static_cast<int32_t>(p)));
+  return p;
+}
+
+std::string typed_text(uint32_t unit, uint32_t& pending) {
+  const uint32_t code = os::UTF16COMBINE(unit, pending);
+  if (code < 32 || (code >= 127 && code < 160)) return {};
+  char bytes[4];
+  return std::string(bytes, static_cast<size_t>(os::UTF8ENCODE(code, bytes)));
+}
+
+bool word_letter(std::string_view s, size_t i) {
+  if (i >= s.size()) return false;
+  const uint32_t c = os::UTF8DECODE(s, static_cast<int32_t>(i)).CODE;
+  if (c < 128) return std::isalnum(static_cast<int>(c)) || c == '_';
+  return c >= 0xC0 && c != 0xD7 && c != 0xF7;
 }
 
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b) { return desktop::PACKHOOKRGB(r, g, b); }
@@ -208,7 +255,10 @@ StatusLine& Window::status_line() {
 
 void Window::set_title(std::string title) {
   title_ = std::move(title);
-  if (handle_) desktop::WIN[handle_].TITLE = detail::plain(title_).view().substr(0, desktop::WINTITLELENGTH);
+  if (handle_) {
+    const desktop::SHORTSTRING t = detail::plain(title_);
+    desktop::WIN[handle_].TITLE = t.view().substr(0, static_cast<size_t>(os::UTF8FLOOR(t.view(), desktop::WINTITLELENGTH)));
+  }
   if (main_) gravlin::SETCAPTION(title_.c_str());
   dirty_ = true;
 }

@@ -1,6 +1,7 @@
 // What the layer's own files share: text and colour helpers over the toolkit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,12 +15,23 @@ namespace movrala::detail {
 // The text as the toolkit prints it: bytes the printer reads as control
 // codes are shown as '?', so a program's string never switches fonts.
 desktop::SHORTSTRING plain(std::string_view s);
-// Width of s in the active font (any length).
+// Width of s, UTF-8 data text, in the active font (any length).
 int text_width(std::string_view s);
-// Advance of one byte in the active font.
-int glyph_width(uint8_t c);
-// Prints s from (x, y), clipped; long texts in pieces.
+// Prints s (UTF-8 data text) from (x, y), clipped; long texts in pieces.
 void print(int x, int y, std::string_view s, uint32_t colour);
+
+// Caret steps: a letter is a character with the combining marks on it, so
+// the caret never lands between a letter and its accent. Offsets are bytes.
+size_t next_letter(std::string_view s, size_t i);
+size_t previous_letter(std::string_view s, size_t i);
+// The letter boundary at or before i.
+size_t letter_floor(std::string_view s, size_t i);
+// The UTF-8 bytes of a typed key's UTF-16 unit; empty while the first half
+// of a surrogate pair waits in pending, or for a control character.
+std::string typed_text(uint32_t unit, uint32_t& pending);
+// Whether the letter starting at i belongs to a word (double-click
+// selection): ASCII letters, digits, '_' and any letter beyond ASCII.
+bool word_letter(std::string_view s, size_t i);
 
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b);
 uint32_t accent();

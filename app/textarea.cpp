@@ -1,5 +1,6 @@
-// The multi-line text area: the text is one std::string, rows are the byte
-// offsets where each shown row starts, rebuilt after every change.
+// The multi-line text area: the text is one UTF-8 std::string, rows are the
+// byte offsets where each shown row starts, rebuilt after every change. The
+// caret and the selection ends always sit on letter boundaries.
 #include <algorithm>
 
 #include "app/internal.h"
@@ -53,6 +54,13 @@ void TextArea::place(Rect r) {
   keep_cursor_in_view();
 }
 
+// Tabs are drawn as spaces, so they are measured as spaces.
+int TextArea::span_width(size_t from, size_t to) const {
+  std::string part = text_.substr(from, to - from);
+  std::replace(part.begin(), part.end(), '\t', ' ');
+  return detail::text_width(part);
+}
+
 int TextArea::text_width() const { return std::max(16, rect_.w - 2 * PAD - SCROLLBARWIDTH); }
 int TextArea::visible_rows() const { return std::max(1, (rect_.h - 2 * PAD) / LineHeight); }
 int TextArea::row_count() const { return static_cast<int>(rows_.size()); }
@@ -69,23 +77,26 @@ void TextArea::rebuild_rows() {
   const int limit = text_width();
   size_t start = 0, space = std::string::npos;
   int w = 0;
-  for (size_t i = 0; i < n; ++i) {
+  // Rows break between letters, never inside a character or before its marks.
+  for (size_t i = 0; i < n;) {
     const char c = text_[i];
+    const size_t next = detail::next_letter(text_, i);
     if (c == '\n') {
       rows_.push_back(i + 1);
       start = i + 1, space = std::string::npos, w = 0;
+      i = next;
       continue;
     }
-    w += detail::glyph_width(static_cast<uint8_t>(c));
+    w += span_width(i, next);
     if (c == ' ') space = i;
     if (w > limit && i > start) {
-      // Break after the last space of the row, else before this character.
+      // Break after the last space of the row, else before this letter.
       const size_t at = space != std::string::npos && space >= start ? space + 1 : i;
       rows_.push_back(at);
       start = at, space = std::string::npos;
-      w = 0;
-      for (size_t k = at; k <= i; ++k) w += detail::glyph_width(static_cast<uint8_t>(text_[k]));
+      w = span_width(at, next);
     }
+    i = next;
   }
 }
 
@@ -107,17 +118,19 @@ size_t row_end(const std::vector<size_t>& rows, const std::string& text, int r) 
 
 int TextArea::x_of(size_t pos) const {
   const size_t start = rows_[static_cast<size_t>(row_of(pos))];
-  return detail::text_width(std::string_view(text_).substr(start, pos - start));
+  return span_width(start, pos);
 }
 
 size_t TextArea::pos_at(int row, int x) const {
   row = std::clamp(row, 0, row_count() - 1);
   const size_t start = rows_[static_cast<size_t>(row)], end = row_end(rows_, text_, row);
   int w = 0;
-  for (size_t i = start; i < end; ++i) {
-    const int g = detail::glyph_width(static_cast<uint8_t>(text_[i]));
+  for (size_t i = start; i < end;) {
+    const size_t next = std::min(detail::next_letter(text_, i), end);
+    const int g = span_width(i, next);
     if (w + g / 2 >= x) return i;
     w += g;
+    i = next;
   }
   return end;
 }
@@ -130,8 +143,8 @@ std::string TextArea::selected_text() const {
 }
 
 void TextArea::select(size_t from, size_t to) {
-  anchor_ = std::min(from, text_.size());
-  cursor_ = std::min(to, text_.size());
+  anchor_ = detail::letter_floor(text_, from);
+  cursor_ = detail::letter_floor(text_, to);
   keep_cursor_in_view();
   redraw();
 }
@@ -210,7 +223,7 @@ void TextArea::paste() {
 }
 
 void TextArea::move_to(size_t pos, bool extend) {
-  cursor_ = std::min(pos, text_.size());
+  cursor_ = detail::letter_floor(text_, pos);
   if (!extend) anchor_ = cursor_;
   keep_cursor_in_view();
   redraw();
@@ -231,10 +244,10 @@ bool TextArea::key(const KeyEvent& k) {
   switch (k.key) {
     case key::Left:
       if (!shift && a != b) return move_to(a, false), true;
-      return move_to(cursor_ > 0 ? cursor_ - 1 : 0, shift), true;
+      return move_to(detail::previous_letter(text_, cursor_), shift), true;
     case key::Right:
       if (!shift && a != b) return move_to(b, false), true;
-      return move_to(cursor_ + 1, shift), true;
+      return move_to(detail::next_letter(text_, cursor_), shift), true;
     case key::Up: return vertical(-1);
     case key::Down: return vertical(1);
     case key::PageUp: return vertical(-visible_rows());
@@ -244,11 +257,11 @@ bool TextArea::key(const KeyEvent& k) {
     case key::Return: replace(a, b, "\n", false); return true;
     case key::Backspace:
       if (a != b) replace(a, b, "", false);
-      else if (a > 0) replace(a - 1, a, "", false);
+      else if (a > 0) replace(detail::previous_letter(text_, a), a, "", false);
       return true;
     case key::Delete:
       if (a != b) replace(a, b, "", false);
-      else if (a < text_.size()) replace(a, a + 1, "", false);
+      else if (a < text_.size()) replace(a, detail::next_letter(text_, a), "", false);
       return true;
     default: break;
   }
@@ -263,11 +276,13 @@ bool TextArea::key(const KeyEvent& k) {
       default: return false;
     }
   }
-  if (k.ch >= 32 && k.ch < 256 && k.ch != 127) {
-    replace(a, b, std::string(1, static_cast<char>(k.ch)), a == b);
-    return true;
-  }
-  return false;
+  if (k.ch == 0) return false;
+  const bool half = k.ch >= 0xD800 && k.ch <= 0xDBFF;
+  const std::string t = detail::typed_text(k.ch, surrogate_);
+  if (half) return true;  // the pair's second half completes the character
+  if (t.empty()) return false;
+  replace(a, b, t, a == b);
+  return true;
 }
 
 namespace detail {
@@ -306,10 +321,9 @@ void TextArea::press(int x, int y, bool doubleclick) {
   const size_t p = at(x, y);
   if (doubleclick) {
     // The word under the pointer.
-    auto word = [&](size_t i) { return i < text_.size() && (std::isalnum(static_cast<uint8_t>(text_[i])) || text_[i] == '_'); };
     size_t s = p, e = p;
-    while (s > 0 && word(s - 1)) --s;
-    while (word(e)) ++e;
+    while (s > 0 && detail::word_letter(text_, detail::previous_letter(text_, s))) s = detail::previous_letter(text_, s);
+    while (detail::word_letter(text_, e)) e = detail::next_letter(text_, e);
     return select(s, e);
   }
   move_to(p, (detail::mods_of(os::KEYHELDMODIFIER) & mod::Shift) != 0);
@@ -336,15 +350,18 @@ void TextArea::draw(int ox, int oy) {
       const int y = y1 + PAD + (r - top_) * LineHeight, x = x1 + PAD - left;
       if (a != b && a <= e && b > s) {
         const size_t from = std::max(a, s), to = std::min(b, e);
-        const int sx1 = x + detail::text_width(std::string_view(text_).substr(s, from - s));
-        int sx2 = x + detail::text_width(std::string_view(text_).substr(s, to - s)) - 1;
+        const int sx1 = x + span_width(s, from);
+        int sx2 = x + span_width(s, to) - 1;
         if (b > e) sx2 += 4;  // the line break is selected too
         gravlin::DRAWBARCLIP(sx1, y, sx2, y + LineHeight - 1, desktop::EDITSELECTED ? desktop::EDITSELECTED : detail::accent());
       }
       // Only what can be seen is printed: a very long row is cut at the right edge.
       size_t visible_end = s;
-      for (int w = 0; visible_end < e && x + w <= right; ++visible_end)
-        w += detail::glyph_width(static_cast<uint8_t>(text_[visible_end]));
+      for (int w = 0; visible_end < e && x + w <= right;) {
+        const size_t next = std::min(detail::next_letter(text_, visible_end), e);
+        w += span_width(visible_end, next);
+        visible_end = next;
+      }
       std::string row = text_.substr(s, visible_end - s);
       for (char& c : row)
         if (c == '\t') c = ' ';

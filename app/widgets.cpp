@@ -205,7 +205,20 @@ void Field::changed() {
   if (changed_) changed_(text_);
 }
 
-std::string Field::shown() const { return password_ ? std::string(text_.size(), '*') : text_; }
+// A password shows one mask per letter, so its length shows and nothing else.
+std::string Field::shown() const {
+  if (!password_) return text_;
+  std::string masks;
+  for (size_t i = 0; i < text_.size(); i = detail::next_letter(text_, i)) masks += '*';
+  return masks;
+}
+
+size_t Field::shown_offset(size_t pos) const {
+  if (!password_) return pos;
+  size_t n = 0;
+  for (size_t i = 0; i < pos && i < text_.size(); i = detail::next_letter(text_, i)) ++n;
+  return n;
+}
 
 void Field::draw(int ox, int oy) {
   const int x1 = ox + rect_.x, y1 = oy + rect_.y, x2 = x1 + rect_.w - 1, y2 = y1 + rect_.h - 1;
@@ -213,14 +226,14 @@ void Field::draw(int ox, int oy) {
   if (invalid_) gravlin::RECTANGLECLIP(x1 + 1, y1 + 1, x2 - 1, y2 - 1, detail::pack(200, 40, 40));
   const std::string s = shown();
   const int inner = rect_.w - 8;
-  const int cx = text_width(std::string_view(s).substr(0, cursor_));
+  const int cx = text_width(std::string_view(s).substr(0, shown_offset(cursor_)));
   // Keep the cursor in view.
   if (cx - scroll_ > inner) scroll_ = cx - inner;
   if (cx < scroll_) scroll_ = cx;
   Clip clip(x1 + 3, y1 + 2, x2 - 3, y2 - 2);
   const int tx = x1 + 4 - scroll_, ty = text_top(rect_, oy);
   if (anchor_ != std::string::npos && anchor_ != cursor_ && focused()) {
-    const size_t a = std::min(anchor_, cursor_), b = std::max(anchor_, cursor_);
+    const size_t a = shown_offset(std::min(anchor_, cursor_)), b = shown_offset(std::max(anchor_, cursor_));
     const int sx1 = tx + text_width(std::string_view(s).substr(0, a));
     const int sx2 = tx + text_width(std::string_view(s).substr(0, b)) - 1;
     gravlin::DRAWBARCLIP(sx1, y1 + 3, sx2, y2 - 3, desktop::EDITSELECTED ? desktop::EDITSELECTED : detail::accent());
@@ -250,24 +263,31 @@ bool Field::key(const KeyEvent& k) {
   auto insert = [&](std::string_view s) {
     erase_selection();
     std::string taken;
-    for (char c : s)
-      if (accepts(static_cast<uint8_t>(c))) taken += c;
+    for (size_t i = 0; i < s.size();) {
+      const os::TUTF8CHAR c = os::UTF8DECODE(s, static_cast<int32_t>(i));
+      if (accepts(c.CODE)) taken += s.substr(i, static_cast<size_t>(c.SIZE));
+      i += static_cast<size_t>(c.SIZE);
+    }
     text_.insert(cursor_, taken);
     cursor_ += taken.size();
   };
   switch (k.key) {
-    case key::Left: return move(cursor_ > 0 ? cursor_ - 1 : 0);
-    case key::Right: return move(cursor_ + 1);
+    case key::Left: return move(detail::previous_letter(text_, cursor_));
+    case key::Right: return move(detail::next_letter(text_, cursor_));
     case key::Home: return move(0);
     case key::End: return move(text_.size());
     case key::Return:
       if (entered_) entered_();
       return entered_ != nullptr;
     case key::Backspace:
-      if (!erase_selection() && cursor_ > 0) text_.erase(--cursor_, 1);
+      if (!erase_selection() && cursor_ > 0) {
+        const size_t from = detail::previous_letter(text_, cursor_);
+        text_.erase(from, cursor_ - from);
+        cursor_ = from;
+      }
       break;
     case key::Delete:
-      if (!erase_selection() && cursor_ < text_.size()) text_.erase(cursor_, 1);
+      if (!erase_selection() && cursor_ < text_.size()) text_.erase(cursor_, detail::next_letter(text_, cursor_) - cursor_);
       break;
     default:
       if (ctrl && k.key == key::letter('a')) {
@@ -289,8 +309,12 @@ bool Field::key(const KeyEvent& k) {
         insert(s);
         break;
       }
-      if (k.ch == 0 || !accepts(k.ch)) return false;
-      insert(std::string(1, static_cast<char>(k.ch)));
+      if (k.ch == 0) return false;
+      const bool half = k.ch >= 0xD800 && k.ch <= 0xDBFF;
+      const std::string t = detail::typed_text(k.ch, surrogate_);
+      if (half) return true;  // the pair's second half completes the character
+      if (t.empty() || !accepts(os::UTF8DECODE(t, 0).CODE)) return false;
+      insert(t);
       break;
   }
   redraw();
@@ -301,14 +325,16 @@ bool Field::key(const KeyEvent& k) {
 void Field::press(int x, int, bool doubleclick) {
   if (!enabled_) return;
   focus();
-  const std::string s = shown();
+  // A click lands before the letter whose left half it is in, else after it.
   auto at = [&](int px) {
-    int pos = px - rect_.x - 4 + scroll_;
+    const int pos = px - rect_.x - 4 + scroll_;
     size_t i = 0;
-    for (int w = 0; i < s.size(); ++i) {
-      const int g = detail::glyph_width(static_cast<uint8_t>(s[i]));
+    for (int w = 0; i < text_.size();) {
+      const size_t next = detail::next_letter(text_, i);
+      const int g = text_width(password_ ? std::string_view("*") : std::string_view(text_).substr(i, next - i));
       if (w + g / 2 > pos) break;
       w += g;
+      i = next;
     }
     return i;
   };

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "desktop/engine/engine.h"
 #include "gravlin/gravlin.h"
 #include "os/os.h"
+#include "os/utf8.h"
 #include "tests/support/input.h"
 
 namespace {
@@ -348,6 +351,124 @@ TEST_F(Layer, TheWheelScrollsTheWidgetUnderThePointer) {
   while (script.steps_left() > 0) app.step();
   EXPECT_EQ(area.top_row(), 3);
   EXPECT_EQ(win.focus_widget(), &field) << "the wheel does not move the focus";
+}
+
+// ------------------------------------------------------- UTF-8 editing
+
+// The keys that type a UTF-8 text: one key per UTF-16 unit, as the platform
+// sends them (a character beyond U+FFFF comes as its two halves).
+std::vector<KeyEvent> typing(std::string_view s) {
+  std::vector<KeyEvent> keys;
+  for (int32_t i = 0; i < static_cast<int32_t>(s.size());) {
+    const os::TUTF8CHAR c = os::UTF8DECODE(s, i);
+    i += c.SIZE;
+    const uint32_t key = c.CODE < 128 ? c.CODE : 0;
+    if (c.CODE < 0x10000) {
+      keys.push_back({key, mod::None, c.CODE});
+    } else {
+      keys.push_back({0, mod::None, 0xD800 + ((c.CODE - 0x10000) >> 10)});
+      keys.push_back({0, mod::None, 0xDC00 + ((c.CODE - 0x10000) & 0x3FF)});
+    }
+  }
+  return keys;
+}
+
+std::vector<KeyEvent> operator+(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<KeyEvent> times(int n, KeyEvent k) { return std::vector<KeyEvent>(static_cast<size_t>(n), k); }
+
+TEST_F(Layer, FieldEditsByWholeCharacters) {
+  const KeyEvent left = press(key::Left), right = press(key::Right), shift_left = press(key::Left, mod::Shift),
+                 back = press(key::Backspace), del = press(key::Delete), home = press(key::Home);
+  const std::string accented = "e\xCC\x81";  // e and a combining acute: one letter
+  struct Script {
+    const char* what;
+    std::vector<KeyEvent> keys;
+    std::string value;
+    size_t cursor;  // a byte offset
+  };
+  const std::vector<Script> scripts{
+      {"typed", typing("Zoë"), "Zoë", 4},
+      {"backspace", typing("Zoë") + std::vector{back}, "Zo", 2},
+      {"left then backspace", typing("Zoë") + std::vector{left, back}, "Zë", 1},
+      {"left then right", typing("Zoë") + std::vector{left, left, right}, "Zoë", 2},
+      {"delete at the start", typing("Ωμέγα Жук") + std::vector{home, del}, "μέγα Жук", 0},
+      {"selection replaced", typing("Ωμέγα Жук") + times(3, left) + times(2, shift_left) + typing("X"), "ΩμέγXЖук", 9},
+      {"select all replaced", typing("Жук") + std::vector{press(key::letter('a'), mod::Ctrl)} + typing("ω"), "ω", 2},
+      {"mark typed on its letter", typing(accented), accented, 3},
+      {"backspace takes the mark's letter", typing("a" + accented) + std::vector{back}, "a", 1},
+      {"left steps over the letter", typing(accented + "x") + std::vector{left, left, del}, "x", 0},
+      {"right steps over the letter", typing(accented + "x") + std::vector{home, right, del}, accented, 3},
+      {"surrogate pair", typing("a\xF0\x9D\x84\x9E" "b") + std::vector{left, back}, "ab", 1},
+      {"lone low half", std::vector<KeyEvent>{{0, mod::None, 0xDC00}} + typing("z"), "z", 1},
+  };
+  for (const Script& s : scripts) {
+    Field& f = win.content().add<Field>();
+    for (const KeyEvent& k : s.keys) f.key(k);
+    EXPECT_EQ(f.text(), s.value) << s.what;
+    EXPECT_EQ(f.cursor(), s.cursor) << s.what;
+  }
+}
+
+// The field's pixels at its place on screen.
+std::vector<uint32_t> pixels_of(const Rect& r) {
+  std::vector<uint32_t> p;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) p.push_back(gravlin::GETPIXEL16(x, y));
+  return p;
+}
+
+TEST_F(Layer, APasswordShowsOneMaskPerLetter) {
+  const Rect at{10, 10, 120, 20}, four{10, 40, 120, 20}, five{10, 70, 120, 20};
+  auto& secret = win.content().add_at<Field>(at, "Zoë" "e\xCC\x81");  // four letters in seven bytes
+  secret.set_password(true);
+  win.content().add_at<Field>(four, "****");
+  win.content().add_at<Field>(five, "*****");
+  app.refresh();
+  const auto shown = pixels_of(at);
+  EXPECT_EQ(shown, pixels_of(four));
+  EXPECT_NE(shown, pixels_of(five));
+}
+
+TEST_F(Layer, TextIsMeasuredByCharactersAcrossLongPieces) {
+  auto width = [&](const std::string& s) { return win.content().add<Label>(s).preferred().w - 2; };
+  // A combining mark sits on its letter: it adds no advance of its own.
+  EXPECT_EQ(width("e\xCC\x81"), width("e"));
+  // 300 two-byte characters, longer than one piece the printer takes: a cut
+  // between a character's bytes would measure two Latin-1 glyphs in its place.
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "ж";
+  EXPECT_GT(width("ж"), 0);
+  EXPECT_EQ(width(many), 300 * width("ж"));
+}
+
+TEST_F(Layer, TextAreaEditsByWholeCharactersWithUndo) {
+  auto& t = win.content().add<TextArea>();
+  const std::string accented = "e\xCC\x81";
+  struct Step {
+    std::vector<KeyEvent> keys;
+    std::string text;
+  };
+  const std::vector<Step> steps{
+      {typing("Жук") + std::vector{press(key::Return)} + typing("Zoë"), "Жук\nZoë"},
+      {{press(key::Up), press(key::End), press(key::Backspace)}, "Жу\nZoë"},
+      {{press(key::letter('z'), mod::Ctrl)}, "Жук\nZoë"},
+      {{press(key::Home, mod::Ctrl), press(key::Right, mod::Shift), press(key::Delete)}, "ук\nZoë"},
+      {std::vector{press(key::End, mod::Ctrl), press(key::Left), press(key::Left)} + typing(accented), "ук\nZe\xCC\x81oë"},
+      {{press(key::Left), press(key::Delete)}, "ук\nZoë"},
+      {{press(key::letter('z'), mod::Ctrl)}, "ук\nZe\xCC\x81oë"},
+      {{press(key::letter('y'), mod::Ctrl), press(key::End, mod::Ctrl), press(key::Left, mod::Shift),
+        press(key::Left, mod::Shift)}, "ук\nZoë"},
+  };
+  for (const Step& s : steps) {
+    for (const KeyEvent& k : s.keys) t.key(k);
+    EXPECT_EQ(t.text(), s.text);
+  }
+  EXPECT_EQ(t.selected_text(), "oë");
+  t.select(t.text().size() - 1, 0);  // inside ë: the end moves to where ë starts
+  EXPECT_EQ(t.selected_text(), "ук\nZo");
 }
 
 }  // namespace
