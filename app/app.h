@@ -803,9 +803,6 @@ class Application {
   static inline Application* current_ = nullptr;
 };
 
-/// The font file the layer loads; one place to change when the font is built in.
-std::string font_path();
-
 // ------------------------------------------------------------------- dialogs
 
 enum class Answer { Yes, No, Cancel, Ok };

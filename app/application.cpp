@@ -93,12 +93,10 @@ bool track(Window& w, const std::function<void(int, int)>& f) {
 
 }  // namespace detail
 
-std::string font_path() { return std::string(desktop::FINDFONTFILE().view()); }
-
 namespace {
-// The fonts every window draws with: the one place that changes when the
-// framework carries a font of its own.
-bool load_font() { return desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font_path())); }
+// The fonts every window draws with: the ones the toolkit library carries, so
+// a program needs no font file wherever it is installed.
+bool load_font() { return desktop::CACHEDEFAULTFONT(); }
 }  // namespace
 
 // ------------------------------------------------------------- widgets
@@ -324,7 +322,7 @@ void Window::handle_key(const KeyEvent& k) {
 Application::Application(Options options) : options_(std::move(options)) {
   current_ = this;
   if (!load_font()) {
-    std::fprintf(stderr, "%s: cannot find the font file movra.fnt\n", options_.title.c_str());
+    std::fprintf(stderr, "%s: the built-in font does not load\n", options_.title.c_str());
     return;
   }
   gravlin::SCREENDEPTHREQUEST = options_.depth;

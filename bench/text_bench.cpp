@@ -1,10 +1,16 @@
 // Text: a 40-character line and a wrapped paragraph from the pre-rendered
 // fonts, against SDL_ttf rendering the same text blended from the same
-// TrueType font at the same size and blitting it onto the same surface.
+// TrueType font at the same size and blitting it onto the same surface. Then
+// what UTF-8 costs: 40 Cyrillic or Greek characters against 40 Latin ones,
+// and an accented Latin line as UTF-8 against the same line as Latin-1 bytes
+// (the same glyphs, so the difference is the decoding). Drawing Cyrillic or
+// Greek costs what its glyphs' edge pixels cost (about a fifth more of them
+// than in the Latin line); measuring shows the cost per character alone.
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,19 @@ constexpr int kDepths[] = {16, 32};
 constexpr int kPixels = 12;  // font 0 of movra.fnt: DejaVu Sans Condensed at 12 pixels
 constexpr const char* kFace = MOVRALA_FONT_DIR "/DejaVuSansCondensed.ttf";
 constexpr const char* kLine = "The quick brown fox jumps over a lazy do";  // 40 characters
+// 40 characters each.
+constexpr const char* kCyrillic =  // Съешь же ещё этих мягких французских бул
+    "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 "
+    "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 \xD0\xBC\xD1\x8F\xD0\xB3\xD0\xBA\xD0\xB8\xD1\x85 "
+    "\xD1\x84\xD1\x80\xD0\xB0\xD0\xBD\xD1\x86\xD1\x83\xD0\xB7\xD1\x81\xD0\xBA\xD0\xB8\xD1\x85 \xD0\xB1\xD1\x83\xD0\xBB";
+constexpr const char* kGreek =  // Ξεσκεπάζω την ψυχοφθόρα βδελυγμία σου κα
+    "\xCE\x9E\xCE\xB5\xCF\x83\xCE\xBA\xCE\xB5\xCF\x80\xCE\xAC\xCE\xB6\xCF\x89 \xCF\x84\xCE\xB7\xCE\xBD "
+    "\xCF\x88\xCF\x85\xCF\x87\xCE\xBF\xCF\x86\xCE\xB8\xCF\x8C\xCF\x81\xCE\xB1 "
+    "\xCE\xB2\xCE\xB4\xCE\xB5\xCE\xBB\xCF\x85\xCE\xB3\xCE\xBC\xCE\xAF\xCE\xB1 \xCF\x83\xCE\xBF\xCF\x85 \xCE\xBA\xCE\xB1";
+// Größe aus Köln, café naïve, à la crème b: as UTF-8 and as Latin-1 bytes.
+constexpr const char* kAccentedUtf8 =
+    "Gr\xC3\xB6\xC3\x9F" "e aus K\xC3\xB6ln, caf\xC3\xA9 na\xC3\xAFve, \xC3\xA0 la cr\xC3\xA8me b";
+constexpr const char* kAccentedLatin1 = "Gr\xF6\xDF" "e aus K\xF6ln, caf\xE9 na\xEFve, \xE0 la cr\xE8me b";
 constexpr const char* kParagraph =  // 234 characters: one short string
     "Software rendering draws every pixel itself: glyph images made once are "
     "blended into the surface row by row, and only edge pixels read what is "
@@ -131,11 +150,42 @@ void register_paragraph(int depth) {
   });
 }
 
+// ours draws `text`, the peer `peer_text`, both with XFPRINT.
+void register_text_pair(const std::string& group, const char* text, const std::string& peer, const char* peer_text) {
+  for (const auto& [name, line] : {std::pair{std::string("ours"), text}, std::pair{peer, peer_text}}) {
+    benchmark::RegisterBenchmark((group + "/" + name).c_str(), [line](benchmark::State& state) {
+      BenchSurface s(32, kWidth, kHeight);
+      if (!load_fonts(state)) return;
+      const uint32_t white = gravlin::PACKRGB(255, 255, 255);
+      for (auto _ : state) {
+        desktop::XFPRINT(20, 100, line, white);
+        benchmark::ClobberMemory();
+      }
+    });
+  }
+}
+
+// The same for measuring, where the per-character lookup is all the work.
+void register_measure_pair(const std::string& group, const char* text, const std::string& peer, const char* peer_text) {
+  for (const auto& [name, line] : {std::pair{std::string("ours"), text}, std::pair{peer, peer_text}}) {
+    benchmark::RegisterBenchmark((group + "/" + name).c_str(), [line](benchmark::State& state) {
+      if (!load_fonts(state)) return;
+      const os::SHORTSTRING s(line);
+      for (auto _ : state) benchmark::DoNotOptimize(desktop::XFGETTEXTLENGTH(s));
+    });
+  }
+}
+
 const bool registered = [] {
   for (const int depth : kDepths) {
     register_line(depth);
     register_paragraph(depth);
   }
+  register_text_pair("XFPRINT 40 Cyrillic chars/32bpp", kCyrillic, "Latin", kLine);
+  register_text_pair("XFPRINT 40 Greek chars/32bpp", kGreek, "Latin", kLine);
+  register_text_pair("XFPRINT 40 accented chars as UTF-8/32bpp", kAccentedUtf8, "Latin-1 bytes", kAccentedLatin1);
+  register_measure_pair("XFGETTEXTLENGTH 40 Cyrillic chars", kCyrillic, "Latin", kLine);
+  register_measure_pair("XFGETTEXTLENGTH 40 Greek chars", kGreek, "Latin", kLine);
   return true;
 }();
 

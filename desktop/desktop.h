@@ -65,6 +65,13 @@ bool CACHETRUETYPEFONT(const SHORTSTRING& name);
 // the fonts are used; the glyph images are not copied. False, with the table
 // as it was, when a size is negative or a glyph image lies outside its font's data.
 bool CACHETRUETYPEFONT(const void* image);
+// The same from an image of size bytes, checked as strictly as a file: false,
+// with the table as it was, when anything in it lies outside those bytes.
+bool CACHETRUETYPEFONT(const void* image, size_t size);
+// Loads the toolkit's default font, which the library carries built in (the
+// same fonts as the movra.fnt the build makes): what every program loads at
+// start, wherever it was installed or started from.
+bool CACHEDEFAULTFONT();
 // A literal name is a file name, not a memory image.
 inline bool CACHETRUETYPEFONT(const char* name) { return CACHETRUETYPEFONT(SHORTSTRING(name)); }
 // Glyph images of earlier file loads stay allocated (a copy of an older table
@@ -73,35 +80,76 @@ void RELEASEFONTCACHE();
 
 // ------------------------------------------------- text output (text/print.cpp)
 
-// Control bytes inside strings: 3 r g b colour, 4 font 3, 5 underline the glyph
-// before (when SHOWSHORTCUTS), 6 font 0, 7 font 1, 8 font 2, 9 n [9 m] tab to
-// x + n (+ m), 10 r g b colour swatch. Other bytes below 32 draw nothing.
+// Text is UTF-8: a valid sequence is one character, any other byte 0x80..0xFF
+// the Latin-1 character of that byte (so Latin-1 text reads as before). A
+// character the font lacks draws the font's U+FFFD glyph with its advance;
+// combining marks (U+0300..U+036F and the like) sit on the character before.
+//
+// Markup: control bytes inside strings, read by XFPRINT, XFPRINTCLIP,
+// XFPRINTR, XFPRINTCENTER, XFPRINTSHADOW, XFPRINTAREA, XFGETTEXTLENGTH and
+// CUTTEXT (XFPRINTVERTICAL skips them):
+//   3 r g b   the text colour becomes PACKRGB(r, g, b) for the rest
+//   4         font 3        6  font 0        7  font 1        8  font 2
+//   5         underline the glyph before (when SHOWSHORTCUTS)
+//   9 n [9 m] tab: the pen goes to x + n (+ m)
+//   10 r g b  a colour swatch, 17 pixels wide (measured as nothing)
+// Other bytes below 32 draw nothing. Operand bytes are bytes, not characters.
+//
+// Text that is data (what a user typed, a file name, a line of a file, a
+// list item, a title given by a user) must not be read as markup: the same
+// routines with LITERALTEXT as their last argument draw every byte below 32
+// as the replacement glyph and read no control byte.
 inline constexpr uint8_t TEXT_COLOUR = 3, TEXT_FONT3 = 4, TEXT_SHORTCUT = 5, TEXT_FONT0 = 6, TEXT_FONT1 = 7,
                          TEXT_FONT2 = 8, TEXT_TAB = 9, TEXT_SWATCH = 10;
 inline constexpr int32_t TEXTLINEPITCH = 15;   // rows per line of XFPRINTAREA
 inline constexpr int32_t TEXTAREALINES = 64;   // lines XFPRINTAREA holds
+
+struct TLITERALTEXT {};
+inline constexpr TLITERALTEXT LITERALTEXT{};
 
 extern bool SHOWSHORTCUTS;  // the window drawing code, per window; true at start
 
 // Glyph pixels unclipped (kept inside the drawing target); swatches and
 // underlines clipped.
 void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT);
 // Every pixel clipped to the clip window.
 void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT);
 // Clipped, ending at x.
 void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT);
 // Unclipped, centred on x.
 void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT);
 // Clipped, over a shadow one pixel down and right, 32 darker per component.
 void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT);
 // Turned a quarter clockwise, running down from y; control bytes are not read.
 void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
-// Word-wrapped in the box, TEXTLINEPITCH rows per line, clipped to the box.
+// Word-wrapped in the box, TEXTLINEPITCH rows per line, clipped to the box;
+// lines break between characters, never inside one.
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour);
+void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
+                 TLITERALTEXT);
+// Data made safe to place inside markup: every byte below 32 becomes U+FFFD,
+// so the markup routines draw it as the literal form does (for labels the
+// toolkit builds around a user's text: a shortcut mark, a font switch).
+SHORTSTRING LITERALMARKUP(const SHORTSTRING& s);
+// Menu and list item text as markup: literal, except that a TAB moves to the
+// next multiple of `stop` pixels from the start (item columns such as
+// "*.bmp\tBitmaps" or "New\tCtrl+N"), in the current font.
+inline constexpr int32_t ITEMTABSTOP = 48;
+SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop = ITEMTABSTOP);
+// True when font (0..8) has a glyph of its own for code (32 and above; codes
+// 32..255 always count), so text of it does not draw U+FFFD.
+bool HASGLYPH(uint32_t code, int32_t font = 0);
 // Width of s drawn from x; a swatch adds nothing.
 int32_t XFGETTEXTLENGTH(const SHORTSTRING& s);
-// s, ending in "..." when wider than width.
+int32_t XFGETTEXTLENGTH(const SHORTSTRING& s, TLITERALTEXT);
+// s, ending in "..." when wider than width; whole characters are taken off.
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width);
+SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width, TLITERALTEXT);
 
 // ------------------------------------------- the font file (text/fontpath.cpp)
 

@@ -54,9 +54,9 @@ bool event_pass(uint16_t h) {
 }  // namespace
 
 int main() {
-  // The font file lies beside the program or in the framework's data folder.
-  if (!desktop::CACHETRUETYPEFONT(desktop::FINDFONTFILE())) {
-    std::fprintf(stderr, "hello: cannot find the font file movra.fnt\n");
+  // The toolkit carries its font, wherever the program was installed.
+  if (!desktop::CACHEDEFAULTFONT()) {
+    std::fprintf(stderr, "hello: the built-in font does not load\n");
     return 2;
   }
   if (!gravlin::SETSCREENMODE("Hello", 0, 0, 480, 270, 0, 0, false)) {  // it has told the user why

@@ -34,6 +34,7 @@ uint8_t** row_table_for(int32_t rows) {
 void present(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (PRESENTHOOK) PRESENTHOOK(x, y, w, h);
   SDL_UpdateRect(SURFACE, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+  os::PRESENTED();
 }
 
 // Stores the fill word VIRTUALSIZE div 4 times from VIRTUAL: rows and the

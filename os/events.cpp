@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <unistd.h>
 
 #include "os/internal.h"
 #include "os/os.h"
 #include "os/web.h"
+#ifndef __EMSCRIPTEN__
+#include "os/x11.h"
+#endif
 
 namespace os {
 
@@ -160,8 +164,48 @@ void record_mouse_state() {
 bool event_pending() { return web::EVENTPENDING(); }
 bool next_event(SDL_Event& event) { return web::WAITEVENT(event); }
 #else
-bool event_pending() { return SDL_PollEvent(nullptr) == 1; }
-bool next_event(SDL_Event& event) { return SDL_WaitEvent(&event) == 1; }
+// X events SDL hands over (selections, drops) are the layer's own business:
+// they are handled as soon as they are seen and never count as input, so
+// they neither end a wait nor make a pump call of a caller's. (The
+// compatibility library hands over every X event, input included.)
+// Only those at the front of the queue are taken: the compatibility library
+// does not honour a type mask when it takes events.
+void take_window_manager_events() {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && e.type == SDL_SYSWMEVENT &&
+         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
+    detail::handle_syswm(e);
+}
+
+bool event_pending() {
+  detail::take_drop_messages();
+  if (SDL_PollEvent(nullptr) != 1) return false;
+  take_window_manager_events();
+  SDL_Event e;
+  return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1;
+}
+
+// SDL_WaitEvent looks every 10 ms: on X the pump sleeps until there is input
+// or a wake-up instead.
+bool next_event(SDL_Event& event) {
+  static const bool sdl_wait = [] {
+    const char* pump = std::getenv("MOVRALA_PUMP");
+    return pump && std::string_view(pump) == "sdl-wait";
+  }();
+  if (!sdl_wait)
+    while (detail::x11()) {
+      detail::take_drop_messages();
+      SDL_PumpEvents();
+      take_window_manager_events();
+      if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) return true;
+      detail::x11_sleep();
+    }
+  for (;;) {
+    if (SDL_WaitEvent(&event) != 1) return false;
+    if (event.type != SDL_SYSWMEVENT) return true;
+    detail::handle_syswm(event);
+  }
+}
 #endif
 
 // Takes the next event, giving a test script the chance to supply it first.
@@ -206,6 +250,10 @@ void HANDLEEVENT(const SDL_Event& event) {
     case EVENT_WHEEL: MOUSEWHEEL = event.user.code; break;
     case EVENT_TICK: APPTIMER = 1; break;
     case EVENT_BUBBLE: APPBUBBLEHELP = 1; break;
+    case EVENT_DROP: detail::drop_arrived(); break;
+#ifndef __EMSCRIPTEN__
+    case SDL_SYSWMEVENT: detail::handle_syswm(event); break;  // selections and drops (the pump takes them first)
+#endif
     default: break;  // key-up, activation, expose and the rest change nothing
   }
   record_mouse_state();
@@ -280,6 +328,7 @@ uint32_t CoreTimer(uint32_t, void*) {
     APPBUBBLEHELPCOUNT = 0;
     push_private(EVENT_BUBBLE, 0);
   }
+  WAKEPUMP();
   return HEARTBEAT_MS;
 }
 

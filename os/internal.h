@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace os::detail {
@@ -26,6 +27,12 @@ struct TTAPSTATE {
   uint32_t reported = 0;
 };
 extern TTAPSTATE TAPS;
+
+// The local files named in a text/uri-list (file:// addresses of this
+// machine, percent-decoded); other addresses and comments are left out.
+std::vector<std::string> decode_uri_list(std::string_view list);
+// A drop has been taken by the pump: the program's callback gets it.
+void drop_arrived();
 
 // Handle tables: a 32-bit handle cannot hold a pointer here, so handles are
 // positions in a table whose slot 0 stays empty (handle 0 = nothing).

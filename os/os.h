@@ -6,9 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "os/shortstring.h"
 
@@ -69,7 +70,8 @@ extern int32_t MOUSECACHESIZE;
 extern int32_t APPPALETTECHANGED;          // raised by applications, cleared by readers
 extern SHORTSTRING MYPATH;                 // OS module initialiser
 
-// Exported for callers' sake; nothing sets them.
+// Exported for callers' sake; nothing sets them, but for APPDROPFILES and
+// APPDROPDATA, which a file drop sets (see DRAGACCEPTFILES).
 extern int32_t CTRLPRESSED, SHIFTPRESSED, ALTPRESSED, LEFTSHIFTPRESSED, RIGHTSHIFTPRESSED;
 extern int32_t APPDISPLAYCHANGED, APPFONTCHANGED, APPDEVICECHANGE, APPDROPFILES;
 extern SHORTSTRING APPDEVICENAME;
@@ -77,8 +79,26 @@ extern void* APPDROPDATA;
 
 using TTIMERCALLBACK = uint32_t (*)(uint32_t interval, void* param);
 
+// Where SDL shows its window on an X server, the pump sleeps on the X
+// connection and on a wake pipe, so it wakes when input comes (or the
+// heartbeat ticks) and otherwise once every five seconds; elsewhere it waits in SDL_WaitEvent. The environment
+// variable MOVRALA_PUMP=sdl-wait makes it wait in SDL_WaitEvent everywhere
+// (for comparisons).
 void PROCESSMESSAGES();
 void PROCESSMESSAGESNOWAIT();
+// Thread-safe: posts an event into SDL's queue and wakes a sleeping pump;
+// false when SDL's queue is full. Any thread may call these; nothing else of
+// the layer may be called off the main thread.
+bool POSTEVENT(const SDL_Event& event);
+// Also safe in a signal handler.
+void WAKEPUMP();
+// Called after each update of the display: SDL 1.2's compatibility library
+// holds back a picture that follows the last within a frame until it is
+// pumped again, so the sleeping pump then looks once more a frame later.
+void PRESENTED();
+// Times the pump has woken from its sleep on the X connection (for tests and
+// measurements; a wait in SDL_WaitEvent is not counted).
+extern std::atomic<uint32_t> PUMPWAKES;
 // Takes what is waiting, like PROCESSMESSAGESNOWAIT, but inside the current
 // pump call: a press taken since that call began and not yet reported by a
 // query still reads as held after its release has come, until the next pump
@@ -221,7 +241,13 @@ void* GETPROCADDR(uint32_t handle, const char* name);
 
 void DEBUGLOG(const std::string& text);
 
-// Services this platform does not offer; each returns its "nothing" value.
+// The clipboard: the X server's CLIPBOARD selection while SDL shows its window
+// on one; elsewhere (no display, SDL's dummy driver) it never opens.
+// OPENCLIPBOARD is 1 when it is there. GETCLIPBOARDTEXT (and GETCLIPBOARDDATA)
+// gives a block holding the text as UTF-8 and a 0 byte, or 0 when there is
+// none; the block stays the clipboard's and is freed by CLOSECLIPBOARD.
+// SETCLIPBOARDTEXT (and SETCLIPBOARDDATA) takes the text from a block up to
+// its 0 byte and frees the block. EMPTYCLIPBOARDDATA has nothing to do.
 int32_t OPENCLIPBOARD();
 void CLOSECLIPBOARD();
 void EMPTYCLIPBOARDDATA();
@@ -229,10 +255,41 @@ uint32_t GETCLIPBOARDDATA();
 uint32_t GETCLIPBOARDTEXT();
 void SETCLIPBOARDDATA(uint32_t data);
 void SETCLIPBOARDTEXT(uint32_t data);
+
+// The same clipboard for C++ callers, text as std::string, and the X
+// selection of the text last selected (PRIMARY), which the middle button pastes.
+enum class TSELECTION { CLIPBOARD, PRIMARY };
+// How long a paste waits for the owning program to answer (and, for a large
+// text, for each of its pieces); one that does not answer gives nothing.
+inline constexpr int32_t CLIPBOARDWAIT_MS = 1000;
+bool CLIPBOARDAVAILABLE();
+// The selection's text as UTF-8 (text in another encoding is converted);
+// nothing when no program owns it, the owner has no text or does not answer.
+std::optional<std::string> GETCLIPBOARDSTRING(TSELECTION which = TSELECTION::CLIPBOARD);
+// Offers the text (UTF-8; bytes that are not UTF-8 are taken as Latin-1) to
+// every program until another one takes the selection or this one ends. The
+// program answers other programs' requests whenever it pumps events. False
+// when there is no clipboard or the server did not give us the selection.
+bool SETCLIPBOARDSTRING(std::string_view text, TSELECTION which = TSELECTION::CLIPBOARD);
+
+// Dropped files, where SDL shows its window on an X server. After
+// DRAGACCEPTFILES the window takes files dropped by other programs; a drop
+// raises APPDROPFILES, points APPDROPDATA at it and posts EVENT_DROP, so the
+// pump call returns and hands the paths to the callback, if one is set.
+// DRAGENUMFILES(APPDROPDATA) counts the files, DRAGQUERYFILE gives one path
+// (cut to 255 bytes; DROPPEDFILES gives them whole), DRAGFINISH lets the drop
+// go and clears APPDROPFILES and APPDROPDATA. A newer drop replaces one not
+// yet finished. Without an X window nothing is ever dropped.
+inline constexpr uint8_t EVENT_DROP = 29;  // SDL_USEREVENT + 5
+using TDROPCALLBACK = std::function<void(const std::vector<std::string>& paths)>;
 void DRAGACCEPTFILES();
+void SETDROPCALLBACK(TDROPCALLBACK callback);
+std::vector<std::string> DROPPEDFILES(void* drop);
 int32_t DRAGENUMFILES(void* drop);
 SHORTSTRING DRAGQUERYFILE(void* drop, int32_t index);
 void DRAGFINISH(void* drop);
+
+// Services this platform does not offer; each returns its "nothing" value.
 void SETDESKTOPWALLPAPER(const SHORTSTRING& path);
 void GETDESKTOPWALLPAPER(SHORTSTRING& path);
 void MAXIMIZEMAINWINDOW(const char* name);

@@ -143,17 +143,6 @@ void DEBUGLOG(const std::string& text) {
   }
 }
 
-int32_t OPENCLIPBOARD() { return 0; }
-void CLOSECLIPBOARD() {}
-void EMPTYCLIPBOARDDATA() {}
-uint32_t GETCLIPBOARDDATA() { return 0; }
-uint32_t GETCLIPBOARDTEXT() { return 0; }
-void SETCLIPBOARDDATA(uint32_t) {}
-void SETCLIPBOARDTEXT(uint32_t) {}
-void DRAGACCEPTFILES() {}
-int32_t DRAGENUMFILES(void*) { return 0; }
-SHORTSTRING DRAGQUERYFILE(void*, int32_t) { return {}; }
-void DRAGFINISH(void*) {}
 void SETDESKTOPWALLPAPER(const SHORTSTRING&) {}
 void GETDESKTOPWALLPAPER(SHORTSTRING& path) { path = ""; }
 void MAXIMIZEMAINWINDOW(const char*) {}

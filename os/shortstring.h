@@ -1,5 +1,6 @@
-// The short string of the framework's interfaces: at most 255 characters,
-// cut (never overflowed) on every assignment and concatenation.
+// The short string of the framework's interfaces: at most 255 bytes, cut
+// (never overflowed) on every assignment and concatenation, and cut at a
+// character boundary so no UTF-8 character is split.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "os/utf8.h"
 
 namespace os {
 
@@ -25,7 +28,7 @@ struct SHORTSTRING {
   SHORTSTRING& operator=(const std::string& text) { return *this = std::string_view(text); }
 
   void assign(std::string_view text) {
-    len_ = static_cast<uint8_t>(std::min<size_t>(text.size(), CAPACITY));
+    len_ = static_cast<uint8_t>(text.size() <= CAPACITY ? text.size() : cut_point(text, CAPACITY));
     if (len_) std::memmove(chars_, text.data(), len_);  // an empty view may carry a nil pointer
     chars_[len_] = 0;
   }
@@ -56,7 +59,7 @@ struct SHORTSTRING {
 
   SHORTSTRING& operator+=(std::string_view more) {
     const size_t room = static_cast<size_t>(CAPACITY - len_);
-    const size_t n = std::min(room, more.size());
+    const size_t n = more.size() <= room ? more.size() : cut_point(more, static_cast<int32_t>(room));
     if (n) std::memmove(chars_ + len_, more.data(), n);
     len_ = static_cast<uint8_t>(len_ + n);
     chars_[len_] = 0;
@@ -79,6 +82,11 @@ struct SHORTSTRING {
   friend std::ostream& operator<<(std::ostream& out, const SHORTSTRING& s) { return out << s.view(); }
 
  private:
+  // Where text cut to at most n bytes ends (the rare path, kept out of line).
+  [[gnu::noinline, gnu::cold]] static size_t cut_point(std::string_view text, int32_t n) {
+    return static_cast<size_t>(UTF8FLOOR(text, n));
+  }
+
   uint8_t len_ = 0;
   char chars_[CAPACITY + 1] = {};
 };

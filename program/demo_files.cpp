@@ -32,8 +32,8 @@ constexpr int32_t READMEX = 120, READMEY = 300;  // where "Read me" opens when i
 void offer_every_file() {
   std::fill(std::begin(FILEMASK), std::end(FILEMASK), uint8_t{0});
   uint8_t* cursor = FILEMASK;
-  // A TAB in shown text takes the next byte as the pen's offset.
-  GENERATEMENU(cursor, "*\t\x30" "All files", 0);
+  // A TAB in an item moves to the next item column.
+  GENERATEMENU(cursor, "*\tAll files", 0);
   FILEMASKOBJ = 1;
 }
 

@@ -1,9 +1,6 @@
 // The demo's start-up and event loop: options, the window, the theme, the
 // desktop, then events until Escape or the window is closed.
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,16 +39,6 @@ bool read_side(const std::string& text, int32_t& side) {
   if (value < 1 || value > LARGESTSIDE) return false;
   side = static_cast<int32_t>(value);
   return true;
-}
-
-// The font file lives next to the program, wherever it is started from.
-std::string font_file() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string folder = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/movra.fnt";
 }
 
 // One pass of the loop; false when the program should end. The pump waits
@@ -154,9 +141,7 @@ int RUN(int argc, const char* const* argv) {
   if (!opened) return 1;  // SETSCREENMODE has said why
   theme::APPLY();
   SETUPWINDOWMANAGER();
-  const std::string font = font_file();
-  if (!desktop::CACHETRUETYPEFONT(desktop::SHORTSTRING(font)))
-    std::fprintf(stderr, "demo: cannot read the font file %s; the desktop shows no text\n", font.c_str());
+  if (!desktop::CACHEDEFAULTFONT()) std::fprintf(stderr, "demo: the built-in font does not load\n");
   OPENDESKTOP(options.README);
   PAINTDESKTOP(true);
   if (!options.SCREENSHOT.empty() && !gravlin::SAVESCREENBMP(options.SCREENSHOT.c_str()))

@@ -18,7 +18,7 @@ inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window cl
 inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
 inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
 
-enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE };
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST, SCALE };
 
 struct TRGB8 {
   int32_t R = 0, G = 0, B = 0;
@@ -39,6 +39,21 @@ struct TOPTIONS {
   std::optional<TRGB8> COLOR;
   int32_t WIDTH = 0, HEIGHT = 0;  // 0: as the contents need
   int32_t TIMEOUT = 0;            // seconds; 0: none
+  std::string OKLABEL, CANCELLABEL;      // empty: the dialog's own
+  std::vector<std::string> EXTRABUTTONS; // more buttons, left of the dialog's own
+  bool USERNAME = false;                 // --password: a user name field too
+  bool DEFAULTCANCEL = false;            // --question: No is the bold button
+  bool SWITCH = false;                   // --question: only the extra buttons
+  std::string CHECKBOX;                  // --text-info: a check box OK waits for
+  std::vector<std::string> FILEFILTERS;  // --file-selection: "NAME | PATTERN..." each
+  std::vector<std::string> COLUMNS;      // --list: a header per column
+  std::vector<std::string> CELLS;        // --list: the cells given as arguments
+  bool CHECKLIST = false, RADIOLIST = false, MULTIPLE = false, HIDEHEADER = false;
+  std::string SEPARATOR = "|";           // between the chosen rows
+  std::string PRINTCOLUMN;               // a number from 1, or ALL; empty: the first
+  std::vector<std::string> HIDECOLUMNS;  // numbers from 1
+  int32_t VALUE = 0, MINVALUE = 0, MAXVALUE = 100, STEP = 1;  // --scale
+  bool PRINTPARTIAL = false, HIDEVALUE = false;
 };
 
 struct TPARSED {
@@ -53,8 +68,16 @@ struct TPARSED {
 // refused, so a script's mistake shows at once.
 TPARSED PARSEOPTIONS(std::span<const std::string> args);
 
-// "#RRGGBB", "#RGB" or "rgb(R,G,B)".
+// "#RRGGBB", "#RGB", "rgb(R,G,B)" or a basic colour name ("red", "navy").
 std::optional<TRGB8> PARSECOLOR(std::string_view text);
+// One --file-filter: "NAME | PATTERN PATTERN..." or only the patterns
+// (then named by them). No patterns: not a filter.
+struct TFILEFILTER {
+  std::string NAME;
+  std::vector<std::string> PATTERNS;
+};
+TFILEFILTER PARSEFILTER(std::string_view text);
+
 // How the answer of the colour dialog is printed: "rgb(R,G,B)".
 std::string COLORTEXT(const TRGB8& c);
 

@@ -10,10 +10,15 @@ namespace {
 
 constexpr uint32_t bit(TMODE m) { return 1u << static_cast<uint32_t>(m); }
 constexpr uint32_t MESSAGES = bit(TMODE::QUESTION) | bit(TMODE::INFO) | bit(TMODE::WARNING) | bit(TMODE::ERROR);
-constexpr uint32_t WITHTEXT = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PROGRESS);
+constexpr uint32_t WITHTEXT = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::PROGRESS);
+// The dialogs with a row of buttons of their own, where more can be added.
+constexpr uint32_t BUTTONROW = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::TEXTINFO) |
+                               bit(TMODE::COLOR);
 constexpr uint32_t EVERY = ~0u;
 
-enum class TVALUE { NONE, STRING, NUMBER, COLOR };
+// LIST values may be given more than once and are kept in order; IGNORED
+// options are taken for scripts' sake and change nothing here.
+enum class TVALUE { NONE, STRING, NUMBER, COLOR, LIST, IGNORED, IGNOREDVALUE, INTEGER };
 
 struct TOPTION {
   std::string_view NAME;
@@ -25,6 +30,7 @@ struct TOPTION {
 
 constexpr int32_t MAXSIZE = 4096;   // --width and --height
 constexpr int32_t MAXTIMEOUT = 86400;
+constexpr int32_t MAXINTEGER = 1000000000;  // --scale's values
 
 constexpr TOPTION OPTIONS[] = {
     {"question", TVALUE::NONE, EVERY, TMODE::QUESTION, "ask a question: Yes (0) or No (1)"},
@@ -36,19 +42,55 @@ constexpr TOPTION OPTIONS[] = {
     {"text-info", TVALUE::NONE, EVERY, TMODE::TEXTINFO, "show a text file"},
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
     {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
+    {"password", TVALUE::NONE, EVERY, TMODE::PASSWORD, "ask for a password; OK prints it"},
+    {"scale", TVALUE::NONE, EVERY, TMODE::SCALE, "choose a number on a slider; OK prints it"},
+    {"list", TVALUE::NONE, EVERY, TMODE::LIST, "choose rows of a list; OK prints the chosen rows' first column"},
     {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
     {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
     {"height", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's height in pixels"},
-    {"timeout", TVALUE::NUMBER, EVERY, TMODE::NONE, "close after this many seconds (status 5)"},
-    {"text", TVALUE::STRING, WITHTEXT, TMODE::NONE, "the message, question or prompt"},
+    {"timeout", TVALUE::NUMBER, EVERY, TMODE::NONE, "close after this many seconds (status 5); 0: never"},
+    {"ok-label", TVALUE::STRING, EVERY, TMODE::NONE, "the OK (or Yes) button's text"},
+    {"cancel-label", TVALUE::STRING, EVERY, TMODE::NONE, "the Cancel (or No) button's text"},
+    {"extra-button", TVALUE::LIST, BUTTONROW, TMODE::NONE, "one more button: it prints its text, status 1"},
+    {"modal", TVALUE::IGNORED, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
+    {"attach", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
+    {"window-icon", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the window keeps its own icon"},
+    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE, "the message, question or prompt"},
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
+    {"username", TVALUE::NONE, bit(TMODE::PASSWORD), TMODE::NONE, "ask for a user name too: prints NAME|PASSWORD"},
+    {"default-cancel", TVALUE::NONE, bit(TMODE::QUESTION), TMODE::NONE, "Return answers No"},
+    {"switch", TVALUE::NONE, bit(TMODE::QUESTION), TMODE::NONE, "no Yes and No: only the --extra-button buttons"},
+    {"checkbox", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "a check box under the text; OK needs it checked"},
+    {"auto-scroll", TVALUE::IGNORED, bit(TMODE::TEXTINFO), TMODE::NONE, "accepted: the whole text is there at once"},
+    {"multiple", TVALUE::NONE, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
+     "several rows may be chosen (Space or a click marks one); a file chooser still takes one file"},
+    {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
+     "what joins the chosen rows (default |)"},
+    {"column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column's header (once per column)"},
+    {"checklist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a check box (TRUE: ticked)"},
+    {"radiolist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a choice of one (TRUE)"},
+    {"print-column", TVALUE::STRING, bit(TMODE::LIST), TMODE::NONE, "the column printed (from 1), or ALL"},
+    {"hide-column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column not shown (from 1)"},
+    {"hide-header", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "no line of column headers"},
+    {"value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the value to start with (0)"},
+    {"min-value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the least value (0)"},
+    {"max-value", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "the greatest value (100)"},
+    {"step", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "what an arrow key adds or takes (1)"},
+    {"print-partial", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "print each value as it changes"},
+    {"hide-value", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "the value is not shown beside the slider"},
+    {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
+    {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
+     "accepted: with --save an existing file always needs a Yes"},
     {"auto-close", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "close at the end of the input"},
+    {"percentage", TVALUE::IGNOREDVALUE, bit(TMODE::PROGRESS), TMODE::NONE,
+     "accepted: the log starts empty and shows the percentages of the input"},
+    {"pulsate", TVALUE::IGNORED, bit(TMODE::PROGRESS), TMODE::NONE, "accepted: the log shows the input's lines"},
     {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO) | bit(TMODE::FILE), TMODE::NONE,
-     "the file --text-info shows; where --file-selection starts"},
+     "the file --text-info shows (else standard input); where --file-selection starts"},
     {"save", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "the name may be new; an existing file needs a Yes"},
     {"directory", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "choose a folder instead of a file"},
-    {"color", TVALUE::COLOR, bit(TMODE::COLOR), TMODE::NONE, "the colour to start with: #RRGGBB"},
+    {"color", TVALUE::COLOR, bit(TMODE::COLOR), TMODE::NONE, "the colour to start with: #RRGGBB, rgb(), a name"},
     {"help", TVALUE::NONE, EVERY, TMODE::NONE, "this list"},
 };
 
@@ -80,8 +122,23 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
     r.MODE = o.SELECTS;
     return std::nullopt;
   }
+  if (o.VALUE == TVALUE::IGNORED || o.VALUE == TVALUE::IGNOREDVALUE) return std::nullopt;
+  if (o.VALUE == TVALUE::LIST) {
+    (n == "extra-button" ? r.EXTRABUTTONS : n == "column" ? r.COLUMNS : n == "hide-column" ? r.HIDECOLUMNS
+                                                                                        : r.FILEFILTERS)
+        .push_back(value);
+    return std::nullopt;
+  }
+  if (o.VALUE == TVALUE::INTEGER) {
+    const auto number = read_number(value, -MAXINTEGER, MAXINTEGER);
+    if (!number)
+      return "--" + std::string(n) + " needs a whole number from " + std::to_string(-MAXINTEGER) + " to " +
+             std::to_string(MAXINTEGER) + ", not \"" + value + "\"";
+    (n == "value" ? r.VALUE : n == "min-value" ? r.MINVALUE : n == "max-value" ? r.MAXVALUE : r.STEP) = *number;
+    return std::nullopt;
+  }
   if (o.VALUE == TVALUE::NUMBER) {
-    const int32_t low = 1, high = n == "timeout" ? MAXTIMEOUT : MAXSIZE;
+    const int32_t low = n == "timeout" ? 0 : 1, high = n == "timeout" ? MAXTIMEOUT : MAXSIZE;
     const auto number = read_number(value, low, high);
     if (!number)
       return "--" + std::string(n) + " needs a whole number from " + std::to_string(low) + " to " +
@@ -91,14 +148,28 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   }
   if (o.VALUE == TVALUE::COLOR) {
     r.COLOR = PARSECOLOR(value);
-    if (!r.COLOR) return "--color needs a colour such as #FF8000, not \"" + value + "\"";
+    if (!r.COLOR) return "--color needs a colour such as #FF8000 or red, not \"" + value + "\"";
     return std::nullopt;
   }
   if (n == "title") r.TITLE = value;
   else if (n == "text") r.TEXT = value;
   else if (n == "entry-text") r.ENTRYTEXT = value;
   else if (n == "filename") r.FILENAME = value;
+  else if (n == "ok-label") r.OKLABEL = value;
+  else if (n == "cancel-label") r.CANCELLABEL = value;
+  else if (n == "checkbox") r.CHECKBOX = value;
   else if (n == "hide-text") r.HIDETEXT = true;
+  else if (n == "username") r.USERNAME = true;
+  else if (n == "default-cancel") r.DEFAULTCANCEL = true;
+  else if (n == "switch") r.SWITCH = true;
+  else if (n == "separator") r.SEPARATOR = value;
+  else if (n == "print-column") r.PRINTCOLUMN = value;
+  else if (n == "checklist") r.CHECKLIST = true;
+  else if (n == "radiolist") r.RADIOLIST = true;
+  else if (n == "multiple") r.MULTIPLE = true;
+  else if (n == "hide-header") r.HIDEHEADER = true;
+  else if (n == "print-partial") r.PRINTPARTIAL = true;
+  else if (n == "hide-value") r.HIDEVALUE = true;
   else if (n == "auto-close") r.AUTOCLOSE = true;
   else if (n == "help") r.HELP = true;
   else if (n == "save") r.SAVE = true;
@@ -113,15 +184,19 @@ TPARSED failed(std::string reason) { return {false, {}, std::move(reason)}; }
 TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   TPARSED r;
   std::vector<const TOPTION*> given;
+  std::vector<std::string> cells;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() < 3 || a.compare(0, 2, "--") != 0) return failed("unexpected argument \"" + a + "\"");
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+      cells.push_back(a);  // a --list's cells; refused for the others below
+      continue;
+    }
     const size_t equals = a.find('=');
     const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const TOPTION* o = find_option(name);
     if (!o) return failed("unknown option --" + name);
     std::string value;
-    if (o->VALUE == TVALUE::NONE) {
+    if (o->VALUE == TVALUE::NONE || o->VALUE == TVALUE::IGNORED) {
       if (equals != std::string::npos) return failed("--" + name + " takes no value");
     } else if (equals != std::string::npos) {
       value = a.substr(equals + 1);
@@ -132,24 +207,62 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
     if (auto fault = store(r.OPTIONS, *o, value)) return failed(*fault);
     given.push_back(o);
   }
+  if (!cells.empty() && r.OPTIONS.MODE != TMODE::LIST && !r.OPTIONS.HELP)
+    return failed("unexpected argument \"" + cells.front() + "\"");
+  r.OPTIONS.CELLS = std::move(cells);
   if (r.OPTIONS.HELP) {
     r.OK = true;
     return r;
   }
   if (r.OPTIONS.MODE == TMODE::NONE)
-    return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --progress, "
-                  "--text-info, --color-selection, --file-selection");
+    return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --password, "
+                  "--list, --scale, --progress, --text-info, --color-selection, --file-selection");
   for (const TOPTION* o : given)
     if (!(o->MODES & bit(r.OPTIONS.MODE)))
       return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
-  if (r.OPTIONS.MODE == TMODE::TEXTINFO && r.OPTIONS.FILENAME.empty())
-    return failed("--text-info needs --filename=FILE");
+  for (const std::string& f : r.OPTIONS.FILEFILTERS)
+    if (PARSEFILTER(f).PATTERNS.empty()) return failed("--file-filter needs 'NAME | PATTERN...', not \"" + f + "\"");
   if (r.OPTIONS.SAVE && r.OPTIONS.DIRECTORY) return failed("--save and --directory cannot be used together");
+  if (r.OPTIONS.CHECKLIST && r.OPTIONS.RADIOLIST) return failed("--checklist and --radiolist cannot be used together");
+  if (r.OPTIONS.MODE == TMODE::LIST && r.OPTIONS.COLUMNS.empty()) return failed("--list needs at least one --column");
+  if (r.OPTIONS.MODE == TMODE::SCALE) {
+    const TOPTIONS& o = r.OPTIONS;
+    if (o.MAXVALUE <= o.MINVALUE) return failed("--max-value must be greater than --min-value");
+    if (o.VALUE < o.MINVALUE || o.VALUE > o.MAXVALUE) return failed("--value is out of the range of the scale");
+    if (o.STEP < 1) return failed("--step must be at least 1");
+  }
   r.OK = true;
   return r;
 }
 
+namespace {
+
+struct TNAMEDCOLOR {
+  std::string_view NAME;
+  TRGB8 RGB;
+};
+
+// The basic colour names of the web's style sheets.
+constexpr TNAMEDCOLOR COLORNAMES[] = {
+    {"black", {0, 0, 0}},      {"silver", {192, 192, 192}}, {"gray", {128, 128, 128}},  {"grey", {128, 128, 128}},
+    {"white", {255, 255, 255}}, {"maroon", {128, 0, 0}},     {"red", {255, 0, 0}},       {"purple", {128, 0, 128}},
+    {"fuchsia", {255, 0, 255}}, {"magenta", {255, 0, 255}},  {"green", {0, 128, 0}},     {"lime", {0, 255, 0}},
+    {"olive", {128, 128, 0}},   {"yellow", {255, 255, 0}},   {"navy", {0, 0, 128}},      {"blue", {0, 0, 255}},
+    {"teal", {0, 128, 128}},    {"aqua", {0, 255, 255}},     {"cyan", {0, 255, 255}},    {"orange", {255, 165, 0}},
+};
+
+std::string lower(std::string_view t) {
+  std::string s(t);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
 std::optional<TRGB8> PARSECOLOR(std::string_view t) {
+  for (const TNAMEDCOLOR& c : COLORNAMES)
+    if (lower(t) == c.NAME) return c.RGB;
   auto hex = [](std::string_view digits) -> std::optional<int32_t> {
     int32_t v = 0;
     const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
@@ -182,6 +295,22 @@ std::optional<TRGB8> PARSECOLOR(std::string_view t) {
   return std::nullopt;
 }
 
+TFILEFILTER PARSEFILTER(std::string_view text) {
+  TFILEFILTER f;
+  const size_t bar = text.find('|');
+  std::string_view patterns = bar == std::string_view::npos ? text : text.substr(bar + 1);
+  for (size_t at = 0; at < patterns.size();) {
+    const size_t end = std::min(patterns.find(' ', at), patterns.size());
+    if (end > at) f.PATTERNS.emplace_back(patterns.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string_view name = bar == std::string_view::npos ? text : text.substr(0, bar);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  f.NAME = name;
+  return f;
+}
+
 std::string COLORTEXT(const TRGB8& c) {
   return "rgb(" + std::to_string(c.R) + "," + std::to_string(c.G) + "," + std::to_string(c.B) + ")";
 }
@@ -190,26 +319,33 @@ std::string HELPTEXT() {
   std::string s =
       "Usage: movdialog DIALOG [OPTION...]\n"
       "Shows one dialog and reports the answer: the exit status is 0 for OK or Yes, 1 for Cancel, No,\n"
-      "Escape or a closed window, 5 when --timeout ran out, 255 for a wrong command line.\n"
-      "Return chooses the bold button, Escape cancels. In texts a line feed or \\n starts a new line.\n\n";
-  auto list = [&](const char* heading, auto&& wanted) {
-    s += heading;
+      "Escape, a closed window or an --extra-button (its text is printed), 5 when --timeout ran out,\n"
+      "255 for a wrong command line. Return chooses the bold button, Escape cancels, Tab moves\n"
+      "between fields. In texts a line feed or \\n starts a new line.\n";
+  auto list = [&](const std::string& heading, auto&& wanted) {
+    s += "\n" + heading;
     for (const TOPTION& o : OPTIONS) {
       if (!wanted(o)) continue;
       std::string left = "  --" + std::string(o.NAME);
-      if (o.VALUE == TVALUE::STRING) left += o.NAME == "filename" ? "=FILE" : "=TEXT";
-      if (o.VALUE == TVALUE::NUMBER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
-      if (o.VALUE == TVALUE::COLOR) left += "=#RRGGBB";
+      if (o.VALUE == TVALUE::STRING || o.VALUE == TVALUE::LIST || o.VALUE == TVALUE::IGNOREDVALUE)
+        left += o.NAME == "filename" ? "=FILE" : "=TEXT";
+      if (o.VALUE == TVALUE::NUMBER || o.VALUE == TVALUE::INTEGER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
+      if (o.VALUE == TVALUE::COLOR) left += "=COLOUR";
       left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
       s += left + std::string(o.HELP) + "\n";
     }
   };
   list("Dialogs:\n", [](const TOPTION& o) { return o.SELECTS != TMODE::NONE; });
-  list("\nFor every dialog:\n", [](const TOPTION& o) { return o.SELECTS == TMODE::NONE && o.MODES == EVERY; });
-  list("\nFor some dialogs:\n", [](const TOPTION& o) { return o.MODES != EVERY; });
+  list("General options:\n", [](const TOPTION& o) { return o.SELECTS == TMODE::NONE && o.MODES == EVERY; });
+  for (const TOPTION& m : OPTIONS) {
+    if (m.SELECTS == TMODE::NONE) continue;
+    const uint32_t b = bit(m.SELECTS);
+    list("--" + std::string(m.NAME) + " options:\n",
+         [b](const TOPTION& o) { return o.SELECTS == TMODE::NONE && o.MODES != EVERY && (o.MODES & b); });
+  }
   s += "\n"
-       "--text: --question, --info, --warning, --error, --entry, --progress.\n"
-       "--entry prints the text on standard output; --color-selection prints rgb(R,G,B).\n"
+       "--entry and --password print the text on standard output (--username: NAME|PASSWORD);\n"
+       "--color-selection prints rgb(R,G,B).\n"
        "--file-selection prints the chosen file's absolute path; --filename=PATH gives the folder\n"
        "it starts in, and the file when PATH names one. With --save the name may be new, and an\n"
        "existing file is taken only after \"replace it?\" is answered Yes; with --directory a\n"

@@ -28,6 +28,8 @@
 #include "mouse/mouse.h"
 #include "os/os.h"
 #include "program/movdialog.h"
+#include "program/movdialog_list.h"
+#include "program/movdialog_scale.h"
 #include "theme/theme.h"
 
 namespace movdialog {
@@ -73,7 +75,7 @@ class TTIMEOUT {
       expired_ = true;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      os::POSTEVENT(quit);
     });
   }
   ~TTIMEOUT() {
@@ -109,13 +111,16 @@ void on_ending_signal(int sig) {
   ENDINGSIGNAL = sig;
   if (!SIGNALTOSDL) return;
   const struct sigaction& sdl = sig == SIGINT ? SDLONINT : SDLONTERM;
+  // The signal may have come to another thread than the sleeping pump's.
   if (!(sdl.sa_flags & SA_SIGINFO) && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
     sdl.sa_handler(sig);
+    os::WAKEPUMP();
     return;
   }
   SDL_Event quit{};  // SDL's own handler does no more than this
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
+  os::WAKEPUMP();
 }
 
 void catch_ending_signals() {
@@ -144,9 +149,8 @@ class TSCREEN {
  public:
   // The font first: the dialog's size comes from its texts.
   bool load_font() {
-    const SHORTSTRING font = FINDFONTFILE();
-    if (font.empty() || !CACHETRUETYPEFONT(font)) {
-      std::fprintf(stderr, "movdialog: cannot find the font file movra.fnt\n");
+    if (!CACHEDEFAULTFONT()) {
+      std::fprintf(stderr, "movdialog: the built-in font does not load\n");
       return false;
     }
     font_ = true;
@@ -205,13 +209,27 @@ int32_t widest(const std::vector<std::string>& lines) {
 
 // --------------------------------------------------------------- dialogs
 
+// A button of a dialog's row and what it answers.
+struct TANSWERBUTTON {
+  int32_t OBJECT = 0;
+  int STATUS = STATUS_CANCEL;
+  std::string PRINTS;  // an extra button prints its text
+};
+
 // One open dialog: its window, and the object numbers of its answers.
 struct TDIALOG {
   uint16_t H = 0;
   int32_t OKOBJECT = 0, CANCELOBJECT = 0;  // 0: the dialog has no such button
+  std::vector<TANSWERBUTTON> BUTTONS;      // every button of the row
+  std::optional<int> RETURNSTATUS = STATUS_OK;  // what Return answers; none: nothing
   bool QUESTIONKEYS = false;               // y and n answer too
   bool EDITS = false;                      // its field runs the line editor
+  bool OKWAITS = false;                    // OK is enabled by the --checkbox only
+  bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
 };
+
+// The text of the extra button that answered, printed as the answer.
+std::string EXTRACHOSEN;
 
 // The number of the object inserted last: objects count from 1 in list
 // order, and some INSERT routines add more than one record (an edit box its
@@ -220,6 +238,65 @@ int32_t last_object() {
   int32_t n = 0;
   for (int32_t at = 0; at < TEMPPOS; at += OBJHEADER + READOBJHEADER(TEMPDATA + at).TAILSIZE) ++n;
   return n;
+}
+
+// A row's buttons, left to right: what they say and answer. The extra
+// buttons come first, then the dialog's own.
+struct TROWBUTTON {
+  std::string LABEL;
+  int STATUS;
+  bool BOLD = false;
+  bool EXTRA = false;
+};
+
+constexpr int32_t BUTTONGAP = 4;
+
+int32_t button_extent(const TROWBUTTON& b, int32_t least) {
+  ACTIVEFONT = 1;
+  const int32_t w = XFGETTEXTLENGTH(SHORTSTRING(SAFELINE(b.LABEL)));
+  ACTIVEFONT = 0;
+  return std::max(least, w + 16);
+}
+
+int32_t row_width(const std::vector<TROWBUTTON>& row, int32_t least) {
+  int32_t w = 0;
+  for (const TROWBUTTON& b : row) w += button_extent(b, least) + BUTTONGAP;
+  return row.empty() ? 0 : w - BUTTONGAP;
+}
+
+std::vector<TROWBUTTON> extra_buttons(const TOPTIONS& o) {
+  std::vector<TROWBUTTON> row;
+  for (const std::string& label : o.EXTRABUTTONS) row.push_back({label, STATUS_CANCEL, false, true});
+  return row;
+}
+
+// OK and Cancel as --ok-label and --cancel-label name them, after the extras.
+std::vector<TROWBUTTON> ok_cancel_row(const TOPTIONS& o, bool cancel) {
+  std::vector<TROWBUTTON> row = extra_buttons(o);
+  if (cancel) row.push_back({o.CANCELLABEL.empty() ? "Cancel" : o.CANCELLABEL, STATUS_CANCEL});
+  row.push_back({o.OKLABEL.empty() ? "OK" : o.OKLABEL, STATUS_OK, true});
+  return row;
+}
+
+// Inserts the row from x1 (client positions; negative ones from the right)
+// with buttons least wide, and notes what each answers.
+void insert_row(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t x1, int32_t y1, int32_t y2, int32_t least) {
+  for (const TROWBUTTON& b : row) {
+    const int32_t e = button_extent(b, least);
+    INSERT_BUTTON(x1, y1, x1 + e, y2, SHORTSTRING(SAFELINE(b.LABEL)), b.BOLD ? BF_BOLD : 0);
+    const int32_t n = last_object();
+    d.BUTTONS.push_back({n, b.STATUS, b.EXTRA ? b.LABEL : std::string()});
+    if (!b.EXTRA && b.STATUS == STATUS_OK) d.OKOBJECT = n;
+    if (!b.EXTRA && b.STATUS == STATUS_CANCEL) d.CANCELOBJECT = n;
+    x1 += e + BUTTONGAP;
+  }
+}
+
+// The row ending 18 pixels from the right edge, as the toolkit's dialogs
+// place OK.
+void insert_row_right(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t y1, int32_t y2) {
+  constexpr int32_t LEAST = 60, RIGHT = -18;
+  insert_row(d, row, RIGHT - row_width(row, LEAST), y1, y2, LEAST);
 }
 
 uint16_t open_window(int32_t width, int32_t height, const std::string& title, uint32_t flags) {
@@ -244,6 +321,9 @@ std::string default_title(TMODE m) {
     case TMODE::PROGRESS: return "Progress";
     case TMODE::TEXTINFO: return "Text";
     case TMODE::COLOR: return "Select a colour";
+    case TMODE::PASSWORD: return "Password";
+    case TMODE::LIST: return "Select items from the list";
+    case TMODE::SCALE: return "Adjust the scale value";
     case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
@@ -263,16 +343,32 @@ std::string title_of(const TOPTIONS& o) {
 // icon at the top left, the text beside it, the buttons centred under it.
 struct TMESSAGELAYOUT {
   std::vector<std::string> LINES;
+  std::vector<TROWBUTTON> ROW;
   int32_t WIDTH, HEIGHT;
 };
+
+constexpr int32_t QUESTIONBUTTON = 58, MESSAGEBUTTON = 60;  // least button extents
+
+// Yes and No (with --default-cancel No is bold; --switch leaves only the
+// extras), or OK.
+std::vector<TROWBUTTON> message_row(const TOPTIONS& o) {
+  if (o.MODE != TMODE::QUESTION) return ok_cancel_row(o, false);
+  std::vector<TROWBUTTON> row = extra_buttons(o);
+  if (o.SWITCH) return row;
+  row.push_back({o.OKLABEL.empty() ? "Yes" : o.OKLABEL, STATUS_OK, !o.DEFAULTCANCEL});
+  row.push_back({o.CANCELLABEL.empty() ? "No" : o.CANCELLABEL, STATUS_CANCEL, o.DEFAULTCANCEL});
+  return row;
+}
 
 TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
   constexpr int32_t SIDES = 55, LEAST = 180;
   TMESSAGELAYOUT l;
+  l.ROW = message_row(o);
   l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - SIDES, 40) : NATURALWIDTH);
   if (l.LINES.empty()) l.LINES.emplace_back();
   const auto n = static_cast<int32_t>(l.LINES.size());
-  l.WIDTH = std::max({widest(l.LINES) + SIDES, LEAST, o.WIDTH});
+  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
+  l.WIDTH = std::max({widest(l.LINES) + SIDES, LEAST, o.WIDTH, row_width(l.ROW, least) + 20});
   l.HEIGHT = std::max(57 + TEXTLINEHEIGHT * n, o.HEIGHT);
   return l;
 }
@@ -283,16 +379,12 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
   if (d.H == 0) return d;
   WIN[d.H].ACTIVEOBJ = 0;
   const int32_t h = l.WIDTH / 2, top = l.HEIGHT - 43, bottom = l.HEIGHT - 26;
+  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
   INSERT_START();
+  insert_row(d, l.ROW, h - row_width(l.ROW, least) / 2, top, bottom, least);
   if (o.MODE == TMODE::QUESTION) {
-    INSERT_BUTTON(h - 60, top, h - 2, bottom, "Yes", BF_BOLD);
-    d.OKOBJECT = last_object();
-    INSERT_BUTTON(h + 2, top, h + 60, bottom, "No", 0);
-    d.CANCELOBJECT = last_object();
-    d.QUESTIONKEYS = true;
-  } else {
-    INSERT_BUTTON(h - 30, top, h + 30, bottom, "OK", BF_BOLD);
-    d.OKOBJECT = last_object();
+    d.QUESTIONKEYS = !o.SWITCH;
+    d.RETURNSTATUS = o.SWITCH ? std::nullopt : std::optional<int>(o.DEFAULTCANCEL ? STATUS_CANCEL : STATUS_OK);
   }
   INSERT_ICON(5, 5, ICON_ASK);
   insert_lines(l.LINES, 40, 12);
@@ -300,10 +392,32 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
   return d;
 }
 
-// The entry dialog: the prompt, the field, OK and Cancel at the bottom right.
-SHORTSTRING ENTRYVALUE;  // the field's variable
+// The entry and password dialogs: the prompt, the fields (each under its
+// label, if any), OK and Cancel at the bottom right. Tab moves between the
+// fields.
+SHORTSTRING ENTRYVALUE;  // the field's variable; the password's
+SHORTSTRING USERVALUE;   // --password --username: the user name
+
+struct TFIELD {
+  std::string LABEL;
+  SHORTSTRING* VALUE;
+  bool HIDDEN;
+};
+
+std::vector<TFIELD> fields_of(const TOPTIONS& o) {
+  if (o.MODE != TMODE::PASSWORD) return {{"", &ENTRYVALUE, o.HIDETEXT}};
+  if (!o.USERNAME) return {{"", &ENTRYVALUE, true}};
+  return {{"Username:", &USERVALUE, false}, {"Password:", &ENTRYVALUE, true}};
+}
 
 constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
+constexpr int32_t FIELDHEIGHT = 17, FIELDGAP = 8, LABELROOM = TEXTLINEHEIGHT + 2;
+
+// Where the fields end: the first field starts at top.
+int32_t fields_bottom(const std::vector<TFIELD>& fields, int32_t top) {
+  for (const TFIELD& f : fields) top += (f.LABEL.empty() ? 0 : LABELROOM) + FIELDHEIGHT + FIELDGAP;
+  return top - FIELDGAP;
+}
 
 TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, int32_t width, int32_t height) {
   TDIALOG d;
@@ -312,12 +426,16 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
   d.EDITS = true;
   INSERT_START();
   insert_lines(lines, 7, 9);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
-  INSERT_EDITBOX(7, top, -8, top + 17, &ENTRYVALUE, EF_STRING | (o.HIDETEXT ? EF_PASSWORD : 0));
-  INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
-  d.OKOBJECT = last_object();
-  INSERT_BUTTON(-142, -21, -82, -4, "Cancel", 0);
-  d.CANCELOBJECT = last_object();
+  int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  for (const TFIELD& f : fields_of(o)) {
+    if (!f.LABEL.empty()) {
+      INSERT_TEXT(7, y + 1, SHORTSTRING(f.LABEL), TEXTCOLOR, 0);
+      y += LABELROOM;
+    }
+    INSERT_EDITBOX(7, y, -8, y + FIELDHEIGHT, f.VALUE, EF_STRING | (f.HIDDEN ? EF_PASSWORD : 0));
+    y += FIELDHEIGHT + FIELDGAP;
+  }
+  insert_row_right(d, ok_cancel_row(o, true), -21, -4);
   INSERT_FINISH(d.H);
   return d;
 }
@@ -325,15 +443,37 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
 // The text viewer with OK.
 void* TEXTBLOCK = nullptr;
 int16_t TEXTFIRST = 0, TEXTLAST = 0;
+bool TEXTCHECKED = false;  // the --checkbox
+bool OKPRESSED = false;    // the OK that waits for it was pressed
+
+void press_ok() { OKPRESSED = true; }
+void ok_state(uint16_t& flags) {
+  flags |= BF_BOLD;
+  if (!TEXTCHECKED) flags |= OF_DISABLED;
+}
 
 TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   INSERT_START();
-  INSERT_TEXTFILE(7, 7, -8, -30, TEXTBLOCK, TEXTFIRST, TEXTLAST, 0);
-  INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
-  d.OKOBJECT = last_object();
+  const bool box = !o.CHECKBOX.empty();
+  INSERT_TEXTFILE(7, 7, -8, box ? -52 : -30, TEXTBLOCK, TEXTFIRST, TEXTLAST, 0);
+  std::vector<TROWBUTTON> row = ok_cancel_row(o, box || !o.CANCELLABEL.empty());
+  if (box) {
+    INSERT_CHECKBOX(7, -44, TEXTCHECKED, SHORTSTRING(SAFELINE(o.CHECKBOX)), 0);
+    // OK waits for the box: it asks for its state each time it is drawn
+    // or pressed.
+    const TROWBUTTON ok = row.back();
+    row.pop_back();
+    const int32_t e = button_extent(ok, 60);
+    insert_row(d, row, -18 - e - BUTTONGAP - row_width(row, 60), -21, -4, 60);
+    INSERT_BUTTONACTIONEX(-18 - e, -21, -18, -4, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, ok_state);
+    d.OKOBJECT = last_object();
+    d.OKWAITS = true;
+  } else {
+    insert_row_right(d, row, -21, -4);
+  }
   INSERT_FINISH(d.H);
   return d;
 }
@@ -377,10 +517,7 @@ TDIALOG build_color(const TOPTIONS& o, int32_t width, int32_t height) {
   INSERT_COLORSELECTOR(60, 9, 150, 29, COLOR.PALETTE.data(), static_cast<int32_t>(COLOR.PALETTE.size() / 3),
                        COLOR.R, COLOR.G, COLOR.B, 0);
   INSERT_USEROBJECT(160, 9, -8, 29, draw_colortext);
-  INSERT_BUTTON(-78, -21, -18, -4, "OK", BF_BOLD);
-  d.OKOBJECT = last_object();
-  INSERT_BUTTON(-142, -21, -82, -4, "Cancel", 0);
-  d.CANCELOBJECT = last_object();
+  insert_row_right(d, ok_cancel_row(o, true), -21, -4);
   INSERT_FINISH(d.H);
   return d;
 }
@@ -396,15 +533,22 @@ int quit_status(const TRUNSTATE& s) { return s.TIMER->expired() ? STATUS_TIMEOUT
 // The answer a finished RUNWINDOW gave, if any.
 std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
   if (!WIN[d.H].USED) return STATUS_CANCEL;  // its close button
-  if (d.OKOBJECT != 0 && LASTOBJECTCLICKED == d.OKOBJECT) return STATUS_OK;
-  if (d.CANCELOBJECT != 0 && LASTOBJECTCLICKED == d.CANCELOBJECT) return STATUS_CANCEL;
+  if (d.OKWAITS && OKPRESSED) return STATUS_OK;
+  for (const TANSWERBUTTON& b : d.BUTTONS)
+    if (LASTOBJECTCLICKED == b.OBJECT) {
+      EXTRACHOSEN = b.PRINTS;
+      return b.STATUS;
+    }
   if (d.EDITS && (endkey == KEY_RETURN || endkey == KEY_ENTER)) return STATUS_OK;
   if (d.EDITS && endkey == KEY_ESCAPE) return STATUS_CANCEL;
   return std::nullopt;
 }
 
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
-  if (key == KEY_RETURN || key == KEY_ENTER) return STATUS_OK;  // every dialog's bold button
+  if (key == KEY_RETURN || key == KEY_ENTER) {  // the bold button
+    if (d.OKWAITS && !TEXTCHECKED) return std::nullopt;
+    return d.RETURNSTATUS;
+  }
   if (key == KEY_ESCAPE) return STATUS_CANCEL;
   if (d.QUESTIONKEYS && key == KEY_Y) return STATUS_OK;
   if (d.QUESTIONKEYS && key == KEY_N) return STATUS_CANCEL;
@@ -416,6 +560,7 @@ std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
 std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field = nullptr) {
   FIRSTENDKEY = 0;
   LASTOBJECTCLICKED = 0;
+  OKPRESSED = false;
   if (field) WINDOWFOCUS(d.H, field[0], field[1], field[2], field[3]);
   else RUNWINDOW(d.H);
   if (os::APPQUIT) return quit_status(s);
@@ -432,7 +577,16 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
     if (os::MOUSEWHEEL != 0 && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) TEXTFILEWHEEL(d.H, os::MOUSEWHEEL);
     while (os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
+      if (key == ' ' && d.OKWAITS) {  // Space ticks the --checkbox
+        TEXTCHECKED = !TEXTCHECKED;
+        REDRAWWINDOWS();
+        continue;
+      }
       if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
+      if (d.KEYS && d.KEYS(key)) {
+        REDRAWWINDOWS();
+        continue;
+      }
       if (const auto a = answer_of_key(d, key)) return *a;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
@@ -462,19 +616,25 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   TSCREEN screen;
   if (!screen.load_font()) return STATUS_ERROR;
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : NATURAL;
-  const std::vector<std::string> lines = layout_text(o.TEXT, width - SIDES);
+  const bool password = o.MODE == TMODE::PASSWORD;
+  const std::string prompt = password && o.TEXT.empty() ? "Type your password" : o.TEXT;
+  const std::vector<std::string> lines = layout_text(prompt, width - SIDES);
   const int32_t n = static_cast<int32_t>(lines.size());
-  const int32_t height = std::max(FIELDTOP(n) + 18 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
-  ENTRYVALUE = SAFELINE(o.ENTRYTEXT);
+  const std::vector<TFIELD> fields = fields_of(o);
+  const int32_t height =
+      std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
+  USERVALUE = "";
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{build_entry(o, lines, width, height)};
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
   const TRUNSTATE s{&timer};
-  const int32_t field[4] = {7, FIELDTOP(n), -8, FIELDTOP(n) + 17};
-  std::optional<int> a = run_window(w.D, s, field);  // the field has the focus at once
+  const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
+  const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
+  std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
   const int status = a ? *a : dialog_loop(w.D, s);
-  if (status == STATUS_OK) output = ENTRYVALUE.str() + "\n";
+  if (status == STATUS_OK) output = (password && o.USERNAME ? USERVALUE.str() + "|" : "") + ENTRYVALUE.str() + "\n";
   return status;
 }
 
@@ -508,6 +668,63 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
+// The list dialog: the text, the list box (movdialog_list.cpp), the row
+// of buttons.
+int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  TSCREEN screen;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TLISTMODEL list = MAKELIST(o, o.CELLS);
+  const TLISTSIZE box = LISTSIZE(list, o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
+  const int32_t least = std::max({box.WIDTH + 14, row_width(row, 60) + 30, 300});
+  const int32_t width = std::min(std::max(o.WIDTH, least), 1000);
+  const std::vector<std::string> lines = layout_text(o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const int32_t height = std::max(top + box.HEIGHT + 8 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  w.D.KEYS = LISTKEY;
+  INSERT_START();
+  insert_lines(lines, 7, 9);
+  INSERT_LIST(w.D.H, 7, top, -8, -30);
+  insert_row_right(w.D, row, -21, -4);
+  INSERT_FINISH(w.D.H);
+  REDRAWWINDOWS();
+  const int status = dialog_loop(w.D, {&timer});
+  if (status == STATUS_OK) output = LISTANSWER(list, o.SEPARATOR) + "\n";
+  return status;
+}
+
+// The scale dialog: the text, the slider (movdialog_scale.cpp), OK and
+// Cancel.
+int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
+  constexpr int32_t SLIDERHEIGHT = 20;
+  TSCREEN screen;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TSCALEMODEL scale = MAKESCALE(o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
+  const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, 300});
+  const std::vector<std::string> lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const int32_t height = std::max(top + SLIDERHEIGHT + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  w.D.KEYS = SCALEKEY;
+  INSERT_START();
+  insert_lines(lines, 7, 9);
+  INSERT_SCALE(scale, 7, top, -8, top + SLIDERHEIGHT - 1);
+  insert_row_right(w.D, row, -21, -4);
+  INSERT_FINISH(w.D.H);
+  REDRAWWINDOWS();
+  const int status = dialog_loop(w.D, {&timer});
+  if (status == STATUS_OK) output = std::to_string(scale.VALUE) + "\n";
+  return status;
+}
+
 // ------------------------------------------------------ --file-selection
 // The toolkit's chooser dialogs, opened again until their answer names what
 // was asked for: a folder typed or double-clicked in the file chooser is
@@ -517,12 +734,23 @@ constexpr int32_t CHOOSERWIDTH = 301, CHOOSERHEIGHT = 283;  // the file chooser'
 constexpr int32_t TREEWIDTH = 200;                          // its advanced view's extra width
 constexpr int32_t FOLDERSWIDTH = 260, FOLDERSHEIGHT = 280;  // the folder chooser
 
-void offer_every_file() {
+// The --file-filter choices, the first one chosen, or every file. The
+// chooser lists by one pattern at a time: a filter of several patterns
+// offers each of them under its name.
+void offer_files(const std::vector<std::string>& filters) {
   std::fill(std::begin(FILEMASK), std::end(FILEMASK), uint8_t{0});
   uint8_t* cursor = FILEMASK;
-  // A TAB in shown text takes the next byte as the pen's offset: the
-  // description starts 48 pixels right of the mask.
-  GENERATEMENU(cursor, "*\t\x30" "All files", 0);
+  uint8_t* const end = FILEMASK + FM_MENUSIZE - SHORTSTRING::CAPACITY - 8;
+  // A TAB in a menu item moves the description to the next 48-pixel column.
+  for (const std::string& text : filters) {
+    const TFILEFILTER f = PARSEFILTER(text);
+    for (const std::string& pattern : f.PATTERNS) {
+      const std::string item = SAFELINE(pattern) + "\t" + SAFELINE(f.NAME);
+      if (cursor < end && pattern.find('/') == std::string::npos && item.size() <= SHORTSTRING::CAPACITY)
+        GENERATEMENU(cursor, SHORTSTRING(item), 0);
+    }
+  }
+  if (cursor == FILEMASK) GENERATEMENU(cursor, "*\tAll files", 0);
   FILEMASKOBJ = 1;
 }
 
@@ -534,7 +762,8 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   q.TITLE = "Message";
   TMESSAGELAYOUT l;
   l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
-  l.WIDTH = widest(l.LINES) + 55;
+  l.ROW = message_row(q);
+  l.WIDTH = std::max(widest(l.LINES) + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
   l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
@@ -551,7 +780,7 @@ int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   // Placed at the top left, with room on its right for the advanced view.
   XFM = MARGIN, YFM = MARGIN;
   XFM2 = static_cast<int16_t>(MARGIN + width - 1), YFM2 = static_cast<int16_t>(MARGIN + height - 1);
-  offer_every_file();
+  offer_files(o.FILEFILTERS);
   FILEPATH = SHORTSTRING(start.FOLDER);
   FILENAME = SHORTSTRING(start.NAME);
   REDRAWWINDOWS();
@@ -620,7 +849,7 @@ constexpr auto FRAME = std::chrono::milliseconds(16);  // the screen's pace
 bool wake_pump() {
   SDL_Event e{};
   e.type = EVENT_INPUT;
-  return SDL_PushEvent(&e) == 0;
+  return os::POSTEVENT(e);
 }
 
 struct TINPUTQUEUE {
@@ -821,6 +1050,32 @@ int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
   return result;
 }
 
+// Standard input whole; false when it is larger than a file may be.
+bool read_input(std::string& all) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    all.append(buffer, static_cast<size_t>(n));
+    if (all.size() > static_cast<size_t>(TEXTFILELIMIT)) return false;
+  }
+}
+
+// Standard input as a text block the viewer shows (--text-info without
+// --filename).
+bool read_input_text(void*& text) {
+  std::string all;
+  if (!read_input(all)) return false;
+  const auto size = static_cast<int32_t>(all.size());
+  os::HEAPALLOC(text, size + TEXTBLOCKHEADER);
+  if (text == nullptr) return false;
+  const uint32_t length = static_cast<uint32_t>(size) + TEXTBLOCKHEADER;
+  std::memcpy(text, &length, sizeof length);
+  std::memcpy(static_cast<char*>(text) + TEXTBLOCKHEADER, all.data(), all.size());
+  return true;
+}
+
 }  // namespace
 
 int RUNDIALOG(const TOPTIONS& o) {
@@ -832,13 +1087,17 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::INFO:
     case TMODE::WARNING:
     case TMODE::ERROR: status = run_message(o, timer); break;
-    case TMODE::ENTRY: status = run_entry(o, timer, output); break;
+    case TMODE::ENTRY:
+    case TMODE::PASSWORD: status = run_entry(o, timer, output); break;
     case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
+    case TMODE::LIST: status = run_list(o, timer, output); break;
+    case TMODE::SCALE: status = run_scale(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
     case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;
   }
+  if (status == STATUS_CANCEL && !EXTRACHOSEN.empty()) output = EXTRACHOSEN + "\n";
   std::fputs(output.c_str(), stdout);
   std::fflush(stdout);
   return status;
@@ -846,7 +1105,7 @@ int RUNDIALOG(const TOPTIONS& o) {
 
 int RUN(int argc, const char* const* argv) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  const TPARSED p = PARSEOPTIONS(args);
+  TPARSED p = PARSEOPTIONS(args);
   if (!p.OK) {
     std::fprintf(stderr, "movdialog: %s\nTry movdialog --help.\n", p.ERROR.c_str());
     return STATUS_ERROR;
@@ -855,7 +1114,29 @@ int RUN(int argc, const char* const* argv) {
     std::fputs(HELPTEXT().c_str(), stdout);
     return STATUS_OK;
   }
-  if (p.OPTIONS.MODE == TMODE::TEXTINFO) {
+  if (p.OPTIONS.MODE == TMODE::LIST && p.OPTIONS.CELLS.empty()) {
+    // Without cells as arguments, each line of standard input is one.
+    std::string text;
+    if (!read_input(text)) {
+      std::fprintf(stderr, "movdialog: standard input is more than %d bytes\n", TEXTFILELIMIT);
+      return STATUS_ERROR;
+    }
+    const std::string_view all = text;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find('\n', at);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view cell = all.substr(at, end - at);
+      if (!cell.empty() && cell.back() == '\r') cell.remove_suffix(1);
+      p.OPTIONS.CELLS.emplace_back(cell);
+      at = end + 1;
+    }
+  }
+  if (p.OPTIONS.MODE == TMODE::TEXTINFO && p.OPTIONS.FILENAME.empty()) {
+    if (!read_input_text(TEXTBLOCK)) {
+      std::fprintf(stderr, "movdialog: standard input is more than %d bytes\n", TEXTFILELIMIT);
+      return STATUS_ERROR;
+    }
+  } else if (p.OPTIONS.MODE == TMODE::TEXTINFO) {
     const std::string& name = p.OPTIONS.FILENAME;
     if (name.size() > SHORTSTRING::CAPACITY || !LOADTEXTFILE(SHORTSTRING(name), TEXTBLOCK)) {
       std::fprintf(stderr, "movdialog: cannot read the file \"%s\"\n", p.OPTIONS.FILENAME.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "os/utf8.h"
 #include "program/movdialog.h"
 
 namespace movdialog {
@@ -17,11 +18,14 @@ char safe_byte(char c) {
   return b < 32 ? '?' : c;
 }
 
-// The longest prefix of text (at least one byte) no wider than width.
+// The longest prefix of text (at least one character) no wider than width,
+// ending at a character boundary.
 size_t fitting_prefix(std::string_view text, int32_t width, const std::function<int32_t(std::string_view)>& measure) {
-  size_t n = std::min(text.size(), LINELIMIT);
-  while (n > 1 && measure(text.substr(0, n)) > width) --n;
-  return n;
+  const auto first = static_cast<size_t>(os::UTF8NEXTLETTER(text, 0));
+  auto n = static_cast<size_t>(os::UTF8FLOOR(text, static_cast<int32_t>(std::min(text.size(), LINELIMIT))));
+  while (n > first && measure(text.substr(0, n)) > width)
+    n = static_cast<size_t>(os::UTF8PREVIOUS(text, static_cast<int32_t>(n)));
+  return std::max(n, std::min(first, LINELIMIT));
 }
 
 void wrap_line(std::string_view line, int32_t width, const std::function<int32_t(std::string_view)>& measure,

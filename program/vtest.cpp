@@ -120,7 +120,7 @@ int RUN() {
     return 1;  // SETSCREENMODE has shown why
 
   desktop::COMPUTEALPHA_PROC = COMPUTEALPHA;
-  desktop::CACHETRUETYPEFONT(SHORTSTRING("movra.fnt"));  // without it the screen shows no text
+  desktop::CACHEDEFAULTFONT();  // the font every program loads, built into the library
   gravlin::INITVIRTUALSCREEN();
   gravlin::CLEARVIRTUAL(0);
   TESTSCREEN();

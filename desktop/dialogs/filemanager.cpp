@@ -119,7 +119,7 @@ struct TKEEPALIVE {
 
 // One entry as the folder gives it, before it takes its place in the list.
 struct TREAD {
-  std::string NAME, KEY;  // KEY: the name upper-cased, for sorting
+  std::string NAME, KEY;  // KEY: the name folded to capitals (Latin, Greek, Cyrillic), for sorting
   bool FOLDER = false;
   uint8_t LINK = FM_NOLINK;
   std::string TARGET;
@@ -139,7 +139,7 @@ bool read_entry(int dir, const char* name, TREAD& r) {
   struct stat own, st;
   if (fstatat(dir, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone meanwhile
   r.NAME = name;
-  r.KEY = os::UP(SHORTSTRING(r.NAME)).str();
+  r.KEY = os::UTF8FOLDED(r.NAME);
   r.ID = identity(own);
   st = own;
   if (S_ISLNK(own.st_mode)) {
@@ -324,13 +324,14 @@ void page_move(int32_t direction) {
   redraw_dialog();
 }
 
-// The first file whose shown name begins with the character, without case.
-void letter_jump(char ch) {
-  const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+// The first file whose shown name begins with the character typed (a code
+// point), without case.
+void letter_jump(uint32_t code) {
+  const uint32_t up = os::UTF8FOLD(code);
   for (int32_t i = 1; i <= MAXFILE; ++i) {
     const TFILEENTRY& e = entry(i);
     if (e.ISFOLDER || e.DISPLAYNAME.empty()) continue;
-    if (std::toupper(static_cast<unsigned char>(e.DISPLAYNAME[0])) != static_cast<unsigned char>(up)) continue;
+    if (os::UTF8FOLD(os::UTF8DECODE(e.DISPLAYNAME.view(), 0).CODE) != up) continue;
     select_entry(i);
     scroll_to(i);
     redraw_dialog();
@@ -341,7 +342,8 @@ void letter_jump(char ch) {
 // ------------------------------------------------------------- deleting
 
 SHORTSTRING question(const char* text, const SHORTSTRING& name) {
-  return SHORTSTRING(text) + "\"" + static_cast<char>(TEXT_FONT1) + name + static_cast<char>(TEXT_FONT0) + "\" ?";
+  return SHORTSTRING(text) + "\"" + static_cast<char>(TEXT_FONT1) + LITERALMARKUP(name) + static_cast<char>(TEXT_FONT0) +
+         "\" ?";
 }
 
 // Tells the user: through the application's message routine when it has
@@ -667,7 +669,7 @@ TOUTCOME on_key() {
     case KEY_F6: open_rename(SELECTEDFILE); break;
     case KEY_F7: open_mkdir(); break;
     default:
-      if (static_cast<uint8_t>(ch) > 32) letter_jump(ch);
+      if (unicode > 32) letter_jump(unicode);
       break;
   }
   return TOUTCOME::GOON;
@@ -834,7 +836,7 @@ void SORTFILES(int16_t first, int16_t last) {
   last = std::min(last, MAXFILE);
   if (first >= last) return;
   std::stable_sort(FILES + first - 1, FILES + last, [](const TFILEENTRY& a, const TFILEENTRY& b) {
-    return os::UP(a.FULLNAME).view() < os::UP(b.FULLNAME).view();
+    return os::UTF8COMPAREFOLDED(a.FULLNAME.view(), b.FULLNAME.view()) < 0;  // without case, by code point
   });
 }
 
@@ -859,10 +861,17 @@ namespace {
 // tail as fits. Made on a copy: FILEPATH names the folder.
 SHORTSTRING shortened_path(int32_t width) {
   std::string s = detail::shown_name(FILEPATH.view());
-  if (XFGETTEXTLENGTH(SHORTSTRING(s)) <= width || s.size() <= 6) return SHORTSTRING(s);
-  s.replace(3, 3, "...");
-  while (s.size() > 6 && XFGETTEXTLENGTH(SHORTSTRING(s)) > width) s.erase(6, 1);
-  return SHORTSTRING(s);
+  if (XFGETTEXTLENGTH(SHORTSTRING(s)) <= width || os::UTF8LENGTH(s) <= 6) return SHORTSTRING(s);
+  // Whole characters: the first three, "...", then the tail from a character start.
+  int32_t head = 0;
+  for (int k = 0; k < 3; ++k) head = os::UTF8NEXT(s, head);
+  int32_t tail = head;
+  for (int k = 0; k < 3; ++k) tail = os::UTF8NEXT(s, tail);
+  const std::string first = s.substr(0, static_cast<size_t>(head)) + "...";
+  std::string_view rest = std::string_view(s).substr(static_cast<size_t>(tail));
+  while (!rest.empty() && XFGETTEXTLENGTH(SHORTSTRING(first + std::string(rest))) > width)
+    rest.remove_prefix(static_cast<size_t>(os::UTF8NEXT(rest, 0)));
+  return SHORTSTRING(first + std::string(rest));
 }
 
 TIMAGE file_icon(const TFILEENTRY& e) {
@@ -901,12 +910,13 @@ void draw_entry(int32_t i, int32_t x1, int32_t x2, int32_t r) {
   // A link shows where it leads, and a broken one says so.
   SHORTSTRING text = capitalised(e.DISPLAYNAME);
   if (e.LINK != FM_NOLINK) text += SHORTSTRING(" -> ") + e.LINKTARGET + (e.LINK == FM_LINKBROKEN ? " (broken)" : "");
-  const SHORTSTRING name = CUTTEXT(text, x2 - 144 - tx);
+  const SHORTSTRING name = CUTTEXT(text, x2 - 144 - tx, LITERALTEXT);
   if (i == SELECTEDFILE || e.MARKED != 0) {
-    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name), r + 13, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
-    XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR);
+    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name, LITERALTEXT), r + 13,
+                         gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+    XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR, LITERALTEXT);
   } else {
-    XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR);
+    XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR, LITERALTEXT);
   }
   if (!e.ISFOLDER && e.LINK != FM_LINKBROKEN)
     XFPRINTR(x2 - 4, r + 2, SHORTSTRING(std::to_string(e.FULLSIZE >> 10) + "k"), TEXTCOLOR);

@@ -119,7 +119,7 @@ bool has_subfolder(const std::string& path, const TKEEPALIVE& alive) {
 }
 
 bool name_before(const TDIRENTRY& a, const TDIRENTRY& b) {
-  return os::UP(a.DIRFULLNAME).view() < os::UP(b.DIRFULLNAME).view();
+  return os::UTF8COMPAREFOLDED(a.DIRFULLNAME.view(), b.DIRFULLNAME.view()) < 0;
 }
 
 // Reads the subfolders of row p into rows behind it, sorted without case.
@@ -287,14 +287,14 @@ void draw_connectors(const TTREEPAINT& t, int32_t i, int32_t y) {
 
 void draw_caption(const TTREEPAINT& t, int32_t i, int32_t y, int32_t d) {
   if (t.X2 - 20 <= t.X1 + d + 22) return;
-  const SHORTSTRING s = CUTTEXT(row(i).DIRNAME, (t.X2 - 15) - (t.X1 + d + 25));
+  const SHORTSTRING s = CUTTEXT(row(i).DIRNAME, (t.X2 - 15) - (t.X1 + d + 25), LITERALTEXT);
   const int32_t tx = t.X1 + d + 25;
   if (i == DM_ACTIVE) {
     const uint32_t bar = gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1);
-    gravlin::DRAWBARCLIP(t.X1 + d + 23, y - 1, tx + XFGETTEXTLENGTH(s), y + 12, bar);
-    XFPRINTCLIP(tx, y + 1, s, gravlin::GETMAXCOLOR);
+    gravlin::DRAWBARCLIP(t.X1 + d + 23, y - 1, tx + XFGETTEXTLENGTH(s, LITERALTEXT), y + 12, bar);
+    XFPRINTCLIP(tx, y + 1, s, gravlin::GETMAXCOLOR, LITERALTEXT);
   } else {
-    XFPRINTCLIP(tx, y + 1, s, TEXTCOLOR);
+    XFPRINTCLIP(tx, y + 1, s, TEXTCOLOR, LITERALTEXT);
   }
 }
 

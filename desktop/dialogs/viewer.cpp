@@ -40,22 +40,25 @@ bool read_all(int fd, char* to, size_t n) {
   return true;
 }
 
-// A line as shown: bytes below 32 are control bytes to the text routines,
-// so TABs become spaces and the others a visible mark.
+// A line as shown: TABs become spaces to the next stop (counted in
+// characters, a UTF-8 sequence being one), other bytes below 32 a visible
+// mark; a line longer than a short string is cut at a character boundary.
 SHORTSTRING shown_line(std::string_view raw) {
-  SHORTSTRING line;
+  std::string line;
+  int32_t column = 0;
   for (const char c : raw) {
-    if (line.size() == SHORTSTRING::CAPACITY) break;
+    if (line.size() > static_cast<size_t>(SHORTSTRING::CAPACITY)) break;
     const auto b = static_cast<uint8_t>(c);
     if (b == 13) continue;
     if (b == 9) {
-      const int32_t stop = (line.size() / TEXTTABWIDTH + 1) * TEXTTABWIDTH;
-      while (line.size() < stop && line.size() < SHORTSTRING::CAPACITY) line += ' ';
-    } else {
-      line += b < 32 ? TEXTCONTROLMARK : c;
+      const int32_t stop = (column / TEXTTABWIDTH + 1) * TEXTTABWIDTH;
+      for (; column < stop; ++column) line += ' ';
+      continue;
     }
+    line += b < 32 ? TEXTCONTROLMARK : c;
+    if ((b & 0xC0) != 0x80) ++column;
   }
-  return line;
+  return SHORTSTRING(line);
 }
 
 // Calls f(line's bytes) for each line in order until f returns false.
@@ -159,7 +162,8 @@ void REDRAWTEXTFILE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* 
     if (k >= lines) return false;  // past the cap
     const int64_t y = top + k++ * TEXTLINEHEIGHT;
     if (y >= y2) return false;
-    if (y >= y1 - TEXTLINEHEIGHT) XFPRINTCLIP(tx, static_cast<int32_t>(y), shown_line(raw), WINTEXT);
+    if (y >= y1 - TEXTLINEHEIGHT)
+      XFPRINTCLIP(tx, static_cast<int32_t>(y), shown_line(raw), WINTEXT, LITERALTEXT);
     return true;
   });
 }

@@ -203,10 +203,11 @@ void draw_editbox(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   ACTIVEFONT = (f & EF_BOLD) ? 1 : 0;
   const SHORTSTRING text = edit_text(v, f);
   ClipScope clip(o.X1 + 2, o.Y1 + 2, o.X2 - 5, o.Y2 - 2);
+  // What the field holds is data: a line feed in it is no colour swatch.
   if ((f & EF_MULTILINE) && (f & EF_STRING))
-    XFPRINTAREA(o.X1 + 6, o.Y1 + 5, o.X2 - 6, o.Y2 - 5, text, text_colour(f));
+    XFPRINTAREA(o.X1 + 6, o.Y1 + 5, o.X2 - 6, o.Y2 - 5, text, text_colour(f), LITERALTEXT);
   else
-    XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, text, text_colour(f));
+    XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, text, text_colour(f), LITERALTEXT);
 }
 
 // The number fields' text, after the value was clamped and written back.
@@ -280,7 +281,7 @@ void draw_menu(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   ClipScope clip(o.X1 + 2, o.Y1 + 2, o.X2 - 16, o.Y2 - 2);
   ACTIVEFONT = 0;
   const uint16_t item = std::max<uint16_t>(1, chosen != nullptr ? *chosen : 1);
-  if (menu != nullptr) XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, GETMENUOBJECT(item, menu), TEXTCOLOR);
+  if (menu != nullptr) XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, TABBEDMARKUP(GETMENUOBJECT(item, menu)), TEXTCOLOR);
 }
 
 void draw_menuex(TDRAW&, const TOBJECT& o, TTAILREADER t) {
@@ -293,7 +294,7 @@ void draw_menuex(TDRAW&, const TOBJECT& o, TTAILREADER t) {
   if (o.HEAD.FLAGS & 0x1)
     XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, os::NUM2STR(*static_cast<const int16_t*>(value)), TEXTCOLOR);
   else if (o.HEAD.FLAGS & 0x2)
-    XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, *static_cast<const SHORTSTRING*>(value), TEXTCOLOR);
+    XFPRINTCLIP(o.X1 + 6, o.Y1 + 4, *static_cast<const SHORTSTRING*>(value), TEXTCOLOR, LITERALTEXT);
 }
 
 bool option_chosen(int16_t value, const void* selected) {

@@ -1,6 +1,8 @@
 // The line editor: a short string edited in place inside a field, with a
 // blinking caret, a selection, one level of undo, the clipboard, a context
-// menu and a wheel step for numbers; and the number wrappers around it.
+// menu and a wheel step for numbers; and the number wrappers around it. The
+// text is UTF-8 and is edited by whole characters (a letter with the
+// combining marks on it); it is data, drawn literally.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -30,7 +32,7 @@ constexpr int32_t MAXTEXT = SHORTSTRING::CAPACITY;  // a keystroke is refused at
 constexpr int32_t PASTELIMIT = 254;                 // a paste stops at this total
 constexpr int32_t BANDROWS = 14;                    // the edit band, the caret and one wrapped line
 constexpr int32_t CARETROWS = 13;                   // rows below the caret's top one
-constexpr uint8_t FIRSTCHAR = 32, LASTCHAR = 255;   // the font's codes
+constexpr uint8_t FIRSTCHAR = 32;                   // the first code with a glyph
 
 // SDL key symbols the editor acts on.
 constexpr uint32_t KEY_BACKSPACE = 8, KEY_TAB = 9, KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_A = 97, KEY_C = 99,
@@ -40,7 +42,8 @@ constexpr uint32_t KEY_BACKSPACE = 8, KEY_TAB = 9, KEY_RETURN = 13, KEY_ESCAPE =
 enum class TENDING { EDITING, COMMITTED, ABANDONED };
 
 // One edit. Positions count characters from 1; the caret stands before
-// character C; A..B (inclusive) is the selection while SELECTED.
+// character C; A..B (inclusive) is the selection while SELECTED. WORK holds
+// the bytes; MAP says where each character starts in them.
 struct TEDIT {
   int32_t X1, X2, Y1, Y2;
   uint32_t COLOUR, BACK;
@@ -53,40 +56,73 @@ struct TEDIT {
   int32_t CX = 0, CY = 0;  // the caret's top pixel, from the last layout
   bool CARETSHOWN = false;
   TENDING ENDING = TENDING::EDITING;
+  uint32_t SURROGATE = 0;  // the first half of a character typed as a UTF-16 pair
+  // MAP.START[i] is the byte offset of character i (1..N), START[N + 1] the length.
+  struct {
+    int32_t N = 0;
+    std::array<int16_t, MAXTEXT + 2> START{};
+  } MAP;
 };
 
-int32_t length(const TEDIT& e) { return e.WORK.size(); }
+// Finds the characters of WORK anew; every change of WORK calls it.
+void map_characters(TEDIT& e) {
+  const std::string_view s = e.WORK.view();
+  int32_t n = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(s.size()); i = os::UTF8NEXTLETTER(s, i))
+    e.MAP.START[static_cast<size_t>(++n)] = static_cast<int16_t>(i);
+  e.MAP.N = n;
+  e.MAP.START[static_cast<size_t>(n + 1)] = static_cast<int16_t>(s.size());
+}
+
+int32_t length(const TEDIT& e) { return e.MAP.N; }
+
+// Bytes of characters from..to (inclusive, within 1..length).
+std::string_view characters(const TEDIT& e, int32_t from, int32_t to) {
+  const int32_t a = e.MAP.START[static_cast<size_t>(from)], b = e.MAP.START[static_cast<size_t>(to + 1)];
+  return e.WORK.view().substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+}
 
 // ---------------------------------------------------------------- text
 
-// Characters below the font's first code have no glyph: they take no room.
-int32_t char_width(uint8_t code) {
-  return code < FIRSTCHAR ? 0 : FONT[0].GLYPHS[code - FIRSTCHAR].ADVANCE;
+// What character i looks like in the field: itself, or one mask per
+// character in a password field.
+std::string_view shown_char(const TEDIT& e, int32_t i) {
+  return (e.FLAGS & EF_PASSWORD) ? std::string_view("*") : characters(e, i, i);
 }
 
-uint8_t shown_char(const TEDIT& e, int32_t i) { return (e.FLAGS & EF_PASSWORD) ? '*' : e.WORK.byte(i - 1); }
+// The text is data: a control byte in it shows as the replacement glyph.
+int32_t char_width(std::string_view shown) { return XFGETTEXTLENGTH(SHORTSTRING(shown), LITERALTEXT); }
+
+void set_work(TEDIT& e, const SHORTSTRING& text) {
+  e.WORK = text;
+  map_characters(e);
+}
 
 // Removes characters from..to (inclusive, clamped to the text).
-void erase(SHORTSTRING& s, int32_t from, int32_t to) {
+void erase(TEDIT& e, int32_t from, int32_t to) {
   from = std::max(from, 1);
-  to = std::min(to, s.size());
+  to = std::min(to, length(e));
   if (from > to) return;
-  std::string text = s.str();
-  text.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
-  s = text;
+  std::string text = e.WORK.str();
+  const int32_t a = e.MAP.START[static_cast<size_t>(from)], b = e.MAP.START[static_cast<size_t>(to + 1)];
+  text.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  set_work(e, text);
 }
 
-// Inserts before character at; the caller keeps the result within the capacity.
-void insert(SHORTSTRING& s, int32_t at, std::string_view more) {
-  std::string text = s.str();
-  text.insert(static_cast<size_t>(at - 1), more);
-  s = text;
+// Inserts before character at; the caller keeps the result within the
+// capacity. Returns the characters the text gained.
+int32_t insert(TEDIT& e, int32_t at, std::string_view more) {
+  const int32_t before = length(e);
+  std::string text = e.WORK.str();
+  text.insert(static_cast<size_t>(e.MAP.START[static_cast<size_t>(at)]), more);
+  set_work(e, text);
+  return length(e) - before;
 }
 
 void save_undo(TEDIT& e) { e.UNDO = e.WORK; }
 
 void delete_selection(TEDIT& e) {
-  erase(e.WORK, e.A, e.B);
+  erase(e, e.A, e.B);
   e.C = e.A;
   e.SELECTED = false;
 }
@@ -243,15 +279,14 @@ void draw_field(const TEDIT& e, const TLAYOUT& l) {
       SHORTSTRING run;
       int32_t right = p.X;  // one past the run's last cell
       for (last = first;; ++last) {
-        const uint8_t ch = shown_char(e, last);
-        if (ch >= FIRSTCHAR) run += static_cast<char>(ch);
+        run += shown_char(e, last);
         right += l.PEN[last].W;
         if (last == n) break;
         const TPEN& next = l.PEN[last + 1];
         if (next.Y != p.Y || next.X != right || selected_at(e, last + 1) != selected) break;
       }
       if (selected && right > p.X) gravlin::DRAWBARCLIP(p.X, p.Y - 2, right - 1, p.Y + 11, EDITSELECTED);
-      if (!run.empty()) XFPRINTCLIP(p.X, p.Y, run, e.COLOUR);
+      if (!run.empty()) XFPRINTCLIP(p.X, p.Y, run, e.COLOUR, LITERALTEXT);
     }
   }
   gravlin::SHOWVIRTUALPART(area->X1, area->Y1, area->X2, area->Y2);
@@ -281,12 +316,11 @@ void draw_final(const TEDIT& e) {
   const std::optional<TAREA> area = field_area(e);
   if (!area) return;
   SHORTSTRING shown;
-  for (int32_t i = 1; i <= length(e); ++i)
-    if (const uint8_t ch = shown_char(e, i); ch >= FIRSTCHAR) shown += static_cast<char>(ch);
+  for (int32_t i = 1; i <= length(e); ++i) shown += shown_char(e, i);
   {
     detail::ClipScope clip(area->X1, area->Y1, area->X2, area->Y2);
     gravlin::DRAWBARCLIP(e.X1 - 1, e.Y1, e.X2 + 1, e.Y2, e.BACK);
-    XFPRINTCLIP(e.X1 + 1, e.Y2 - e.Y1 < 15 ? e.Y1 + 2 : e.Y1 + 1, shown, e.COLOUR);
+    XFPRINTCLIP(e.X1 + 1, e.Y2 - e.Y1 < 15 ? e.Y1 + 2 : e.Y1 + 1, shown, e.COLOUR, LITERALTEXT);
   }
   gravlin::SHOWVIRTUALPART(area->X1, area->Y1, area->X2, area->Y2);
 }
@@ -321,7 +355,7 @@ void place_caret(TEDIT& e) {
 bool copy(TEDIT& e) {
   save_undo(e);
   if (!e.SELECTED || !os::OPENCLIPBOARD()) return false;
-  const std::string_view text = e.WORK.view().substr(static_cast<size_t>(e.A - 1), static_cast<size_t>(e.B - e.A + 1));
+  const std::string_view text = characters(e, e.A, e.B);
   bool given = false;
   const uint32_t h = os::GLOBALALLOC(static_cast<int32_t>(text.size()) + 1);
   if (void* p = os::GLOBALLOCK(h)) {
@@ -342,21 +376,48 @@ void cut(TEDIT& e) {
   if (copy(e)) delete_selection(e);
 }
 
-// Control codes from the clipboard are left out like typed ones.
+// Inserts pasted text at the caret: control codes are left out like typed
+// ones, and the paste stops before a character that would pass the limit.
+void insert_pasted(TEDIT& e, const char* p) {
+  std::string clean;
+  for (; *p && static_cast<int32_t>(clean.size()) + e.WORK.size() < PASTELIMIT + 4; ++p)
+    if (static_cast<uint8_t>(*p) >= FIRSTCHAR) clean += *p;
+  const int32_t room = std::max(0, PASTELIMIT - e.WORK.size());
+  const std::string_view taken(clean.data(), static_cast<size_t>(os::UTF8FLOOR(clean, std::min<int32_t>(room, static_cast<int32_t>(clean.size())))));
+  e.C += insert(e, e.C, taken);
+}
+
+// A paste that brings nothing (an empty clipboard, an owner that does not
+// answer) leaves the selection as it was.
 void paste(TEDIT& e) {
   save_undo(e);
   if (!os::OPENCLIPBOARD()) return;
-  if (e.SELECTED) delete_selection(e);
   const uint32_t h = os::GETCLIPBOARDTEXT();
   if (const char* p = static_cast<const char*>(os::GLOBALLOCK(h))) {
-    std::string taken;
-    for (; *p && static_cast<int32_t>(taken.size()) + length(e) < PASTELIMIT; ++p)
-      if (static_cast<uint8_t>(*p) >= FIRSTCHAR) taken += *p;
-    insert(e.WORK, e.C, taken);
-    e.C += static_cast<int32_t>(taken.size());
+    if (e.SELECTED) delete_selection(e);
+    insert_pasted(e, p);
     os::GLOBALUNLOCK(h);
   }
   os::CLOSECLIPBOARD();
+}
+
+// The middle button pastes the text last selected in any program where it
+// is pressed, as X programs do; the selection stays.
+void paste_selected(TEDIT& e) {
+  const std::optional<std::string> text = os::GETCLIPBOARDSTRING(os::TSELECTION::PRIMARY);
+  if (!text) return;
+  save_undo(e);
+  place_caret(e);
+  e.SELECTED = false;
+  insert_pasted(e, text->c_str());
+}
+
+// A selection the user makes is offered to other programs' middle buttons.
+// The whole text selected when the edit begins is not: clicking into a field
+// must not take away what the user selected elsewhere.
+void offer_selection(const TEDIT& e) {
+  if (!e.SELECTED || e.A > e.B || e.B > length(e) || (e.FLAGS & EF_PASSWORD)) return;
+  os::SETCLIPBOARDSTRING(characters(e, e.A, e.B), os::TSELECTION::PRIMARY);
 }
 
 // ----------------------------------------------------------------- keys
@@ -398,22 +459,33 @@ void word_left(TEDIT& e) {
   e.SELECTED = false;
   if (e.C <= 1) return;
   do --e.C;
-  while (e.C > 1 && e.WORK[e.C - 1] != ' ');
+  while (e.C > 1 && characters(e, e.C, e.C) != " ");
 }
 
-bool allowed(uint8_t ch) { return EDITALLOWEDCHARS.view().find(static_cast<char>(ch)) != std::string_view::npos; }
+// A character is allowed when the list holds it as a character (its UTF-8
+// form, or its Latin-1 byte as older lists have it), or holds every byte of
+// its UTF-8 form (the default list, bytes 1..255, allows everything).
+bool allowed(uint32_t code, std::string_view utf8) {
+  const std::string_view list = EDITALLOWEDCHARS.view();
+  for (int32_t i = 0; i < static_cast<int32_t>(list.size()); i = os::UTF8NEXT(list, i))
+    if (os::UTF8DECODE(list, i).CODE == code) return true;
+  return std::all_of(utf8.begin(), utf8.end(), [&](char b) { return list.find(b) != std::string_view::npos; });
+}
 
-// Only the font's codes can be typed; a key that carries a control code or
-// nothing changes nothing, a refused character still replaces the selection.
+// Characters the font has can be typed, as UTF-8; a key that carries a
+// control code or nothing changes nothing, a refused character still
+// replaces the selection. The key value is UTF-16: the halves of a pair come
+// as two keys.
 void type_character(TEDIT& e, uint32_t unicode) {
-  if (unicode < FIRSTCHAR) return;
+  const uint32_t code = os::UTF16COMBINE(unicode, e.SURROGATE);
+  if (code < FIRSTCHAR) return;
   save_undo(e);
   if (e.SELECTED) delete_selection(e);
-  if (unicode > LASTCHAR) return;
-  const auto ch = static_cast<uint8_t>(unicode);
-  if (!allowed(ch) || length(e) >= MAXTEXT) return;
-  insert(e.WORK, e.C, std::string_view(reinterpret_cast<const char*>(&ch), 1));
-  ++e.C;
+  if (!HASGLYPH(code, 0)) return;
+  char bytes[4];
+  const std::string_view utf8(bytes, static_cast<size_t>(os::UTF8ENCODE(code, bytes)));
+  if (!allowed(code, utf8) || e.WORK.size() + static_cast<int32_t>(utf8.size()) > MAXTEXT) return;
+  e.C += insert(e, e.C, utf8);
 }
 
 void handle_key(TEDIT& e) {
@@ -425,17 +497,23 @@ void handle_key(TEDIT& e) {
     case KEY_DELETE:
       save_undo(e);
       if (e.SELECTED) delete_selection(e);
-      else erase(e.WORK, e.C, e.C);
+      else erase(e, e.C, e.C);
       e.SELECTED = false;
       return;
     case KEY_RIGHT:
-      if (shift) return shift_right(e);
+      if (shift) {
+        shift_right(e);
+        return offer_selection(e);
+      }
       if (e.C <= length(e)) ++e.C;
       e.SELECTED = false;
       return;
     case KEY_LEFT:
       if (ctrl) return word_left(e);
-      if (shift) return shift_left(e);
+      if (shift) {
+        shift_left(e);
+        return offer_selection(e);
+      }
       if (e.C > 1) --e.C;
       e.SELECTED = false;
       return;
@@ -451,7 +529,7 @@ void handle_key(TEDIT& e) {
       save_undo(e);
       e.SELECTED = false;
       if (e.C > 1) {
-        erase(e.WORK, e.C - 1, e.C - 1);
+        erase(e, e.C - 1, e.C - 1);
         --e.C;
       }
       return;
@@ -473,7 +551,10 @@ void handle_key(TEDIT& e) {
   }
   if (sym == KEY_INSERT && ctrl) return static_cast<void>(copy(e));
   if (sym == KEY_INSERT && shift) return paste(e);
-  if (ctrl && sym == KEY_A) return select_all(e);
+  if (ctrl && sym == KEY_A) {
+    select_all(e);
+    return offer_selection(e);
+  }
   if (ctrl && sym == KEY_C) return static_cast<void>(copy(e));
   if (ctrl && sym == KEY_V) return paste(e);
   if (ctrl && sym == KEY_X) return cut(e);
@@ -490,7 +571,7 @@ void wheel_step(TEDIT& e, int32_t wheel) {
   int32_t v = *n;
   if (wheel < 0 && v > INT32_MIN) --v;
   if (wheel > 0 && v < INT32_MAX) ++v;
-  e.WORK = os::NUM2STR(v);
+  set_work(e, os::NUM2STR(v));
 }
 
 // The caret blinks with the heartbeat: shown by a line over the text,
@@ -532,11 +613,15 @@ void context_menu(TEDIT& e) {
     case MENU_COPY: return static_cast<void>(copy(e));
     case MENU_CUT: return cut(e);
     case MENU_PASTE: return paste(e);
-    case MENU_UNDO: e.WORK = e.UNDO; break;
+    case MENU_UNDO: set_work(e, e.UNDO); break;
     case MENU_DELETE:
       if (e.SELECTED) delete_selection(e);
       break;
-    case MENU_SELECTALL: select_all(e); break;
+    case MENU_SELECTALL:
+      select_all(e);
+      settle(e);
+      offer_selection(e);
+      break;
     default: break;
   }
   settle(e);
@@ -572,6 +657,10 @@ bool act(TEDIT& e) {
     context_menu(e);
     return true;
   }
+  if (mouse::BUTTONNEWPRESS(2) && in_band(e, mx, my)) {
+    paste_selected(e);
+    return true;
+  }
   if (!os::ISKEYPRESSED()) return false;
   handle_key(e);
   return true;
@@ -590,10 +679,12 @@ TENDING edit(int16_t x1, int16_t x2, int16_t y1, int16_t y2, SHORTSTRING& value,
   TEDIT e{};
   e.X1 = x1, e.X2 = x2, e.Y1 = y1, e.Y2 = y2;
   e.COLOUR = colour, e.BACK = back, e.FLAGS = flags;
-  e.WORK = e.UNDO = value;
+  set_work(e, value);
+  e.UNDO = value;
   ACTIVEFONT = 0;
   // Presses made before the edit began are the caller's.
   mouse::BUTTONNEWPRESS(1);
+  mouse::BUTTONNEWPRESS(2);
   mouse::BUTTONNEWPRESS(3);
   select_all(e);
   place_caret(e);

@@ -164,7 +164,7 @@ int32_t item_letter(const TMENURUN& m, int32_t k) {
 // The label cut to the row, with the underline mark after its letter (a
 // letter taken from the shortcut text gets no mark).
 SHORTSTRING row_label(const TMENURUN& m, int32_t k, std::string_view label) {
-  SHORTSTRING s = CUTTEXT(SHORTSTRING(label), m.IW - 15);
+  SHORTSTRING s = CUTTEXT(TABBEDMARKUP(SHORTSTRING(label)), m.IW - 15);
   const int32_t letter = m.POPUP && takes_letter(m.item(k).FLAGS) ? item_letter(m, k) : 0;
   if (!letter) return s;
   for (int32_t i = 0; i < s.size(); ++i)
@@ -191,7 +191,7 @@ void draw_item_text(const TMENURUN& m, int32_t k, int32_t r, uint32_t colour) {
     gravlin::LINE(rx - 3, r + 8, rx, r, colour);
   } else if (!shortcut.empty()) {
     const SHORTSTRING s(shortcut);
-    XFPRINTCLIP(rx - XFGETTEXTLENGTH(s), r, s, colour);
+    XFPRINTCLIP(rx - XFGETTEXTLENGTH(s, LITERALTEXT), r, s, colour, LITERALTEXT);
   }
 }
 
@@ -205,7 +205,7 @@ void draw_arrow(const TMENURUN& m, int32_t r, uint32_t colour) {
 void draw_separator(const TMENURUN& m, int32_t k, int32_t r) {
   const SHORTSTRING caption = m.item(k).TEXT;
   const int32_t right = m.X + m.IW;
-  const int32_t cw = caption.empty() ? 0 : XFGETTEXTLENGTH(caption);
+  const int32_t cw = caption.empty() ? 0 : XFGETTEXTLENGTH(caption, LITERALTEXT);
   if (m.POPUP) {
     if (caption.empty()) {
       DRAWBORDERLINE(m.X, right, r + 4);
@@ -213,8 +213,8 @@ void draw_separator(const TMENURUN& m, int32_t k, int32_t r) {
     }
     DRAWBORDERLINE(m.X, m.X + 9, r + 4);
     if (m.X + 20 + cw <= right) DRAWBORDERLINE(m.X + 20 + cw, right, r + 4);
-    XFPRINTCLIP(m.X + 16, r + 1, caption, gravlin::GETMAXCOLOR);
-    XFPRINTCLIP(m.X + 15, r, caption, gravlin::PACKRGB(128, 128, 128));
+    XFPRINTCLIP(m.X + 16, r + 1, caption, gravlin::GETMAXCOLOR, LITERALTEXT);
+    XFPRINTCLIP(m.X + 15, r, caption, gravlin::PACKRGB(128, 128, 128), LITERALTEXT);
     return;
   }
   if (caption.empty()) {
@@ -223,7 +223,7 @@ void draw_separator(const TMENURUN& m, int32_t k, int32_t r) {
   }
   gravlin::DRAWHLINE(m.X + 2, m.X + 9, r + 4, DESKCOLOR);
   if (m.X + 20 + cw <= right - 2) gravlin::DRAWHLINE(m.X + 20 + cw, right - 2, r + 4, DESKCOLOR);
-  XFPRINTCLIP(m.X + 15, r, caption, DESKCOLOR);
+  XFPRINTCLIP(m.X + 15, r, caption, DESKCOLOR, LITERALTEXT);
 }
 
 void draw_row(const TMENURUN& m, int32_t k, int32_t r) {
@@ -442,7 +442,7 @@ void measure(TMENURUN& m) {
   m.H = 0;
   for (const TMENUITEM& it : m.ITEMS) {
     const ItemFont font(it.FLAGS);
-    m.W = std::max(m.W, XFGETTEXTLENGTH(SHORTSTRING(visible_part(it.TEXT))));
+    m.W = std::max(m.W, XFGETTEXTLENGTH(TABBEDMARKUP(SHORTSTRING(visible_part(it.TEXT)))));
     m.H += ROWPITCH;
   }
   m.W += 24;

@@ -220,7 +220,7 @@ void collapsed_panel(const Rect& r, uint32_t flags, const SHORTSTRING& title) {
     yb -= 13;
   }
   ACTIVEFONT = 1;
-  const SHORTSTRING cut = CUTTEXT(title, yb - (r.y1 + 8) + 1);
+  const SHORTSTRING cut = CUTTEXT(title, yb - (r.y1 + 8) + 1, LITERALTEXT);
   ACTIVEFONT = 1;
   XFPRINTVERTICAL(r.x2 - 6, r.y1 + 8, cut, WINTITLECOLOR);
   ACTIVEFONT = 0;
@@ -298,7 +298,7 @@ int32_t text_start(const Rect& r, uint8_t icon) {
 void title_image(const Rect& r, const SHORTSTRING& title, const TWINRECORD* w, Span& span) {
   if (!w || !w->TITLEIMAGE) return;
   ACTIVEFONT = 1;
-  const int32_t tl = XFGETTEXTLENGTH(title);
+  const int32_t tl = XFGETTEXTLENGTH(title, LITERALTEXT);
   const int32_t y = r.y1 + 5 + WINTITLEPOS;
   if (span.end - span.start + 1 - IMAGERESERVE < tl) {
     span.end -= IMAGERESERVE;
@@ -312,20 +312,20 @@ void title_text(const Rect& r, const SHORTSTRING& title, const Span& span) {
   const int32_t width = span.end - span.start + 1;
   const int32_t y = r.y1 + 6 + WINTITLEPOS;
   ACTIVEFONT = 1;
-  const SHORTSTRING cut = CUTTEXT(title, width);
+  const SHORTSTRING cut = CUTTEXT(title, width, LITERALTEXT);
   if (WINTITLECENTER) {
     const int32_t centre = span.start + width / 2;
     if (WINTITLEBACKUSE) {
       ACTIVEFONT = 1;
-      const int32_t half = XFGETTEXTLENGTH(cut) / 2 + 4;
+      const int32_t half = XFGETTEXTLENGTH(cut, LITERALTEXT) / 2 + 4;
       if (centre + half > centre - half)
         DRAWBARCLIP(centre - half, r.y1 + 4 + WINTITLEPOS, centre + half, r.y1 + 16 + WINTITLEPOS, WINTITLEBACK);
     }
     ACTIVEFONT = 1;
-    XFPRINTCLIP(centre - XFGETTEXTLENGTH(cut) / 2, y, cut, WINTITLECOLOR);
+    XFPRINTCLIP(centre - XFGETTEXTLENGTH(cut, LITERALTEXT) / 2, y, cut, WINTITLECOLOR, LITERALTEXT);
   } else {
     ACTIVEFONT = 1;
-    XFPRINTCLIP(span.start, y, cut, WINTITLECOLOR);
+    XFPRINTCLIP(span.start, y, cut, WINTITLECOLOR, LITERALTEXT);
   }
   ACTIVEFONT = 0;
 }

@@ -1,10 +1,14 @@
 // Text output from the font table: glyph images blended into the drawing
-// target, in-band control bytes, measuring, wrapping and truncation.
+// target, in-band control bytes, measuring, wrapping and truncation. Strings
+// are UTF-8 (a byte that starts no valid sequence is its Latin-1 character);
+// codes 32..255 come from the font table, higher ones from the font's further
+// glyphs, and a code the font lacks draws its U+FFFD glyph.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "desktop/desktop.h"
+#include "desktop/text/glyphmap.h"
 
 namespace desktop {
 
@@ -45,6 +49,24 @@ Box clip_box() {
 }
 
 const TFONTREC* font_of(int32_t index) { return index >= 0 && index < FONTCOUNT ? &FONT[index] : nullptr; }
+
+// What stands for a character the font lacks: its U+FFFD glyph, else (a font
+// of codes 32..255 only) its question mark.
+const TGLYPHREC& replacement_glyph(const TFONTREC& font, int32_t index) {
+  if (const TGLYPHREC* g = detail::EXTRAGLYPHS[index].find(os::UTF8REPLACEMENT)) return *g;
+  return font.GLYPHS['?' - FIRSTGLYPHCODE];
+}
+
+// The glyph of code (32 or above, or a control byte taken as data) in font
+// `index`, which is a valid index with record `font`.
+inline const TGLYPHREC& glyph_of(const TFONTREC& font, int32_t index, uint32_t code) {
+  if (code - FIRSTGLYPHCODE < static_cast<uint32_t>(GLYPHCOUNT)) return font.GLYPHS[code - FIRSTGLYPHCODE];
+  if (code > 0xFF)
+    if (const TGLYPHREC* g = detail::EXTRAGLYPHS[index].find(code)) return *g;
+  return replacement_glyph(font, index);
+}
+
+constexpr bool combining(uint32_t code) { return os::UTF8ISCOMBINING(code); }
 
 // Results of the toolkit's own blend, remembered by background and coverage
 // for the ink in use, so edge pixels over a background seen before cost one
@@ -185,20 +207,28 @@ GlyphRoutines glyph_routines() {
   }
 }
 
-// One item of a string: a glyph or a control byte with its operands.
+// One item of a string: a character or a control byte with its operands.
 struct Item {
   enum Kind { GLYPH, COLOUR, FONT, SHORTCUT, TAB, SWATCH, NOTHING } kind;
-  int32_t value;  // glyph index, font number or tab offset
+  int32_t value;  // code point, font number or tab offset
   uint8_t r, g, b;
 };
 
-// The item at s[i]; i moves past it. Operands never reach past the string's
-// length: a colour or swatch with fewer than three bytes after it takes the
-// rest of the string, a tab with no offset byte is ignored.
-Item next_item(const SHORTSTRING& s, int32_t& i) {
+// The item at s[i]; i moves past it. Operands are bytes, never characters,
+// and never reach past the string's length: a colour or swatch with fewer
+// than three bytes after it takes the rest of the string, a tab with no
+// offset byte is ignored. Literal text reads every byte below 32 as a
+// character of its own (drawn as the replacement glyph).
+Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
   const int32_t n = s.size();
-  const uint8_t b = s.byte(i++);
-  if (b >= FIRSTGLYPHCODE) return {Item::GLYPH, b - FIRSTGLYPHCODE, 0, 0, 0};
+  const uint8_t b = s.byte(i);
+  if (b >= 0x80) {
+    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), n, i);
+    i += c.SIZE;
+    return {Item::GLYPH, static_cast<int32_t>(c.CODE), 0, 0, 0};
+  }
+  ++i;
+  if (b >= FIRSTGLYPHCODE || literal) return {Item::GLYPH, b, 0, 0, 0};
   switch (b) {
     case TEXT_COLOUR:
     case TEXT_SWATCH: {
@@ -230,21 +260,32 @@ Item next_item(const SHORTSTRING& s, int32_t& i) {
 }
 
 // Draws s from (x, y); glyph pixels land only inside box.
-void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box) {
+void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal) {
   Ink ink = ink_of(colour);
   const TGLYPHDRAW draw = glyph_routines().upright;
-  const TFONTREC* font = font_of(ACTIVEFONT);
+  int32_t index = ACTIVEFONT;
+  const TFONTREC* font = font_of(index);
   int64_t pen = x;
   const int64_t top = int64_t{y} + REFERENCEROW;
   bool underline = false;  // no glyph drawn yet: nothing to underline
   int64_t ul1 = 0, ul2 = 0;
+  int64_t base_centre = 0;  // middle of the last glyph's ink, where a combining mark goes
+  bool base = false;
   for (int32_t i = 0; i < s.size();) {
-    const Item item = next_item(s, i);
+    const Item item = next_item(s, i, literal);
     switch (item.kind) {
       case Item::GLYPH: {
         if (!font) break;
-        const TGLYPHREC& g = font->GLYPHS[item.value];
+        const auto code = static_cast<uint32_t>(item.value);
+        const TGLYPHREC& g = glyph_of(*font, index, code);
+        if (combining(code)) {  // takes no room of its own
+          const int64_t left = base ? base_centre - g.WIDTH / 2 : pen + g.XOFFSET;
+          if (g.WIDTH > 0 && g.HEIGHT > 0) draw(*font, g, left, top + g.YOFFSET, box, ink);
+          break;
+        }
         if (g.WIDTH > 0 && g.HEIGHT > 0) draw(*font, g, pen + g.XOFFSET, top + g.YOFFSET, box, ink);
+        base = true;
+        base_centre = g.WIDTH > 0 ? pen + g.XOFFSET + g.WIDTH / 2 : pen + g.ADVANCE / 2;
         underline = true;
         ul1 = pen + 1;
         ul2 = pen + g.ADVANCE - 2;
@@ -253,7 +294,7 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
       }
       case Item::COLOUR: ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b); break;
       case Item::FONT:
-        ACTIVEFONT = item.value;
+        ACTIVEFONT = index = item.value;
         font = &FONT[item.value];
         break;
       case Item::SHORTCUT:
@@ -275,59 +316,138 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
 
 int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-}  // namespace
+int32_t measure(const SHORTSTRING& s, bool literal);
 
-void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) { print(x, y, s, colour, target_box()); }
-
-void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+void print_clipped(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, bool literal) {
   if (y > gravlin::MAXY || int64_t{y} + TEXTLINEPITCH < gravlin::MINY) return;
-  print(x, y, s, colour, clip_box());
+  print(x, y, s, colour, clip_box(), literal);
 }
 
-void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
-  XFPRINTCLIP(saturated(int64_t{x} - XFGETTEXTLENGTH(s)), y, s, colour);
-}
-
-void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
-  XFPRINT(saturated(int64_t{x} - XFGETTEXTLENGTH(s) / 2), y, s, colour);
-}
-
-void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+void print_shadowed(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, bool literal) {
   uint8_t r, g, b;
   gravlin::UNPACKRGB(colour, r, g, b);
   auto darker = [](uint8_t c) { return static_cast<uint8_t>(c < SHADOWDARKEN ? 0 : c - SHADOWDARKEN); };
-  XFPRINTCLIP(saturated(int64_t{x} + 1), saturated(int64_t{y} + 1), s, gravlin::PACKRGB(darker(r), darker(g), darker(b)));
-  XFPRINTCLIP(x, y, s, colour);
+  print_clipped(saturated(int64_t{x} + 1), saturated(int64_t{y} + 1), s,
+                gravlin::PACKRGB(darker(r), darker(g), darker(b)), literal);
+  print_clipped(x, y, s, colour, literal);
+}
+
+}  // namespace
+
+void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  print(x, y, s, colour, target_box(), false);
+}
+void XFPRINT(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
+  print(x, y, s, colour, target_box(), true);
+}
+
+void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  print_clipped(x, y, s, colour, false);
+}
+void XFPRINTCLIP(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
+  print_clipped(x, y, s, colour, true);
+}
+
+void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  print_clipped(saturated(int64_t{x} - measure(s, false)), y, s, colour, false);
+}
+void XFPRINTR(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
+  print_clipped(saturated(int64_t{x} - measure(s, true)), y, s, colour, true);
+}
+
+void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  print(saturated(int64_t{x} - measure(s, false) / 2), y, s, colour, target_box(), false);
+}
+void XFPRINTCENTER(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
+  print(saturated(int64_t{x} - measure(s, true) / 2), y, s, colour, target_box(), true);
+}
+
+void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  print_shadowed(x, y, s, colour, false);
+}
+void XFPRINTSHADOW(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, TLITERALTEXT) {
+  print_shadowed(x, y, s, colour, true);
+}
+
+SHORTSTRING LITERALMARKUP(const SHORTSTRING& s) {
+  SHORTSTRING out;
+  for (int32_t i = 0; i < s.size(); ++i) {
+    if (s.byte(i) >= FIRSTGLYPHCODE) out += s[i];
+    else out += "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
+SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop) {
+  const int32_t font = ACTIVEFONT;
+  SHORTSTRING out;
+  int32_t x = 0;  // the pen, from the start
+  const std::string_view v = s.view();
+  for (size_t start = 0; start <= v.size();) {
+    const size_t tab = std::min(v.find('\t', start), v.size());
+    const SHORTSTRING part = LITERALMARKUP(SHORTSTRING(v.substr(start, tab - start)));
+    ACTIVEFONT = font;
+    x += measure(part, false);
+    out += part;
+    if (tab == v.size()) break;
+    const int32_t next = stop > 0 ? (x / stop + 1) * stop : x;
+    // A tab's offset is one byte, or n, 9, m beyond 255.
+    out += static_cast<char>(TEXT_TAB);
+    out += static_cast<char>(std::min(next, 255));
+    if (next > 255) {
+      out += static_cast<char>(TEXT_TAB);
+      out += static_cast<char>(std::min(next - 255, 255));
+    }
+    x = next;
+    start = tab + 1;
+  }
+  ACTIVEFONT = font;
+  return out;
+}
+
+bool HASGLYPH(uint32_t code, int32_t font) {
+  const TFONTREC* f = font_of(font);
+  if (!f || code < static_cast<uint32_t>(FIRSTGLYPHCODE)) return false;
+  if (code <= 0xFF) return true;
+  return detail::EXTRAGLYPHS[font].find(code) != nullptr;
 }
 
 void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
-  const TFONTREC* font = font_of(ACTIVEFONT);
+  const int32_t index = ACTIVEFONT;
+  const TFONTREC* font = font_of(index);
   if (!font) return;
   const Ink ink = ink_of(colour);
   const TGLYPHDRAW draw = glyph_routines().turned;
   const Box box = target_box();
   const int64_t reference = int64_t{x} - VERTICALREFERENCE;
   int64_t pen = y;
-  for (int32_t i = 0; i < s.size(); ++i) {
-    const uint8_t b = s.byte(i);
-    if (b < FIRSTGLYPHCODE) continue;
-    const TGLYPHREC& g = font->GLYPHS[b - FIRSTGLYPHCODE];
+  for (int32_t i = 0; i < s.size();) {
+    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), s.size(), i);
+    i += c.SIZE;
+    if (c.CODE < static_cast<uint32_t>(FIRSTGLYPHCODE)) continue;
+    const TGLYPHREC& g = glyph_of(*font, index, c.CODE);
     if (g.WIDTH > 0 && g.HEIGHT > 0) draw(*font, g, reference - g.YOFFSET, pen + g.XOFFSET, box, ink);
-    pen += g.ADVANCE;
+    if (!combining(c.CODE)) pen += g.ADVANCE;
   }
 }
 
-int32_t XFGETTEXTLENGTH(const SHORTSTRING& s) {
-  const TFONTREC* font = font_of(ACTIVEFONT);
+namespace {
+
+int32_t measure(const SHORTSTRING& s, bool literal) {
+  int32_t index = ACTIVEFONT;
+  const TFONTREC* font = font_of(index);
   int32_t w = 0;
   for (int32_t i = 0; i < s.size();) {
-    const Item item = next_item(s, i);
+    const Item item = next_item(s, i, literal);
     switch (item.kind) {
-      case Item::GLYPH:
-        if (font) w += font->GLYPHS[item.value].ADVANCE;
+      case Item::GLYPH: {
+        if (!font) break;
+        const auto code = static_cast<uint32_t>(item.value);
+        if (!combining(code)) w += glyph_of(*font, index, code).ADVANCE;
         break;
+      }
       case Item::FONT:
-        ACTIVEFONT = item.value;
+        ACTIVEFONT = index = item.value;
         font = &FONT[item.value];
         break;
       case Item::TAB: w = item.value; break;
@@ -337,6 +457,11 @@ int32_t XFGETTEXTLENGTH(const SHORTSTRING& s) {
   return w;
 }
 
+}  // namespace
+
+int32_t XFGETTEXTLENGTH(const SHORTSTRING& s) { return measure(s, false); }
+int32_t XFGETTEXTLENGTH(const SHORTSTRING& s, TLITERALTEXT) { return measure(s, true); }
+
 namespace {
 
 int32_t last_space(const SHORTSTRING& s) {
@@ -345,58 +470,86 @@ int32_t last_space(const SHORTSTRING& s) {
   return -1;
 }
 
+// Where the piece of s starting at i ends: one character with the combining
+// marks on it, or one control byte with its operands, so that no break falls
+// inside a character, a sequence or a mark's base.
+int32_t piece_end(const SHORTSTRING& s, int32_t i, bool literal) {
+  next_item(s, i, literal);
+  for (int32_t j = i; j < s.size(); i = j) {
+    const Item item = next_item(s, j, literal);
+    if (item.kind != Item::GLYPH || !combining(static_cast<uint32_t>(item.value))) break;
+  }
+  return i;
+}
+
 // Splits s into at most TEXTAREALINES lines no wider than width: at the last
 // space of a line, or inside a word that has none; a line that cannot take
 // even one glyph holds it anyway. Returns the number of lines.
-int32_t wrap(const SHORTSTRING& s, int64_t width, SHORTSTRING (&lines)[TEXTAREALINES]) {
+int32_t wrap(const SHORTSTRING& s, int64_t width, SHORTSTRING (&lines)[TEXTAREALINES], bool literal) {
   int32_t current = 0;
   lines[0] = SHORTSTRING();
-  for (int32_t i = 0; i < s.size(); ++i) {
-    const char b = s[i];
+  for (int32_t i = 0; i < s.size();) {
+    const int32_t end = piece_end(s, i, literal);
+    const std::string_view piece = s.view().substr(static_cast<size_t>(i), static_cast<size_t>(end - i));
     SHORTSTRING& line = lines[current];
-    const SHORTSTRING longer = line + b;
-    if (XFGETTEXTLENGTH(longer) <= width || line.empty()) {
+    const SHORTSTRING longer = line + piece;
+    if (measure(longer, literal) <= width || line.empty()) {
       line = longer;
+      i = end;
       continue;
     }
     // With no space to split at, the word is broken here; a space that does
     // not fit is itself the break.
-    SHORTSTRING next = b == ' ' ? SHORTSTRING() : SHORTSTRING(b);
+    SHORTSTRING next = piece == " " ? SHORTSTRING() : SHORTSTRING(piece);
     const int32_t space = last_space(line);
     if (space >= 0) {
-      // b is tried again after the moved word, which it may not fit beside.
+      // The piece is tried again after the moved word, which it may not fit beside.
       next = SHORTSTRING(line.view().substr(static_cast<size_t>(space) + 1));
       line.resize(space);
     }
     if (current + 1 == TEXTAREALINES) break;  // the rest of the text is cut
     lines[++current] = next;
-    if (space >= 0) --i;
+    if (space < 0) i = end;
   }
   return current + 1;
+}
+
+void print_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
+                bool literal) {
+  ACTIVEFONT = 0;
+  SHORTSTRING lines[TEXTAREALINES];
+  const int32_t count = wrap(s, int64_t{x2} - x1 + 1, lines, literal);
+  gravlin::SETCLIPWINDOW(x1, y1, x2, y2);  // always paired: a box off the window clips everything
+  for (int32_t k = 0; k < count; ++k)
+    print_clipped(x1, saturated(int64_t{y1} + int64_t{TEXTLINEPITCH} * k), lines[k], colour, literal);
+  gravlin::UNSETCLIPWINDOW();
+}
+
+// Characters are taken off whole: at least the last three bytes' worth, then
+// one by one before the "...".
+SHORTSTRING cut_text(const SHORTSTRING& s, int32_t width, bool literal) {
+  if (width <= 0) return SHORTSTRING();
+  if (measure(s, literal) <= width || s.size() < 3) return s;
+  std::string_view kept = s.view().substr(0, static_cast<size_t>(os::UTF8FLOOR(s.view(), s.size() - 3)));
+  SHORTSTRING cut = SHORTSTRING(kept) + "...";
+  while (!kept.empty() && measure(cut, literal) > width) {
+    kept = kept.substr(0, static_cast<size_t>(os::UTF8PREVIOUS(kept, static_cast<int32_t>(kept.size()))));
+    cut = SHORTSTRING(kept) + "...";
+  }
+  return cut;
 }
 
 }  // namespace
 
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour) {
-  ACTIVEFONT = 0;
-  SHORTSTRING lines[TEXTAREALINES];
-  const int32_t count = wrap(s, int64_t{x2} - x1 + 1, lines);
-  gravlin::SETCLIPWINDOW(x1, y1, x2, y2);  // always paired: a box off the window clips everything
-  for (int32_t k = 0; k < count; ++k)
-    XFPRINTCLIP(x1, saturated(int64_t{y1} + int64_t{TEXTLINEPITCH} * k), lines[k], colour);
-  gravlin::UNSETCLIPWINDOW();
+  print_area(x1, y1, x2, y2, s, colour, false);
+}
+void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
+                 TLITERALTEXT) {
+  print_area(x1, y1, x2, y2, s, colour, true);
 }
 
-SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) {
-  if (width <= 0) return SHORTSTRING();
-  if (XFGETTEXTLENGTH(s) <= width || s.size() < 3) return s;
-  SHORTSTRING cut(s.view().substr(0, static_cast<size_t>(s.size() - 3)));
-  cut += "...";
-  while (cut.size() >= 4 && XFGETTEXTLENGTH(cut) > width) {
-    SHORTSTRING shorter(cut.view().substr(0, static_cast<size_t>(cut.size() - 4)));
-    cut = shorter + "...";
-  }
-  return cut;
-}
+SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) { return cut_text(s, width, false); }
+SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width, TLITERALTEXT) { return cut_text(s, width, true); }
 
 }  // namespace desktop

@@ -51,7 +51,7 @@ void print_in(int32_t x1, int32_t x2, int32_t x, const SHORTSTRING& text, int32_
   const int32_t top = std::max(bar_top(), 0);
   if (x1 > right || width <= 0 || top > gravlin::GETMAXY) return;
   const ClipScope clip(x1, top, right, gravlin::GETMAXY);
-  XFPRINTCLIP(x, gravlin::GETMAXY - 13, CUTTEXT(text, width), TEXTCOLOR);
+  XFPRINTCLIP(x, gravlin::GETMAXY - 13, CUTTEXT(text, width, LITERALTEXT), TEXTCOLOR, LITERALTEXT);
 }
 
 // The title as a button shows it: control bytes dropped, a trailing

@@ -119,6 +119,9 @@ std::vector<uint8_t> editor_font() {
   for (int c = 33; c < 256; ++c) fonts[0].glyphs[c] = {4, 8, 6, 1, -9, std::vector<uint8_t>(32, 255)};
   fonts[0].glyphs[' '] = {0, 0, 6, 0, 0, {}};
   fonts[0].glyphs['*'] = {2, 8, 9, 1, -9, std::vector<uint8_t>(16, 255)};
+  // Beyond Latin-1: Zhe, an emoji, and a combining acute that takes no room.
+  for (const int c : {0x416, 0x1F600}) fonts[0].glyphs[c] = {4, 8, 6, 1, -9, std::vector<uint8_t>(32, 255)};
+  fonts[0].glyphs[0x301] = {2, 2, 0, -3, -11, std::vector<uint8_t>(4, 255)};
   return fontimage::build(fonts);
 }
 
@@ -261,7 +264,28 @@ TEST_F(Editor, KeyScriptsLeaveTextCaretSelectionAndTab) {
       {"a refused character still replaces the selection", "abcd", Keys{typed(0x20AC)}, "", 1, ""},
       {"a character outside the allowed set replaces the selection", "xyz", text("qa"), "a", 2, "",
        key(SDLK_RETURN), 0, "abc"},
-      {"the font's upper codes can be typed", "", Keys{typed(0xE9), typed(0xFF)}, "\xE9\xFF", 3, ""},
+      {"the font's upper codes are typed as UTF-8", "", Keys{typed(0xE9), typed(0xFF)}, "\xC3\xA9\xC3\xBF", 3, ""},
+      {"Cyrillic is typed as UTF-8", "", Keys{typed(0x416), typed('a'), typed(0x416)}, "\xD0\x96" "a\xD0\x96", 4, ""},
+      {"a surrogate pair is one character", "", Keys{typed(0xD83D), typed(0xDE00), typed('a')},
+       "\xF0\x9F\x98\x80" "a", 3, ""},
+      {"a lone low surrogate is refused", "", Keys{typed(0xDE00), typed('a')}, "a", 2, ""},
+      {"backspace takes whole characters", "a\xD0\x96\xC3\xA9", Keys{key(SDLK_END), key(SDLK_BACKSPACE),
+       key(SDLK_BACKSPACE)}, "a", 2, ""},
+      {"the caret and the selection step over whole characters", "\xD0\x96\xD0\x96\xD0\x96",
+       Keys{key(SDLK_HOME), key(SDLK_RIGHT), shift(SDLK_RIGHT)}, "\xD0\x96\xD0\x96\xD0\x96", 3, "2-2"},
+      {"delete takes a selected character whole", "\xD0\x96\xD0\x96\xD0\x96",
+       Keys{key(SDLK_HOME), key(SDLK_RIGHT), shift(SDLK_RIGHT), key(SDLK_DELETE)}, "\xD0\x96\xD0\x96", 2, ""},
+      {"a letter and its combining mark are one character", "e\xCC\x81x", Keys{key(SDLK_HOME), key(SDLK_DELETE)},
+       "x", 1, ""},
+      {"ctrl-left over Cyrillic words", "\xD0\x96" "a \xD0\x96\xD0\x96", Keys{key(SDLK_END), ctrl(SDLK_LEFT)},
+       "\xD0\x96" "a \xD0\x96\xD0\x96", 3, ""},
+      {"Latin-1 bytes already there are kept", "\xE9", Keys{key(SDLK_END), typed('x')}, "\xE9x", 3, ""},
+      {"the number editors' list keeps Cyrillic out", "1", Keys{key(SDLK_END), typed(0x416), typed('2')}, "12", 3, "",
+       key(SDLK_RETURN), 0, "0123456789-$"},
+      {"a character the list holds as UTF-8 is allowed", "", Keys{typed(0x416), typed('b')}, "\xD0\x96", 2, "",
+       key(SDLK_RETURN), 0, "a\xD0\x96"},
+      {"a character whose bytes would pass 255 is refused", std::string(254, 'a'), Keys{key(SDLK_END), typed(0x416)},
+       std::string(254, 'a'), 0, ""},
       {"a keystroke is refused at 255 characters", full, Keys{key(SDLK_END), typed('b')}, full, 0, ""},
       {"tab commits with 1", "ab", text("c"), "c", 2, "", key(SDLK_TAB), 1},
       {"shift-tab commits with 2", "ab", text("c"), "c", 2, "", key(SDLK_TAB, KMOD_RSHIFT), 2},
@@ -597,11 +621,11 @@ TEST_F(Editor, PasswordsShowAsterisksAndPlaceTheCaretByThem) {
       if (at(x, Y1 + 4) == blue_ && at(x - 1, Y1 + 4) != blue_) ++runs;
   });
   point(X1 + 1 + 9 * 2 + 4);  // inside the third asterisk, nearer its left edge
-  SHORTSTRING value = "abcdef";
+  SHORTSTRING value = "a\xD0\x96" "cd\xC3\xA9" "f";  // six characters, two of two bytes
   desktop::EDITSTRING(X1, X2, Y1, Y2, value, blue_, white_, EF_PASSWORD);
   EXPECT_EQ(seen, 3);
-  EXPECT_EQ(runs, 6);
-  EXPECT_EQ(value, "abcdef");
+  EXPECT_EQ(runs, 6) << "one mask per character";
+  EXPECT_EQ(value, "a\xD0\x96" "cd\xC3\xA9" "f");
 }
 
 TEST_F(Editor, TheCaretBlinksWithTheHeartbeat) {

@@ -40,24 +40,54 @@ inline void put32(std::vector<uint8_t>& image, size_t at, int32_t v) {
   for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-// The table followed by each font's images, in the file layout.
+// Where the glyphs beyond code 255 are announced (font 0's record trailer)
+// and how big one of their entries is.
+inline constexpr size_t kExtensionMark = kReservedField(0) + 1000, kExtensionSize = kReservedField(0) + 1008;
+inline constexpr size_t kExtensionGlyphBytes = 28;
+
+// The table followed by each font's images, in the file layout; glyphs of
+// codes above 255 go into the extension after the images (announced only
+// when some font has one, so fonts of codes 32..255 keep the old layout).
 inline std::vector<uint8_t> build(const std::vector<Font>& fonts) {
   std::vector<uint8_t> image(desktop::FONTTABLEBYTES, 0);
-  std::vector<uint8_t> data;
-  for (int f = 0; f < static_cast<int>(fonts.size()) && f < desktop::FONTCOUNT; ++f) {
+  std::vector<uint8_t> data, extension;
+  bool extended = false;
+  auto append32 = [&](int32_t v) {
+    extension.resize(extension.size() + 4);
+    put32(extension, extension.size() - 4, v);
+  };
+  for (int f = 0; f < desktop::FONTCOUNT; ++f) {
     const size_t start = data.size();
-    for (const auto& [code, g] : fonts[f].glyphs) {
-      put32(image, kGlyphField(f, code, 0), g.width);
-      put32(image, kGlyphField(f, code, 1), g.height);
-      put32(image, kGlyphField(f, code, 2), static_cast<int32_t>(data.size() - start));
-      put32(image, kGlyphField(f, code, 3), g.advance);
-      put32(image, kGlyphField(f, code, 4), g.xoffset);
-      put32(image, kGlyphField(f, code, 5), g.yoffset);
-      data.insert(data.end(), g.pixels.begin(), g.pixels.end());
+    const size_t count_at = extension.size();
+    append32(0);
+    int32_t count = 0;
+    if (f < static_cast<int>(fonts.size())) {
+      for (const auto& [code, g] : fonts[f].glyphs) {
+        const auto offset = static_cast<int32_t>(data.size() - start);
+        if (code > 255) {
+          for (const int32_t v : {code, g.width, g.height, offset, g.advance, g.xoffset, g.yoffset}) append32(v);
+          ++count;
+          extended = true;
+        } else {
+          put32(image, kGlyphField(f, code, 0), g.width);
+          put32(image, kGlyphField(f, code, 1), g.height);
+          put32(image, kGlyphField(f, code, 2), offset);
+          put32(image, kGlyphField(f, code, 3), g.advance);
+          put32(image, kGlyphField(f, code, 4), g.xoffset);
+          put32(image, kGlyphField(f, code, 5), g.yoffset);
+        }
+        data.insert(data.end(), g.pixels.begin(), g.pixels.end());
+      }
     }
+    put32(extension, count_at, count);
     put32(image, kSizeField(f), static_cast<int32_t>(data.size() - start));
   }
   image.insert(image.end(), data.begin(), data.end());
+  if (extended) {
+    std::memcpy(image.data() + kExtensionMark, "MVFNTUC1", 8);
+    put32(image, kExtensionSize, static_cast<int32_t>(extension.size()));
+    image.insert(image.end(), extension.begin(), extension.end());
+  }
   return image;
 }
 

@@ -2,7 +2,9 @@
 // the font file the build makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -181,6 +183,78 @@ TEST_F(FontCache, TrailingBytesAfterTheLastBlockAreIgnored) {
   EXPECT_EQ(FONT[8].GLYPHDATA[2], 1);
 }
 
+// ------------------------------------------------ glyphs beyond code 255
+
+// Font 0 with 'A', Cyrillic Zhe and U+FFFD; font 2 with an arrow.
+std::vector<uint8_t> extended_image() {
+  std::vector<Font> fonts(desktop::FONTCOUNT);
+  fonts[0].glyphs['A'] = {2, 2, 5, 1, -3, {1, 2, 3, 4}};
+  fonts[0].glyphs[0x416] = {3, 1, 7, 0, 0, {5, 6, 7}};
+  fonts[0].glyphs[0xFFFD] = {1, 1, 9, 0, 0, {200}};
+  fonts[2].glyphs[0x2192] = {2, 1, 11, 0, 0, {8, 9}};
+  return build(fonts);
+}
+
+TEST_F(FontCache, GlyphsBeyondLatin1LoadFromFilesAndSizedImages) {
+  const std::vector<uint8_t> image = extended_image();
+  const std::string file = scratch.write("ext.fnt", image);
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    desktop::RELEASEFONTCACHE();
+    const bool loaded = form == 0   ? desktop::CACHETRUETYPEFONT(file.c_str())
+                        : form == 1 ? desktop::CACHETRUETYPEFONT(image.data(), image.size())
+                                    : desktop::CACHETRUETYPEFONT(static_cast<const void*>(image.data()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(desktop::XFGETTEXTLENGTH("A\xD0\x96"), 12);           // A and Zhe
+    EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xE2\x86\x92"), 9);          // an arrow font 0 lacks: U+FFFD
+    EXPECT_EQ(desktop::XFGETTEXTLENGTH("\x08\xE2\x86\x92\x06"), 11);  // the arrow in font 2
+    EXPECT_EQ(FONT[0].GLYPHDATASIZE, 8);  // the further images lie in the font's data
+  }
+  // A font of codes 32..255 loaded afterwards has no further glyphs left over.
+  ASSERT_TRUE(desktop::CACHETRUETYPEFONT(scratch.write("small.fnt", small_image())));
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xD0\x96"), FONT[0].GLYPHS['?' - 32].ADVANCE);
+}
+
+TEST_F(FontCache, DamagedExtensionsAreRefusedAndTheTableStaysAsItWas) {
+  const std::vector<uint8_t> good = extended_image();
+  const size_t first = good.size() - 4 * 9 - 3 * kExtensionGlyphBytes + 4;  // font 0's first entry
+  struct Damage {
+    const char* what;
+    size_t at;
+    int32_t value;
+  };
+  const Damage damages[] = {
+      {"a negative count", first - 4, -1},
+      {"a count beyond the extension", first - 4, 3},
+      {"a code within the table's range", first, 0xFF},
+      {"codes out of order", first + kExtensionGlyphBytes, 0x300},
+      {"a surrogate", first, 0xD800},
+      {"beyond U+10FFFF", first + kExtensionGlyphBytes, 0x110000},
+      {"an image past the font's data", first + 12, 6},
+      {"a negative width", first + 4, -3},
+      {"a huge advance", first + 16, 40000},
+      {"an extension size too small", kExtensionSize, 20},
+      {"an extension size too large", kExtensionSize, 4 * 9 + 3 * 28 + 4},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> image = good;
+    put32(image, d.at, d.value);
+    ASSERT_TRUE(desktop::CACHETRUETYPEFONT(scratch.write("good.fnt", small_image())));
+    const desktop::TFONTREC before = FONT[0];
+    EXPECT_FALSE(desktop::CACHETRUETYPEFONT(scratch.write("damaged.fnt", image)));
+    EXPECT_FALSE(desktop::CACHETRUETYPEFONT(image.data(), image.size()));
+    EXPECT_EQ(std::memcmp(&before, &FONT[0], sizeof before), 0);
+    EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xD0\x96"), FONT[0].GLYPHS['?' - 32].ADVANCE);
+  }
+  // Cut anywhere inside the extension, in a file or a sized image.
+  for (size_t cut = 1; cut <= 4 * 9 + 3 * kExtensionGlyphBytes; cut += 7) {
+    const std::vector<uint8_t> image(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(desktop::CACHETRUETYPEFONT(scratch.write("cut.fnt", image))) << cut;
+    EXPECT_FALSE(desktop::CACHETRUETYPEFONT(image.data(), image.size())) << cut;
+  }
+}
+
 // ------------------------------------------------------------- movra.fnt
 
 std::vector<uint8_t> read_file(const std::string& path) {
@@ -227,6 +301,40 @@ TEST(FontBuilder, TwoBuildsGiveTheSameBytes) {
   EXPECT_GT(a.size(), static_cast<size_t>(desktop::FONTTABLEBYTES));
   EXPECT_TRUE(a == read_file(second));
   EXPECT_TRUE(a == read_file(MOVRALA_FONT_FILE)) << "the build's movra.fnt comes from the same fonts";
+}
+
+// The font file of codes 32..255 alone, in the layout loaders have always
+// read, still loads: its glyphs are those of the full font, and what it
+// lacks draws its question mark. The built-in font is the build's file.
+TEST(FontBuilder, TheLatin1OnlyFileLoadsWithTheSameGlyphs) {
+  ScratchFolder scratch;
+  const std::string old = scratch.path() + "/old.fnt";
+  ASSERT_EQ(std::system((std::string(MOVRALA_MKFONT) + " --latin1 " + old + " " + MOVRALA_FONT_ARGS).c_str()), 0);
+  ASSERT_TRUE(desktop::CACHETRUETYPEFONT(old.c_str()));
+  int64_t total = 0;
+  for (const desktop::TFONTREC& f : FONT) total += f.GLYPHDATASIZE;
+  EXPECT_EQ(static_cast<int64_t>(read_file(old).size()), desktop::FONTTABLEBYTES + total) << "nothing after the images";
+  std::vector<desktop::TFONTREC> latin1(FONT, FONT + desktop::FONTCOUNT);
+  std::vector<std::vector<uint8_t>> images;
+  for (const desktop::TFONTREC& f : FONT) images.emplace_back(f.GLYPHDATA, f.GLYPHDATA + f.GLYPHDATASIZE);
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xD0\x96"), FONT[0].GLYPHS['?' - 32].ADVANCE);
+
+  ASSERT_TRUE(desktop::CACHEDEFAULTFONT());
+  EXPECT_GT(desktop::XFGETTEXTLENGTH("\xD0\x96"), 0);
+  for (int f = 0; f < desktop::FONTCOUNT; ++f)
+    for (int g = 0; g < desktop::GLYPHCOUNT; ++g) {
+      const desktop::TGLYPHREC &a = latin1[f].GLYPHS[g], &b = FONT[f].GLYPHS[g];
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "font " << f << " code " << g + 32;
+      ASSERT_TRUE(std::equal(images[f].begin() + a.DATAOFFSET, images[f].begin() + a.DATAOFFSET + a.WIDTH * a.HEIGHT,
+                             FONT[f].GLYPHDATA + b.DATAOFFSET));
+    }
+  const std::vector<uint8_t> file = read_file(MOVRALA_FONT_FILE);
+  ASSERT_GE(file.size(), static_cast<size_t>(desktop::FONTTABLEBYTES));
+  const desktop::TFONTREC builtin0 = FONT[0];
+  ASSERT_TRUE(desktop::CACHETRUETYPEFONT(MOVRALA_FONT_FILE));
+  EXPECT_EQ(std::memcmp(builtin0.GLYPHS, FONT[0].GLYPHS, sizeof builtin0.GLYPHS), 0);
+  EXPECT_EQ(builtin0.GLYPHDATASIZE, FONT[0].GLYPHDATASIZE);
+  desktop::RELEASEFONTCACHE();
 }
 
 TEST(FontBuilder, RefusesBadArguments) {

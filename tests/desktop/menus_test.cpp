@@ -158,6 +158,28 @@ TEST_P(Menus, KeysPassOverSeparatorsAndDisabledItems) {
   }
 }
 
+// An item's text is data: a control byte in it draws as the replacement
+// character, and a TAB moves to the next item column without eating the byte
+// after it ("New\tCtrl+N" once showed "trl+N").
+TEST_P(Menus, ItemTextIsDrawnLiterallyWithTabColumns) {
+  auto open_picture = [&](const char* text) {
+    MenuList list;
+    list.add(text).add("Quit|Ctrl+Q");
+    Bytes shown;
+    on_wait = [&] { shown = screen(); };
+    MENU_MAIN_CALLBACK = main_hook;
+    surface_.scribble(7);
+    run(list, 20, 20, {{tick()}, {key(SDLK_ESCAPE)}});
+    on_wait = nullptr;
+    MENU_MAIN_CALLBACK = nullptr;
+    return shown;
+  };
+  const Bytes feed = open_picture("a\nb"), replaced = open_picture("a\xEF\xBF\xBD" "b");
+  ASSERT_FALSE(feed.empty());
+  EXPECT_TRUE(feed == replaced);
+  EXPECT_FALSE(open_picture("New\tC") == open_picture("New")) << "the C after the TAB is drawn";
+}
+
 TEST_P(Menus, PointerChoosesTheRowItIsOn) {
   MenuList list;
   list.add("Undo").add("", MI_SEPARATOR).add("Copy|Ctrl+C");

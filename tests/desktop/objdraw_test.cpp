@@ -315,6 +315,17 @@ TEST_P(Pictures, CentredTextStartsHalfItsWidthLeft) {
             window_pixels([&] { INSERT_TEXT(100 - w + 1, 10, text, 0, 0); }));
 }
 
+// What a field holds is data: a line feed or a TAB in it draws as the
+// replacement character does, and the letters after it stay (as markup a
+// line feed was a colour swatch eating three letters).
+TEST_P(Pictures, FieldTextIsDrawnLiterally) {
+  SHORTSTRING with_controls = "ab\ncde\tfg", replaced = "ab\xEF\xBF\xBD" "cde\xEF\xBF\xBD" "fg";
+  EXPECT_EQ(window_pixels([&] { INSERT_EDITBOX(4, 10, 150, 27, &with_controls, EF_STRING); }),
+            window_pixels([&] { INSERT_EDITBOX(4, 10, 150, 27, &replaced, EF_STRING); }));
+  EXPECT_NE(window_pixels([&] { INSERT_EDITBOX(4, 10, 150, 27, &with_controls, EF_STRING); }),
+            window_pixels([&] { INSERT_EDITBOX(4, 10, 150, 27, &(replaced = "ab"), EF_STRING); }));
+}
+
 TEST_P(Pictures, ThePressedButtonIsDrawnPressedWithoutThePointer) {
   const auto pressed_look = window_pixels([] { INSERT_BUTTON(10, 10, 80, 30, "Press", BF_PRESSED); });
   const auto pressed_number = window_pixels([] {

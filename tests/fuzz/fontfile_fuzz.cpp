@@ -1,7 +1,8 @@
 // Fuzzes the font file loader with whole files (short, truncated, anything)
-// and with good files whose fields are overwritten. A refused file must leave
-// the previous table exactly as it was; an accepted one must have every glyph
-// image inside its font's data, which is then read whole (ASan checks).
+// and with good files whose fields are overwritten, in the font table or in
+// the glyphs beyond code 255. A refused file must leave the previous table
+// exactly as it was; an accepted one must have every glyph image inside its
+// font's data, which is then read whole (ASan checks).
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/text/glyphmap.h"
 #include "tests/desktop/font_image.h"
 
 namespace {
@@ -20,10 +22,12 @@ std::string previous_file, fuzzed_file;
 desktop::TFONTREC before[desktop::FONTCOUNT];
 
 // A good file with glyphs in every font, the base the field patches damage.
+constexpr int kCodes[] = {32, 65, 98, 255, 0x300, 0x416, 0x2192, 0xFFFD, 0x1F600};
+
 std::vector<uint8_t> make_base_image() {
   std::vector<fontimage::Font> fonts(desktop::FONTCOUNT);
   for (int f = 0; f < desktop::FONTCOUNT; ++f)
-    for (const int code : {32, 65, 98, 255}) {
+    for (const int code : kCodes) {
       fontimage::Glyph g{code % 5, f % 3 + 1, code % 9, f - 2, -f, {}};
       g.pixels.assign(static_cast<size_t>(g.width * g.height), static_cast<uint8_t>(code));
       fonts[f].glyphs[code] = g;
@@ -53,17 +57,24 @@ std::string scratch_file(const char* name) {
 }
 
 // The fuzz input as a file: raw bytes, or patches of (font, field, value)
-// applied to the base image, the last byte cutting off its end.
+// applied to the base image (a font byte with its top bit set patches a
+// field of the glyphs beyond code 255 instead), the last byte cutting off
+// its end.
 std::vector<uint8_t> file_from(const uint8_t* data, size_t size) {
   if (data[0] & 1) return {data + 1, data + size};
   std::vector<uint8_t> file = base_image();
+  // Each font's count and its five glyphs above 255, as 32-bit fields.
+  constexpr size_t extension_fields = desktop::FONTCOUNT * (4 + 5 * fontimage::kExtensionGlyphBytes) / 4;
   size_t i = 1;
   for (; i + 7 <= size; i += 7) {
     const int font = data[i] % desktop::FONTCOUNT;
-    const size_t field = (static_cast<size_t>(data[i + 1]) | static_cast<size_t>(data[i + 2]) << 8) % 2048 * 4;
+    const size_t index = static_cast<size_t>(data[i + 1]) | static_cast<size_t>(data[i + 2]) << 8;
     int32_t value;
     std::memcpy(&value, data + i + 3, 4);
-    fontimage::put32(file, static_cast<size_t>(font) * desktop::FONTRECORDBYTES + field, value);
+    if (data[i] & 0x80)
+      fontimage::put32(file, file.size() - 4 * (1 + index % extension_fields), value);
+    else
+      fontimage::put32(file, static_cast<size_t>(font) * desktop::FONTRECORDBYTES + index % 2048 * 4, value);
   }
   if (i < size) file.resize(file.size() - std::min<size_t>(file.size(), data[i] % 32));
   return file;
@@ -77,6 +88,16 @@ void check_accepted() {
       const int64_t end = int64_t{g.DATAOFFSET} + int64_t{g.WIDTH} * g.HEIGHT;
       if (g.WIDTH < 0 || g.HEIGHT < 0 || g.DATAOFFSET < 0 || end > f.GLYPHDATASIZE) std::abort();
       for (int64_t b = g.DATAOFFSET; b < end; ++b) sum += f.GLYPHDATA[b];
+    }
+  }
+  for (int32_t i = 0; i < desktop::FONTCOUNT; ++i) {
+    const desktop::TFONTREC& f = desktop::FONT[i];
+    for (const int code : kCodes) {  // and what a patched code moved, if it landed on one of these
+      const desktop::TGLYPHREC* g = desktop::detail::EXTRAGLYPHS[i].find(static_cast<uint32_t>(code));
+      if (!g) continue;
+      const int64_t end = int64_t{g->DATAOFFSET} + int64_t{g->WIDTH} * g->HEIGHT;
+      if (g->WIDTH < 0 || g->HEIGHT < 0 || g->DATAOFFSET < 0 || end > f.GLYPHDATASIZE) std::abort();
+      for (int64_t b = g->DATAOFFSET; b < end; ++b) sum += f.GLYPHDATA[b];
     }
   }
   volatile uint32_t sink = sum;

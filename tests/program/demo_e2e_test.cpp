@@ -38,7 +38,8 @@ constexpr auto kEnd = 10000ms;
 
 std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
 
-std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std::string>& args) {
+std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std::string>& args,
+                                    const std::string& program = program_folder() + "/demo") {
   ProcessOptions options;
   options.environment = server.environment();
   // A fixed text in "Read me", whatever the project's README says now.
@@ -46,7 +47,7 @@ std::unique_ptr<Process> start_demo(const XServer& server, const std::vector<std
   argv.insert(argv.end(), args.begin(), args.end());
   // Started from elsewhere: the demo finds its font next to itself.
   options.folder = "/";
-  return std::make_unique<Process>(program_folder() + "/demo", argv, options);
+  return std::make_unique<Process>(program, argv, options);
 }
 
 // The window dump as packed pixels of the surface's depth.
@@ -135,6 +136,35 @@ TEST_P(DemoDesktop, TheWindowShowsTheDesktopAsItsBmpAndItsReferenceDo) {
 
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
+// The desktop a demo draws, as its --screenshot BMP.
+std::optional<Picture> desktop_of(const std::string& program, const std::string& bmp) {
+  XServer server(24);
+  const auto demo = start_demo(server, {"--screenshot", bmp}, program);
+  std::optional<Picture> saved;
+  for (const auto deadline = Clock::now() + kStart; !saved && Clock::now() < deadline;) {
+    std::this_thread::sleep_for(100ms);
+    if (file_exists(bmp)) saved = picture_of_bmp(bmp, 32);
+  }
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+  EXPECT_EQ(demo->errors(), "");
+  return saved;
+}
+
+// The font is built into the library: the demo copied alone into a folder of
+// its own (as an install under any prefix lays it, but with no font file
+// anywhere) and started from another folder draws the build tree's desktop.
+TEST(DemoInstalled, ACopyAloneStartedElsewhereDrawsTheBuildTreesDesktop) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.file("prefix/bin"));
+  std::filesystem::copy_file(program_folder() + "/demo", folder.file("prefix/bin/demo"));
+  const auto built = desktop_of(program_folder() + "/demo", folder.file("built.bmp"));
+  const auto copied = desktop_of(folder.file("prefix/bin/demo"), folder.file("copied.bmp"));
+  ASSERT_TRUE(built && copied);
+  if (const auto miss = first_mismatch(*built, *copied))
+    ADD_FAILURE() << "the copy's desktop: " << describe_failure("demo-copied", *miss, *built, *copied);
 }
 
 // A press on a window below others brings it to the top, whole, with its

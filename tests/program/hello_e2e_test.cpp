@@ -1,7 +1,6 @@
 // The example application end to end on a private X server: typing into its
 // field and pressing OK prints the text, every other way out prints nothing
-// and ends with status 1, and the program finds its font file from any
-// working folder, beside itself or in an installed layout's data folder.
+// and ends with status 1, and the program has its font wherever it lies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,28 +98,16 @@ TEST_F(Hello, EveryOtherWayOutPrintsNothingAndEndsWithStatusOne) {
   }
 }
 
-// Installed as bin/hello with the font in the data folder (share/movrala)
-// and started from elsewhere: OK at once prints the preset text.
-TEST_F(Hello, FindsTheFontInTheInstalledDataFolder) {
-  TempFolder prefix;
-  const std::string data = prefix.file("bin/" MOVRALA_RELATIVE_DATADIR);
-  fs::create_directories(prefix.file("bin"));
-  fs::create_directories(data);
-  fs::copy_file(program_folder() + "/hello_parts", prefix.file("bin/hello_parts"));
-  fs::copy_file(program_folder() + "/movra.fnt", data + "/movra.fnt");
-  ASSERT_NO_FATAL_FAILURE(start(prefix.file("bin/hello_parts")));
+// The font is built into the library: a copy of the program alone in a
+// folder with no font file anywhere near, started from elsewhere, draws its
+// window and OK at once prints the preset text.
+TEST_F(Hello, AloneWithoutAnyFontFileItStillWorks) {
+  TempFolder alone;
+  fs::copy_file(program_folder() + "/hello_parts", alone.file("hello_parts"));
+  ASSERT_NO_FATAL_FAILURE(start(alone.file("hello_parts")));
   press(kOk);
   EXPECT_EQ(hello->wait_exit(kEnd), 0) << hello->errors();
   EXPECT_EQ(hello->output(), "Hello\n");
-}
-
-TEST_F(Hello, WithoutItsFontFileItSaysSoAndEnds) {
-  if (file_exists(MOVRALA_DATADIR "/movra.fnt")) GTEST_SKIP() << "the framework is installed: the font is found there";
-  TempFolder alone;
-  fs::copy_file(program_folder() + "/hello_parts", alone.file("hello_parts"));
-  hello = start_hello(server, alone.file("hello_parts"), elsewhere);
-  EXPECT_EQ(hello->wait_exit(kEnd), 2);
-  EXPECT_NE(hello->errors().find("movra.fnt"), std::string::npos) << hello->errors();
 }
 
 }  // namespace

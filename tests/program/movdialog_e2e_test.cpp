@@ -2,6 +2,7 @@
 // folder as a script would: every dialog answered by a click, Return,
 // Escape and the window closed, with the printed answer and the exit status
 // checked; a wrong command line opens no window and says why.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -205,6 +207,32 @@ TEST_F(MovDialog, EntryTypedAtOnceAndReturnPrintsTheText) {
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), "Ann Lee\n");
+}
+
+// SDL 1.2's compatibility library (it reports 1.2.50 and above) passes on no
+// key event for a key xdotool maps on the fly, which is how xdotool types
+// what the keyboard map lacks: typing beyond ASCII cannot be driven there.
+bool types_beyond_ascii() { return SDL_Linked_Version()->patch < 50; }
+
+// What the keyboard types is UTF-8 on the way out, byte for byte, and a
+// UTF-8 title reaches the window manager as UTF-8 (the window is found by
+// its ASCII part: WM_NAME holds only what Latin-1 can say).
+TEST_F(MovDialog, EntryTypedUnicodeIsPrintedAsUtf8) {
+  ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Gr\xC3\xBC\xC3\x9F" "e, Name:", "--title=Stra\xC3\x9F" "e \xE2\x86\x92"},
+                                "Stra.*"));
+  const std::string name = server.tool({"xprop", "-id", std::to_string(window), "-notype", "_NET_WM_NAME"}).output;
+  EXPECT_TRUE(name.find("Stra\xC3\x9F" "e \xE2\x86\x92") != std::string::npos ||
+              name.find("Stra\\303\\237e \\342\\206\\222") != std::string::npos)
+      << name;
+  if (!types_beyond_ascii()) {
+    key("Escape");
+    EXPECT_EQ(dialog->wait_exit(kEnd), 1);
+    GTEST_SKIP() << "this SDL library gets no key events for what xdotool types beyond ASCII";
+  }
+  type("Zo\xC3\xAB M\xC3\xBCller");
+  key("Return");
+  EXPECT_EQ(dialog->wait_exit(kEnd), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Zo\xC3\xAB M\xC3\xBCller\n");
 }
 
 TEST_F(MovDialog, EntryAnswers) {
@@ -927,8 +955,444 @@ TEST_F(MovDialog, HelpListsEveryOption) {
   for (const char* option : {"--question", "--info", "--warning", "--error", "--entry", "--entry-text", "--hide-text",
                              "--progress", "--auto-close", "--text-info", "--filename", "--color-selection",
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
-                             "--save", "--directory"})
+                             "--save", "--directory", "--password", "--username", "--ok-label", "--cancel-label",
+                             "--extra-button", "--default-cancel", "--switch", "--checkbox", "--file-filter",
+                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--question options:",
+                             "--password options:", "General options:"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
+}
+
+// Options scripts written for the other dialog program pass. Buttons
+// with short labels keep their least width (58 pixels in a question, 60
+// elsewhere, 4 apart), so with one line of text the rows lie where these
+// points say: a question's row is centred, an entry's ends at the right.
+// A list of three two-column rows without a text: 340 x 197.
+constexpr Point kListOk{264, 162}, kListCancel{200, 162}, kListSecondRow{80, 94};
+constexpr Point kQuestionFirstOfThree{48, 77}, kMessageFirstOfTwo{78, 77}, kEntryFirstOfThree{176, 107};
+
+TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
+  run_ways(*this, {"--question", "--text=Go on?", "--ok-label=Go", "--cancel-label=Stop"}, "Question",
+           {
+               {"Return takes the renamed Yes", [](MovDialog& t) { t.key("Return"); }, 0},
+               {"the renamed No clicked", [](MovDialog& t) { t.press(kNo); }, 1},
+           });
+  run_ways(*this, {"--question", "--text=Go on?", "--default-cancel"}, "Question",
+           {
+               {"--default-cancel: Return answers No", [](MovDialog& t) { t.key("Return"); }, 1},
+               {"--default-cancel: Yes clicked", [](MovDialog& t) { t.press(kYes); }, 0},
+           });
+  run_ways(*this, {"--question", "--text=Go on?", "--extra-button=Later"}, "Question",
+           {{"Return still takes Yes", [](MovDialog& t) { t.key("Return"); }, 0}});
+  ASSERT_NO_FATAL_FAILURE(start({"--question", "--text=Go on?", "--extra-button=Later"}, "Question"));
+  press(kQuestionFirstOfThree);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
+
+  // --switch: only the extra buttons, and Return chooses none of them.
+  ASSERT_NO_FATAL_FAILURE(
+      start({"--question", "--text=Go on?", "--switch", "--extra-button=Left", "--extra-button=Right"}, "Question"));
+  key("Return");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(dialog->running());
+  press(kNo);  // the second of two
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Right\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--extra-button=More"}, "Information"));
+  press(kMessageFirstOfTwo);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "More\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--entry", "--text=Name:", "--extra-button=Skip"}, "Add a new entry"));
+  press(kEntryFirstOfThree);
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Skip\n");
+}
+
+TEST_F(MovDialog, PasswordWithAndWithoutUserName) {
+  ASSERT_NO_FATAL_FAILURE(start({"--password"}, "Password"));
+  type("s3cret pass");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "s3cret pass\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--password", "--username", "--title=Log in"}, "Log in"));
+  type("ann");
+  key("Tab");  // to the password field
+  type("pw");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "ann|pw\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--password", "--username"}, "Password"));
+  type("ann");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
+  // The text read from standard input is in the box: compared with an
+  // empty input's.
+  auto box_picture = [&](const std::string& input) {
+    start({"--text-info"}, "Text", input);
+    const auto image = shot(input.empty() ? "text-info-no-input" : "text-info-input");
+    std::vector<uint32_t> pixels;
+    if (image)
+      for (int y = 50; y < 90; ++y)
+        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(dialog->output(), "");
+    dialog.reset();
+    return pixels;
+  };
+  const auto with_text = box_picture("piped line one\npiped line two\n");
+  ASSERT_FALSE(with_text.empty());
+  EXPECT_FALSE(with_text == box_picture(""));
+
+  // OK waits for the box to be ticked: by Space, or by a click on it.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  shot("text-info-checkbox");
+  key("Return");
+  press(kViewerOk);
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(dialog->running()) << "OK taken before the box was ticked";
+  key("space");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  press({31, 333});  // the box, above the buttons
+  press(kViewerOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+}
+
+TEST_F(MovDialog, OptionsTakenForScriptsSake) {
+  // --timeout=0 is no timeout; --modal, --attach and --window-icon change nothing.
+  ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--timeout=0", "--modal", "--attach=12345",
+                                 "--window-icon=info"},
+                                "Information"));
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(dialog->running());
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
+  run_ways(*this, {"--color-selection", "--color=navy"}, "Select a colour",
+           {{"a colour by its name", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(0,0,128)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A list script's usual keys: the arrows move, Space ticks, Return takes.
+TEST_F(MovDialog, ListChosenByKeysAndClicks) {
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"};
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"Return takes the first row", [](MovDialog& t) { t.key("Return"); }, 0, "ann\n"},
+               {"Down, Down, Return", [](MovDialog& t) { t.key("Down"); t.key("Down"); t.key("Return"); }, 0, "cy\n"},
+               {"Down, Up, OK clicked", [](MovDialog& t) { t.key("Down"); t.key("Up"); t.press(kListOk); }, 0,
+                "ann\n"},
+               {"a click on the second row, then Return", [](MovDialog& t) { t.press(kListSecondRow); t.key("Return"); },
+                0, "bo\n"},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"Cancel clicked", [](MovDialog& t) { t.press(kListCancel); }, 1},
+           });
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--checklist", "--text=Packages to install:", "--column=Pick",
+                                 "--column=Package", "--column=Size", "TRUE", "vim", "3 MB", "FALSE", "emacs", "40 MB",
+                                 "TRUE", "git", "9 MB", "--separator=,"},
+                                "Select items from the list"));
+  key("Down");
+  key("space");  // emacs ticked
+  key("Down");
+  key("space");  // git no longer
+  shot("list-checklist");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "vim,emacs\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--radiolist", "--column=", "--column=Size", "--print-column=ALL",
+                                 "--hide-header", "FALSE", "small", "TRUE", "large"},
+                                "Select items from the list"));
+  key("space");  // the first row's choice
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "small\n");
+}
+
+// A thousand rows from standard input, one cell per line: End reaches the
+// last, which scrolls into view.
+TEST_F(MovDialog, ListRowsFromStandardInput) {
+  std::string input;
+  for (int i = 1; i <= 1000; ++i) input += "row " + std::to_string(i) + "\n";
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--column=Row", "--multiple"}, "Select items from the list", input));
+  key("space");
+  key("End");
+  key("space");
+  key("Page_Up");
+  key("space");
+  shot("list-from-input");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "row 1|row 988|row 1000\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The arrows step the slider by --step within its range; --print-partial
+// prints each value as it comes.
+TEST_F(MovDialog, ScaleSteppedByTheArrows) {
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=50", "--step=5", "--max-value=60"},
+                                "Adjust the scale value"));
+  key("Right");
+  key("Right");
+  key("Right");  // stays at the greatest value
+  key("Left");
+  shot("scale");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "55\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--print-partial", "--min-value=-3", "--value=-3", "--hide-value"},
+                                "Adjust the scale value"));
+  key("Right");
+  key("End");
+  key("Home");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "-2\n100\n-3\n-3\n");
+  dialog.reset();
+
+  // A press on the slider's left end (the track runs from x 31 to 250).
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=70"}, "Adjust the scale value"));
+  press({31, 73});
+  key("Return");
+  EXPECT_EQ(finish(), 0);
+  EXPECT_EQ(dialog->output(), "0\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start({"--scale", "--value=10"}, "Adjust the scale value"));
+  key("Right");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts written for the other dialog program, run unchanged: its name on
+// the PATH is movdialog. Each answers a dialog or two by keys and prints
+// what it would act on.
+class MovDialogScripts : public MovDialog {
+ public:
+  void run_script(const std::string& script) {
+    const std::string bin = elsewhere.file("bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(program_folder() + "/movdialog", bin + "/zenity");
+    ProcessOptions options;
+    options.environment = server.environment();
+    options.environment["PATH"] = bin + ":" + options.environment["PATH"];
+    options.folder = elsewhere.path();
+    script_ = std::make_unique<Process>("/bin/bash", std::vector<std::string>{"bash", "-c", script}, options);
+  }
+  void next_window(const std::string& caption) {
+    const auto found = server.wait_for_window(caption, kStart);
+    ASSERT_TRUE(found) << "no window \"" << caption << "\"; stderr: " << script_->errors();
+    window = *found;
+    std::this_thread::sleep_for(400ms);
+  }
+  int script_status() {
+    const auto status = script_->wait_exit(kEnd);
+    return status ? *status : -1;
+  }
+  std::unique_ptr<Process> script_;
+};
+
+TEST_F(MovDialogScripts, AQuestionGatesAnAction) {
+  const char* script = R"(
+    if zenity --question --title="Clean up" --text="Delete the old logs?" --ok-label=Delete --cancel-label=Keep; then
+      echo "deleting"
+    else
+      echo "kept: $?"
+    fi)";
+  run_script(script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Clean up"));
+  key("Return");
+  EXPECT_EQ(script_status(), 0);
+  EXPECT_EQ(script_->output(), "deleting\n");
+  window = 0;
+  std::filesystem::remove_all(elsewhere.file("bin"));
+  run_script(script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Clean up"));
+  key("Escape");
+  EXPECT_EQ(script_status(), 0);
+  EXPECT_EQ(script_->output(), "kept: 1\n");
+}
+
+TEST_F(MovDialogScripts, AListPicksAFileAndAChecklistPackages) {
+  std::ofstream(elsewhere.file("alpha.txt")) << "a";
+  std::ofstream(elsewhere.file("beta.txt")) << "b";
+  run_script(R"(
+    file=$(ls *.txt | zenity --list --title="Open" --column="File") || exit 3
+    echo "opening $file"
+    pkgs=$(zenity --list --checklist --title="Install" --column="" --column="Package" --column="Note" \
+             TRUE curl "fetches" FALSE jq "reads JSON" TRUE git "" --separator=" ") || exit 4
+    for p in $pkgs; do echo "install $p"; done)");
+  ASSERT_NO_FATAL_FAILURE(next_window("Open"));
+  key("Down");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Install"));
+  key("Down");
+  key("space");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "opening beta.txt\ninstall curl\ninstall jq\ninstall git\n");
+}
+
+TEST_F(MovDialogScripts, APasswordAndAScale) {
+  run_script(R"(
+    creds=$(zenity --password --username --title="Mount") || exit 1
+    user=${creds%%|*}; pass=${creds#*|}
+    echo "user=$user pass=$pass"
+    level=$(zenity --scale --title="Level" --text="Compression" --min-value=1 --max-value=9 --value=6) || exit 2
+    echo "level=$level")");
+  ASSERT_NO_FATAL_FAILURE(next_window("Mount"));
+  type("ann");
+  key("Tab");
+  type("pa ss");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Level"));
+  key("Right");
+  key("Right");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "user=ann pass=pa ss\nlevel=8\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovDialogScripts, AProgressLoop) {
+  run_script(R"(
+    (for i in 25 50 75 100; do echo "# Step $i"; echo $i; done) |
+      zenity --progress --title="Copying" --percentage=0 --auto-close || { echo "cancelled"; exit 1; }
+    echo "copied")");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "copied\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A scratch tree of names beyond ASCII, one not even UTF-8 (the byte 0xFF):
+// listed without case by code point as "..", "Données", "sub", "a.txt",
+// "b.txt", "Café.txt", "ÿ.txt" (0xFF shown as its Latin-1 character) and
+// "日本語.txt" (drawn as replacement glyphs).
+class MovDialogUnicodeFiles : public MovDialog {
+ protected:
+  void SetUp() override {
+    tree = std::filesystem::canonical(elsewhere.path()).string() + "/tree";
+    std::filesystem::create_directories(tree + "/sub");
+    std::filesystem::create_directories(tree + "/Donn\xC3\xA9" "es");
+    write_file(tree + "/a.txt", "alpha\n");
+    write_file(tree + "/b.txt", "beta\n");
+    write_file(tree + "/Caf\xC3\xA9.txt", "cafe\n");
+    write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+    write_file(tree + "/\xFF.txt", "ff\n");
+    write_file(tree + "/Donn\xC3\xA9" "es/d.txt", "delta\n");
+    before = tree_state(elsewhere.path());
+  }
+  std::string tree, before;
+};
+
+constexpr Point kDeleteButton{272, 90}, kRenameField{265, 171}, kRenameOk{284, 193}, kDeleteYes{241, 182};
+
+TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
+  run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
+           {
+               {"Caf\xC3\xA9.txt", [](MovDialog& t) { t.press(row(5)); t.press(row(5)); }, 0,
+                tree + "/Caf\xC3\xA9.txt\n"},
+               {"the name with the byte 0xFF", [](MovDialog& t) { t.press(row(6)); t.press(row(6)); }, 0,
+                tree + "/\xFF.txt\n"},
+               {"a file in Donn\xC3\xA9" "es",
+                [](MovDialog& t) {
+                  t.press(row(1));
+                  t.press(row(1));
+                  t.press(row(1));  // d.txt, under the folder's ".."
+                  t.press(row(1));
+                },
+                0, tree + "/Donn\xC3\xA9" "es/d.txt\n"},
+           });
+  EXPECT_EQ(tree_state(elsewhere.path()), before) << "choosing changed the tree";
+}
+
+// The name that is not UTF-8 is renamed and the CJK one deleted exactly;
+// nothing else in the tree changes.
+TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
+  // Each step waits for what it shows, however busy the machine.
+  auto wait_for = [](const std::function<bool()>& done) {
+    for (const auto deadline = Clock::now() + 5s; !done() && Clock::now() < deadline;)
+      std::this_thread::sleep_for(100ms);
+    return done();
+  };
+  const std::string cjk = tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+  press(row(6));  // the 0xFF name
+  key("F6");
+  std::this_thread::sleep_for(1000ms);  // the rename window (inside the dialog's display) is open and drawn
+  press(kRenameField);
+  const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
+  type(renamed);
+  key("Return");
+  std::this_thread::sleep_for(300ms);
+  press(kRenameOk);
+  ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(tree + "/" + renamed); })) << "not renamed";
+  std::this_thread::sleep_for(500ms);  // the list read again
+  // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
+  press(row(7));
+  press(kDeleteButton);
+  std::this_thread::sleep_for(1000ms);  // the question is up
+  press(kDeleteYes);
+  ASSERT_TRUE(wait_for([&] { return !std::filesystem::exists(cjk); })) << "not deleted";
+  key("Escape");
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+
+  namespace fs = std::filesystem;
+  EXPECT_FALSE(fs::exists(tree + "/\xFF.txt"));
+  EXPECT_FALSE(fs::exists(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"));
+  EXPECT_EQ(read_file(tree + "/" + renamed), "ff\n") << "renamed, written as UTF-8";
+  // Everything else as it was: the file renamed back and the deleted one
+  // written anew give the old tree's names and contents.
+  fs::rename(tree + "/" + renamed, tree + "/\xFF.txt");
+  write_file(tree + "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "nihon\n");
+  auto names_and_contents = [](const std::string& state) {
+    std::string out;
+    std::istringstream in(state);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string path, mode, size, time, rest;
+      fields >> path >> mode >> size >> time;
+      std::getline(fields, rest);
+      out += path + " " + mode + " " + size + rest + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "program/movdialog.h"
+#include "program/movdialog_list.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -60,6 +61,33 @@ TEST(MovDialogOptions, AcceptedCommandLines) {
        }},
       {{"--directory", "--file-selection", "--filename=/"}, TMODE::FILE,
        [](const TOPTIONS& o) { EXPECT_TRUE(o.DIRECTORY); }},
+      {{"--password", "--username", "--timeout=0", "--modal", "--attach=0x400001", "--window-icon", "x.png"},
+       TMODE::PASSWORD,
+       [](const TOPTIONS& o) {
+         EXPECT_TRUE(o.USERNAME);
+         EXPECT_EQ(o.TIMEOUT, 0);
+       }},
+      {{"--question", "--ok-label=Go", "--cancel-label=Stop", "--extra-button=A", "--extra-button", "B",
+        "--default-cancel", "--switch"},
+       TMODE::QUESTION,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.OKLABEL, "Go");
+         EXPECT_EQ(o.CANCELLABEL, "Stop");
+         EXPECT_EQ(o.EXTRABUTTONS, (std::vector<std::string>{"A", "B"}));
+         EXPECT_TRUE(o.DEFAULTCANCEL);
+         EXPECT_TRUE(o.SWITCH);
+       }},
+      {{"--text-info", "--checkbox=I agree", "--auto-scroll"}, TMODE::TEXTINFO,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.CHECKBOX, "I agree");
+         EXPECT_EQ(o.FILENAME, "");
+       }},
+      {{"--file-selection", "--multiple", "--separator=:", "--confirm-overwrite", "--file-filter=Text | *.txt *.md",
+        "--file-filter=*.png"},
+       TMODE::FILE,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.FILEFILTERS.size(), 2u); }},
+      {{"--color-selection", "--color=Navy"}, TMODE::COLOR,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.COLOR, (TRGB8{0, 0, 128})); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -90,8 +118,12 @@ TEST(MovDialogOptions, RefusedCommandLinesSayWhy) {
       {{"--info", "--height=12px"}, "--height needs a whole number"},
       {{"--info", "--timeout=-1"}, "--timeout needs a whole number"},
       {{"--info", "--width=99999"}, "--width needs a whole number"},
-      {{"--text-info"}, "--text-info needs --filename=FILE"},
-      {{"--color-selection", "--color=orange"}, "--color needs a colour"},
+      {{"--color-selection", "--color=orangeish"}, "--color needs a colour"},
+      {{"--file-selection", "--file-filter=Text |"}, "--file-filter needs 'NAME | PATTERN...'"},
+      {{"--file-selection", "--extra-button=More"}, "--extra-button does not apply to --file-selection"},
+      {{"--info", "--username"}, "--username does not apply to --info"},
+      {{"--info", "--modal=yes"}, "--modal takes no value"},
+      {{"--entry", "--default-cancel"}, "--default-cancel does not apply to --entry"},
       {{"--save"}, "no dialog chosen"},
       {{"--info", "--save"}, "--save does not apply to --info"},
       {{"--entry", "--directory"}, "--directory does not apply to --entry"},
@@ -113,9 +145,94 @@ TEST(MovDialogOptions, Colours) {
   EXPECT_EQ(PARSECOLOR("#f80"), (TRGB8{255, 136, 0}));
   EXPECT_EQ(PARSECOLOR("rgb(1,22,255)"), (TRGB8{1, 22, 255}));
   for (const char* wrong : {"", "#", "#12345", "#1234567", "#GG0000", "rgb(1,2)", "rgb(1,2,256)", "rgb(1,2,3,4)",
-                            "rgb(-1,2,3)", "red"})
+                            "rgb(-1,2,3)", "reddish", "red "})
     EXPECT_FALSE(PARSECOLOR(wrong)) << wrong;
+  EXPECT_EQ(PARSECOLOR("red"), (TRGB8{255, 0, 0}));
+  EXPECT_EQ(PARSECOLOR("Teal"), (TRGB8{0, 128, 128}));
+  EXPECT_EQ(PARSECOLOR("orange"), (TRGB8{255, 165, 0}));
   EXPECT_EQ(COLORTEXT({255, 128, 0}), "rgb(255,128,0)");
+}
+
+TEST(MovDialogOptions, FileFilters) {
+  struct Case {
+    const char* text;
+    std::string name;
+    std::vector<std::string> patterns;
+  };
+  const Case cases[] = {
+      {"Text files | *.txt *.md", "Text files", {"*.txt", "*.md"}},
+      {"*.png  *.jpg", "*.png  *.jpg", {"*.png", "*.jpg"}},
+      {"Nothing |  ", "Nothing", {}},
+  };
+  for (const Case& c : cases) {
+    const TFILEFILTER f = PARSEFILTER(c.text);
+    EXPECT_EQ(f.NAME, c.name) << c.text;
+    EXPECT_EQ(f.PATTERNS, c.patterns) << c.text;
+  }
+}
+
+// What a list prints for its chosen rows, as scripts read it.
+TEST(MovDialogList, RowsAndWhatIsPrinted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(TLISTMODEL&)> choose;
+    std::string printed;
+  };
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy"};
+  auto with = [](std::vector<std::string> a, std::initializer_list<const char*> more) {
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"the cursor's row, first column", people, [](TLISTMODEL& l) { l.CURSOR = 1; }, "bo"},
+      {"the last row filled up", with(people, {"--print-column=2"}), [](TLISTMODEL& l) { l.CURSOR = 2; }, ""},
+      {"--print-column=ALL", with(people, {"--print-column=ALL"}), [](TLISTMODEL&) {}, "ann|31"},
+      {"--multiple and --separator", with(people, {"--multiple", "--separator=\n"}),
+       [](TLISTMODEL& l) {
+         LISTTOGGLE(l, 0);
+         LISTTOGGLE(l, 2);
+       },
+       "ann\ncy"},
+      {"--multiple with nothing marked takes the cursor", with(people, {"--multiple"}),
+       [](TLISTMODEL& l) { l.CURSOR = 2; }, "cy"},
+      {"--checklist: TRUE rows, second column", {"--list", "--checklist", "--column=", "--column=Pkg", "TRUE", "vim",
+                                                  "false", "emacs", "True", "git"},
+       [](TLISTMODEL& l) { LISTTOGGLE(l, 0); }, "git"},
+      {"--checklist with nothing ticked", {"--list", "--checklist", "--column=", "--column=Pkg", "FALSE", "vim"},
+       [](TLISTMODEL&) {}, ""},
+      {"--radiolist: one at most", {"--list", "--radiolist", "--column=", "--column=Size", "TRUE", "S", "TRUE", "M",
+                                     "FALSE", "L"},
+       [](TLISTMODEL&) {}, "M"},
+      {"--radiolist: Space moves the choice", {"--list", "--radiolist", "--column=", "--column=Size", "TRUE", "S",
+                                                "FALSE", "L"},
+       [](TLISTMODEL& l) { LISTTOGGLE(l, 1); }, "L"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TPARSED p = parse(c.args);
+    ASSERT_TRUE(p.OK) << p.ERROR;
+    TLISTMODEL l = MAKELIST(p.OPTIONS, p.OPTIONS.CELLS);
+    c.choose(l);
+    EXPECT_EQ(LISTANSWER(l, p.OPTIONS.SEPARATOR), c.printed);
+  }
+  const TPARSED p = parse({"--list", "--column=a", "--column=b", "--hide-column=2", "--hide-column=9", "x", "y"});
+  ASSERT_TRUE(p.OK);
+  const TLISTMODEL l = MAKELIST(p.OPTIONS, p.OPTIONS.CELLS);
+  EXPECT_TRUE(LISTSHOWN(l, 1));
+  EXPECT_FALSE(LISTSHOWN(l, 2));
+  for (const auto& [args, reason] :
+       {std::pair<std::vector<std::string>, const char*>{{"--list", "a"}, "--list needs at least one --column"},
+        {{"--list", "--column=x", "--checklist", "--radiolist"}, "cannot be used together"},
+        {{"--info", "--column=x"}, "--column does not apply to --info"},
+        {{"--scale", "--min-value=5", "--max-value=5"}, "--max-value must be greater than --min-value"},
+        {{"--scale", "--value=101"}, "--value is out of the range"},
+        {{"--scale", "--step=0"}, "--step must be at least 1"},
+        {{"--scale", "--value=ten"}, "--value needs a whole number"}}) {
+    const TPARSED f = parse(args);
+    EXPECT_FALSE(f.OK);
+    EXPECT_NE(f.ERROR.find(reason), std::string::npos) << f.ERROR;
+  }
 }
 
 TEST(MovDialogText, LineBreaksAndControlBytes) {

@@ -1,0 +1,218 @@
+// UTF-8 text with the built-in default font, at every depth: the encodings of
+// one character draw the same pixels, scripts beyond Latin-1 draw their own
+// glyphs, what the font lacks draws U+FFFD, combining marks sit on their
+// letter; with a hand-made font, literal text, cuts and wraps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "gravlin/gravlin.h"
+#include "tests/desktop/font_image.h"
+#include "tests/support/surfaces.h"
+
+namespace {
+
+using namespace testsupport;
+using os::SHORTSTRING;
+
+constexpr int kWidth = 200, kHeight = 24;
+
+class Unicode : public ::testing::TestWithParam<int> {
+ protected:
+  Unicode() : surface_(GetParam(), kWidth, kHeight) {}
+  void SetUp() override {
+    adopt(surface_);
+    ASSERT_TRUE(desktop::CACHEDEFAULTFONT());
+    ink_ = gravlin::PACKRGB(20, 20, 20);
+  }
+  void TearDown() override { desktop::RELEASEFONTCACHE(); }
+
+  // The pixels of s drawn on white at (4, 4) in font 0.
+  std::vector<uint32_t> drawn(const SHORTSTRING& s) {
+    gravlin::SETCLIPWINDOW(0, 0, kWidth - 1, kHeight - 1);
+    gravlin::DRAWBARCLIP(0, 0, kWidth - 1, kHeight - 1, gravlin::PACKRGB(255, 255, 255));
+    desktop::ACTIVEFONT = 0;
+    desktop::XFPRINT(4, 4, s, ink_);
+    gravlin::UNSETCLIPWINDOW();
+    std::vector<uint32_t> p;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) p.push_back(surface_.pixel(x, y));
+    return p;
+  }
+  // Pixels that differ between two pictures.
+  static int differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+
+  GuardedSurface surface_;
+  uint32_t ink_ = 0;
+};
+
+TEST_P(Unicode, Utf8AndLatin1EncodingsOfACharacterDrawTheSamePixels) {
+  EXPECT_EQ(drawn("caf\xC3\xA9 M\xC3\xBCller"), drawn("caf\xE9 M\xFCller"));
+  EXPECT_NE(drawn("\xC3\xA9"), drawn("\xC3\x83\xC2\xA9")) << "UTF-8 read as Latin-1 would show two letters";
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xC3\xA9"), desktop::XFGETTEXTLENGTH("\xE9"));
+}
+
+TEST_P(Unicode, DistinctCyrillicAndGreekLettersDrawDistinctGlyphs) {
+  const std::vector<uint32_t> replacement = drawn("\xEF\xBF\xBD");
+  std::set<std::vector<uint32_t>> seen;
+  int letters = 0;
+  for (uint32_t code = 0x430; code <= 0x44F; ++code) {  // а .. я
+    char bytes[4];
+    const int32_t n = os::UTF8ENCODE(code, bytes);
+    const std::vector<uint32_t> p = drawn(SHORTSTRING(std::string_view(bytes, static_cast<size_t>(n))));
+    EXPECT_NE(p, replacement) << std::hex << code;
+    seen.insert(p);
+    ++letters;
+  }
+  for (const char* greek : {"\xCE\xB1", "\xCE\xB2", "\xCE\xB3", "\xCF\x89"}) seen.insert(drawn(greek));  // α β γ ω
+  EXPECT_EQ(seen.size(), static_cast<size_t>(letters + 4));
+}
+
+TEST_P(Unicode, WhatTheFontLacksDrawsTheReplacementGlyphWithItsAdvance) {
+  const std::vector<uint32_t> replacement = drawn("x\xEF\xBF\xBDy");
+  EXPECT_EQ(drawn("x\xF0\x9F\x98\x80y"), replacement) << "an emoji";
+  EXPECT_EQ(drawn("x\xE6\x97\xA5y"), replacement) << "a CJK character";
+  EXPECT_NE(drawn("xy"), drawn("x\xF0\x9F\x98\x80")) << "never nothing";
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("\xF0\x9F\x98\x80"), desktop::XFGETTEXTLENGTH("\xEF\xBF\xBD"));
+  EXPECT_GT(desktop::XFGETTEXTLENGTH("\xEF\xBF\xBD"), 0);
+}
+
+// Close, not equal: the mark is hinted on its own, so its ink may lie a pixel
+// away from the precomposed accent's, never further.
+TEST_P(Unicode, ACombiningMarkSitsOnItsLetterAsThePrecomposedOneDoes) {
+  const uint32_t white = gravlin::PACKRGB(255, 255, 255);
+  const std::vector<uint32_t> composed = drawn("\xC3\xA9t\xC3\xA9"), decomposed = drawn("e\xCC\x81te\xCC\x81");
+  auto within_a_pixel_of_ink = [&](const std::vector<uint32_t>& other, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && other[ny * kWidth + nx] != white) return true;
+      }
+    return false;
+  };
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (decomposed[y * kWidth + x] != white) {
+        EXPECT_TRUE(within_a_pixel_of_ink(composed, x, y)) << x << "," << y;
+      }
+      if (composed[y * kWidth + x] != white) {
+        EXPECT_TRUE(within_a_pixel_of_ink(decomposed, x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(differences(drawn("ete"), decomposed), 4) << "the marks are drawn";
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("e\xCC\x81te\xCC\x81"), desktop::XFGETTEXTLENGTH("ete"));
+}
+
+// ---------------------------------------------- a hand-made font, exact
+
+// 'a', ' ', '.', N, e, w, C, t, r, l, + one pixel each on row 9 (y + 9);
+// Zhe (U+0416) on row 2; U+FFFD on row 5; the Latin-1 glyphs of Zhe's two
+// bytes (0xD0, 0x96) on row 14, so a split Zhe shows on that row.
+std::vector<uint8_t> marker_image() {
+  std::vector<fontimage::Font> fonts(desktop::FONTCOUNT);
+  auto one = [](int advance, int row) { return fontimage::Glyph{1, 1, advance, 0, row - 9, {255}}; };
+  for (const char c : std::string("aNewCtrl+")) fonts[0].glyphs[static_cast<uint8_t>(c)] = one(3, 9);
+  fonts[0].glyphs[' '] = {0, 0, 3, 0, 0, {}};
+  fonts[0].glyphs['.'] = one(2, 9);
+  fonts[0].glyphs[0x416] = one(4, 2);
+  fonts[0].glyphs[0xFFFD] = one(5, 5);
+  fonts[0].glyphs[0xD0] = one(4, 14);
+  fonts[0].glyphs[0x96] = one(4, 14);
+  return fontimage::build(fonts);
+}
+
+constexpr int kRows = 480;  // 32 lines of XFPRINTAREA
+
+class MarkedText : public ::testing::Test {
+ protected:
+  MarkedText() : surface_(32, kWidth, kRows) {}
+  void SetUp() override {
+    adopt(surface_);
+    ASSERT_TRUE(desktop::CACHETRUETYPEFONT(image_.data(), image_.size()));
+    ink_ = gravlin::PACKRGB(255, 255, 255);
+    clear();
+  }
+  void TearDown() override { desktop::RELEASEFONTCACHE(); }
+  void clear() {
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < kWidth; ++x) gravlin::PUTPIXEL(x, y, 0);
+  }
+  // Columns of row y that were drawn.
+  std::vector<int> inked(int y) const {
+    std::vector<int> xs;
+    for (int x = 0; x < kWidth; ++x)
+      if (surface_.pixel(x, y) != 0) xs.push_back(x);
+    return xs;
+  }
+
+  GuardedSurface surface_;
+  std::vector<uint8_t> image_ = marker_image();
+  uint32_t ink_ = 0;
+};
+
+TEST_F(MarkedText, LiteralTextDrawsControlBytesAsTheReplacementAndReadsNoMarkup) {
+  // A line feed in the markup form is a swatch eating three bytes; as data it
+  // is one character, drawn as U+FFFD, and the letters after it stay.
+  desktop::XFPRINT(10, 0, "a\naaa", ink_, desktop::LITERALTEXT);
+  EXPECT_EQ(inked(9), (std::vector<int>{10, 18, 21, 24}));
+  EXPECT_EQ(inked(5), (std::vector<int>{13}));
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("a\naaa", desktop::LITERALTEXT), 3 + 5 + 9);
+  EXPECT_EQ(desktop::XFGETTEXTLENGTH("a\naaa"), 3) << "markup: the swatch took the rest";
+  // A TAB in a menu item's text: as markup it eats the byte after it.
+  clear();
+  desktop::XFPRINT(0, 20, "New\tCtrl+N", ink_, desktop::LITERALTEXT);
+  EXPECT_EQ(inked(29).size(), 9u) << "every letter drawn";
+  EXPECT_EQ(inked(25), (std::vector<int>{9}));
+  EXPECT_EQ(desktop::CUTTEXT("a\naaa", 100, desktop::LITERALTEXT), "a\naaa");
+}
+
+TEST_F(MarkedText, CutsTakeOffWholeCharacters) {
+  const std::string zhe = "\xD0\x96";
+  std::string six;
+  for (int i = 0; i < 6; ++i) six += zhe;
+  EXPECT_EQ(desktop::CUTTEXT(six, 24).str(), six) << "it fits";
+  for (int width = 1; width < 24; ++width) {
+    const SHORTSTRING cut = desktop::CUTTEXT(six, width);
+    ASSERT_GE(cut.size(), 3) << width;
+    const std::string kept(cut.view().substr(0, static_cast<size_t>(cut.size() - 3)));
+    EXPECT_EQ(cut.view().substr(static_cast<size_t>(cut.size() - 3)), "...") << width;
+    EXPECT_EQ(kept.size() % 2, 0u) << width << ": " << kept.size() << " bytes kept";
+    EXPECT_EQ(six.rfind(kept, 0), 0u) << width;
+    EXPECT_LE(desktop::XFGETTEXTLENGTH(cut), std::max(width, 6)) << width;
+  }
+}
+
+TEST_F(MarkedText, WrappedLinesBreakBetweenCharactersOnly) {
+  const std::string zhe = "\xD0\x96";
+  std::string text;
+  for (const int word : {3, 9, 1, 14, 2})  // a word longer than every box below
+    text += std::string(text.empty() ? "" : " ") + [&] {
+      std::string w;
+      for (int i = 0; i < word; ++i) w += zhe;
+      return w;
+    }();
+  for (int width = 4; width <= 40; width += 3) {
+    SCOPED_TRACE(width);
+    clear();
+    desktop::XFPRINTAREA(0, 0, width - 1, kRows - 1, text, ink_);
+    int zhes = 0;
+    for (int line = 0; line < kRows / 15; ++line) {
+      EXPECT_TRUE(inked(14 + 15 * line).empty()) << "a split Zhe on line " << line;
+      zhes += static_cast<int>(inked(2 + 15 * line).size());
+    }
+    EXPECT_EQ(zhes, 29) << "every letter shown once";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Unicode, ::testing::Values(8, 15, 16, 24, 32),
+                         [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+}  // namespace
