@@ -199,7 +199,7 @@ void pack_run_dithered(const void* source, int32_t step, int32_t count, void* ta
   const uint16_t* const red = DITHERADDRR + row;
   const uint16_t* const green = DITHERADDRG + row;
   const uint16_t* const blue = DITHERADDRB + row;
-  const auto pack = [&](size_t column) [[gnu::always_inline]] {
+  const auto pack = [&](size_t column) __attribute__((always_inline)) {
     P::store(t, uint32_t{red[(size_t{s[0]} << 8) + column]} + green[(size_t{s[1]} << 8) + column] +
                     blue[(size_t{s[2]} << 8) + column]);
     s += step;

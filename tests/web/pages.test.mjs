@@ -1,7 +1,7 @@
 // The web pages in headless Chromium, served from 127.0.0.1: the demo draws
 // what the native demo draws, a click opens a menu, a dialog answered by keys
-// tells its answer, text typed into hello's and hello_parts' fields comes back, and the demo's
-// transferred size and time to first frame are reported.
+// tells its answer, text typed into the examples' fields and text area comes
+// back, and the demo's transferred size and time to first frame are reported.
 //   node --test tests/web/    (after scripts/web; MOVRALA_WEB_PAGES names another folder)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,7 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { serve } from '../../web/serve.mjs';
-import { Browser } from './browser.mjs';
+import { Browser, until } from './browser.mjs';
 import { firstDifference, readPng, rgbOf, writePng } from './png.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -149,4 +149,70 @@ test('the File menu opens a file of the page\'s in-memory sample tree', async ()
   await page.doubleClick(110, 137);  // its first file, about-these-files.txt
   const opened = await page.consoleLine(/^open: /);
   assert.equal(opened, 'open: /home/web_user/Documents/about-these-files.txt');
+});
+
+test('form: values typed into its fields by keys reach the program on Submit', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}form.html`);
+  await page.click(30, 46);  // the Name label: the page takes the keys, Name keeps the focus
+  await page.type('Ada');
+  await page.key('Tab');
+  await page.type('pw');     // the password: only its length is printed
+  await page.key('Tab');     // Age, 30, its cursor at the end: two back, then the new value
+  await page.key('Backspace');
+  await page.key('Backspace');
+  await page.type('42');
+  await page.click(510, 400, { settle: false });  // Submit: the form prints and ends
+  await page.consoleLine(/^movrala: exit 0$/);
+  const line = page.console.find((l) => l.startsWith('name='));
+  assert.equal(line, 'name=Ada password=2 age=42 height=1.75 country=Norway contact=0 news=1 volume=40 colours=0');
+});
+
+// notes' File menu held down to its Save item and let go there; the chooser
+// that asks for a name answered by its OK: my.notes in the program's folder.
+async function saveNotesByMenu(page) {
+  await page.mouse('mouseMoved', 20, 8);
+  await page.mouse('mousePressed', 20, 8);
+  await page.settle();
+  await page.mouse('mouseMoved', 25, 50);
+  await page.mouse('mouseMoved', 30, 61);
+  await page.settle();
+  await page.mouse('mouseReleased', 30, 61);
+  await page.settle();
+  await page.click(330, 83);
+}
+const readNotes = (page) => page.evaluate(`FS.readFile('/home/web_user/my.notes', { encoding: 'utf8' })`);
+
+test('notes: text typed into the text area is saved through the File menu opened by the pointer', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}notes.html`);
+  await page.click(400, 200);  // the text area
+  await page.type('Hello web');
+  assert.equal(await page.evaluate('document.title'), '*Untitled - Notes');
+  await saveNotesByMenu(page);
+  assert.equal(await page.evaluate('document.title'), 'my.notes - Notes');
+  assert.equal(await readNotes(page), 'New note\nHello web\n.\n');
+});
+
+test('notes with ?follow=1 takes the browser window\'s size and lays itself out again', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}notes.html?follow=1`);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 500, height: 360, deviceScaleFactor: 1, mobile: false });
+  const wanted = await page.evaluate('[innerWidth, innerHeight - document.getElementById("canvas").getBoundingClientRect().top]');
+  await until('the canvas to follow the window', async () => {
+    const { width, height } = await page.canvas();
+    return width === wanted[0] && height === wanted[1];
+  });
+  await page.settle();
+  const { width, rgba } = await page.canvas();
+  const rgb = rgbOf(rgba);
+  // The text area's scroll bar and frame, darker than the face, near the new right edge.
+  let edge = false;
+  for (let x = width - 25; x < width - 5; ++x) edge ||= rgb[3 * (150 * width + x)] < 150;
+  assert.ok(edge, 'no text area near the new right edge');
+  await page.click(300, 150);
+  await page.type('Small');
+  await saveNotesByMenu(page);
+  // Pointer and keys still land where the new layout has its parts.
+  assert.equal(await readNotes(page), 'New note\nSmall\n.\n');
 });
