@@ -471,4 +471,38 @@ TEST_F(Layer, TextAreaEditsByWholeCharactersWithUndo) {
   EXPECT_EQ(t.selected_text(), "ук\nZo");
 }
 
+TEST_F(Layer, ClicksLandBetweenCharacters) {
+  auto width = [&](const std::string& s) { return win.content().add<Label>(s).preferred().w - 2; };
+  const int zo = width("Zo"), e = width("ë");
+  ASSERT_GE(e, 4);
+  // The text starts 4 pixels into either widget; a click in a character's
+  // left half lands before it, in its right half after it.
+  auto& field = win.content().add_at<Field>({10, 10, 200, 20}, "Zoë!");
+  field.press(10 + 4 + zo + 1, 15, false);
+  EXPECT_EQ(field.cursor(), 2u);
+  field.press(10 + 4 + zo + e - 1, 15, false);
+  EXPECT_EQ(field.cursor(), 4u);
+
+  auto& area = win.content().add_at<TextArea>({10, 40, 300, 100}, "Ωμέγα Жук\nZoë!");
+  const int second_row = 40 + 4 + TextArea::LineHeight + 2;
+  area.press(10 + 4 + zo + 1, second_row, false);
+  EXPECT_EQ(area.cursor(), std::string("Ωμέγα Жук\nZo").size());
+  area.press(10 + 4 + zo + e - 1, second_row, false);
+  EXPECT_EQ(area.cursor(), std::string("Ωμέγα Жук\nZoë").size());
+  area.press(10 + 4 + 1, 40 + 4 + 2, true);  // a double click takes the word
+  EXPECT_EQ(area.selected_text(), "Ωμέγα");
+}
+
+TEST_F(Layer, WrappedRowsBreakBetweenCharacters) {
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "ëж";
+  auto& area = win.content().add_at<TextArea>({10, 10, 120, 200}, text);
+  ASSERT_GT(area.row_count(), 2);
+  for (int r = 0; r < area.row_count(); ++r) {
+    area.key(press(key::End));
+    EXPECT_EQ(area.cursor() % 2, 0u) << "row " << r << " ends inside a character";  // all are two bytes
+    area.key(press(key::Down));
+  }
+}
+
 }  // namespace
