@@ -77,10 +77,11 @@ class MovDialog : public ::testing::Test {
   }
   // Without a window manager keys go to the window under the pointer; the
   // move must have arrived before the first key (an SDL library that centres
-  // the window leaves the pointer outside it until then).
+  // the window leaves the pointer outside it until then). The server routes
+  // the keys, so its word that the pointer is there is enough; movdialog
+  // itself may be busy (reading a stream that never ends).
   void pointer_in_window() {
-    server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
-    settle();
+    server.tool({"xdotool", "mousemove", "--sync", "--window", std::to_string(window), "5", "5"});
   }
   void key(const std::string& keysym) {
     pointer_in_window();
