@@ -186,21 +186,35 @@ void pack_run(const void* source, int32_t step, int32_t count, void* target) {
 
 // The run is one screen row starting at DITHERX: the column advances per
 // pixel, the row stays; the sum is stored in the pixel's width.
-// The tables are read through locals: stores to the target could otherwise
-// alias the table pointers and force a reload per pixel.
+// The tables are read through locals (offset to the row): stores to the
+// target could otherwise alias the table pointers and force a reload per
+// pixel. After the columns up to the next multiple of 16, the run goes in
+// groups of 16 whose columns are constants of the unrolled loop, so a pixel
+// costs its three reads, three table reads and the sum.
 template <class P>
 void pack_run_dithered(const void* source, int32_t step, int32_t count, void* target) {
   const uint8_t* s = static_cast<const uint8_t*>(source);
   uint8_t* t = static_cast<uint8_t*>(target);
-  const uint16_t* const red = DITHERADDRR;
-  const uint16_t* const green = DITHERADDRG;
-  const uint16_t* const blue = DITHERADDRB;
   const int32_t row = (DITHERY & 15) << 4;
-  int32_t column = DITHERX;
-  for (int32_t k = 0; k < count; ++k, s += step, t += P::BYTES, ++column) {
-    const int32_t p = row | (column & 15);
-    P::store(t, uint32_t{red[s[0] << 8 | p]} + green[s[1] << 8 | p] + blue[s[2] << 8 | p]);
+  const uint16_t* const red = DITHERADDRR + row;
+  const uint16_t* const green = DITHERADDRG + row;
+  const uint16_t* const blue = DITHERADDRB + row;
+  const auto pack = [&](size_t column) [[gnu::always_inline]] {
+    P::store(t, uint32_t{red[(size_t{s[0]} << 8) + column]} + green[(size_t{s[1]} << 8) + column] +
+                    blue[(size_t{s[2]} << 8) + column]);
+    s += step;
+    t += P::BYTES;
+  };
+  size_t column = DITHERX & 15;
+  for (; column != 0 && count > 0; --count) {
+    pack(column);
+    column = (column + 1) & 15;
   }
+  for (; count >= 16; count -= 16) {
+#pragma GCC unroll 16
+    for (size_t k = 0; k < 16; ++k) pack(k);
+  }
+  for (size_t k = 0; count > 0; --count, ++k) pack(k);
 }
 
 // Packed pixels side by side become component elements step bytes apart;

@@ -36,6 +36,15 @@ inline constexpr int32_t REINIT_TRIES = 10;  // attempts of a replacing SETSCREE
 bool SETSCREENMODE(const char* caption, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags,
                    int32_t seventh, bool reinit);
 void EXITSCREENMODE();
+// SETSCREENMODE flag: the window manager may resize the program's window; the
+// pump then reports the new size in APPRESIZEW / APPRESIZEH. SDL's own value,
+// which differs between SDL builds.
+extern const uint32_t SCREENRESIZABLE;
+// Bits per pixel the next SETSCREENMODE asks for; 0 (the start) takes the
+// display's own depth. Applications.
+extern int32_t SCREENDEPTHREQUEST;
+// The caption the window manager shows for the program's window.
+void SETCAPTION(const char* caption);
 void SETSCREENPALETTE();
 void SETSCREENICON(const SHORTSTRING& file);
 bool GRAVLIN_INIT();

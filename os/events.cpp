@@ -20,6 +20,7 @@ uint32_t MOUSEPRESSES[4];
 TKEYENTRY* KEYBUFFER;
 int32_t KEYBUFFERSIZE;
 uint32_t KEYCURRENTMODIFIER;
+uint32_t KEYHELDMODIFIER;
 int32_t APPQUIT;
 int32_t APPRESIZEW, APPRESIZEH;
 int32_t APPRESIZE;
@@ -64,6 +65,24 @@ void push_private(uint8_t type, int code) {
   e.user.type = type;
   e.user.code = code;
   SDL_PushEvent(&e);
+}
+
+// A modifier key's own bit: SDL reports a press with the state before it.
+uint32_t modifier_bit(uint32_t sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    default: return 0;
+  }
+}
+
+void track_held(const SDL_KeyboardEvent& key) {
+  const uint32_t bit = modifier_bit(key.keysym.sym);
+  KEYHELDMODIFIER = key.type == SDL_KEYDOWN ? (key.keysym.mod | bit) : (key.keysym.mod & ~bit);
 }
 
 void queue_key(const SDL_KeyboardEvent& key) {
@@ -162,7 +181,11 @@ TPUMPSTALLED PUMPSTALLED = stalled_by_default;
 
 void HANDLEEVENT(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_KEYDOWN: queue_key(event.key); break;
+    case SDL_KEYDOWN:
+      track_held(event.key);
+      queue_key(event.key);
+      break;
+    case SDL_KEYUP: track_held(event.key); break;
     case SDL_MOUSEMOTION:
       MOUSEX = event.motion.x;
       MOUSEY = event.motion.y;

@@ -50,6 +50,10 @@ extern uint32_t MOUSEPRESSES[4];
 extern TKEYENTRY* KEYBUFFER;               // nil when empty; GETKEYCODEEXT removes
 extern int32_t KEYBUFFERSIZE;
 extern uint32_t KEYCURRENTMODIFIER;        // pump and key fetches
+// The modifier keys held now (SDL's bits), from every key press and release
+// the pump handles: a click with Ctrl held reads it here, while
+// KEYCURRENTMODIFIER tells the modifiers of the last key press. The pump.
+extern uint32_t KEYHELDMODIFIER;
 extern int32_t APPQUIT;
 extern int32_t APPRESIZEW, APPRESIZEH;
 extern int32_t APPRESIZE;                  // cleared by readers

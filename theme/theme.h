@@ -25,6 +25,12 @@ TLOOK CURRENTLOOK();
 // Frees every generated image and clears every setting that pointed at one.
 void RELEASE();
 
+// ------------------------------------------------------------ the spacing
+
+// What layouts keep between neighbouring widgets and along a window's edge.
+inline constexpr int32_t SPACING = 6;
+inline constexpr int32_t MARGIN = 8;
+
 // ------------------------------------------------------------ the palette
 
 struct TRGB {

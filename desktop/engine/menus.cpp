@@ -21,6 +21,7 @@ int32_t CALLBACK_X1 = 0, CALLBACK_X2 = 0, CALLBACK_Y1 = 0, CALLBACK_Y2 = 0, CALL
 TMENUHOOK MENU_MAIN_CALLBACK = nullptr;
 TMENUHOOK MENU_MOUSE_CALLBACK = nullptr;
 TMENUBUBBLEHOOK MENU_BUBBLEHELP_CALLBACK = nullptr;
+TMENUKEYHOOK MENU_KEY_CALLBACK = nullptr;
 bool THREAD_SCREENCHANGED = false;
 uint16_t REDRAWCHANGEDIMAGE = 0;
 TMENUREDRAWPROC REDRAWCHANGEDIMAGE_PROC = nullptr;
@@ -761,6 +762,15 @@ uint16_t run_menu(TMENURUN& m) {
           m.T = m.HN + (down ? 1 : -1);
         }
         walk(m);
+      } else if (int32_t n = 0; MENU_KEY_CALLBACK && MENU_KEY_CALLBACK(key, m.LIST, n) && n >= 1 && n <= m.count() &&
+                                can_highlight(m.item(n).FLAGS)) {
+        // Highlighted as the arrow keys would, so a sub-menu opens beside its row.
+        m.P = m.HN;
+        m.T = n;
+        walk(m);
+        m.HN = n;
+        if (choose(m, true, result) == TCHOICE::CLOSE) return result;
+        t1 = t2 = os::TIMER();
       }
     }
     if (REDRAWCHANGEDIMAGE != 0) return 0;

@@ -442,4 +442,19 @@ void detail::restore_window_size(uint16_t h) {
   REDRAWWINDOWS();
 }
 
+void PLACEWINDOW(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (h < 1 || h > MAXWINDOWS || !WIN[h].USED) return;
+  TWINRECORD& w = WIN[h];
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  x2 = std::max(x2, x1 + w.MINXSIZE - 1);
+  y2 = std::max(y2, y1 + w.MINYSIZE - 1);
+  const int32_t ox1 = w.X1, oy1 = w.Y1, ox2 = w.X2, oy2 = w.Y2;
+  w.X1 = x1, w.Y1 = y1, w.X2 = x2, w.Y2 = y2;
+  if (!detail::window_visible(h)) return;
+  // What the window left, then the window where it is now.
+  REDRAWWINDOWS_PART(ox1, oy1, ox2, oy2);
+  REDRAWWINDOWS_PART(x1, y1, x2, y2);
+}
+
 }  // namespace desktop

@@ -127,6 +127,10 @@ void RESIZEWINDOW_SMOOTH(uint16_t h, bool whileheld, bool keepleft, bool keeptop
                          bool relative);
 // A normal window goes to the task bar; a panel collapses to a strip or
 // expands back.
+// Puts window h at the outer rectangle x1, y1 - x2, y2 (corners in any
+// order), no smaller than its minimum size, and repaints where it was and
+// where it is. The program's own window follows a resized screen this way.
+void PLACEWINDOW(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void MINIMIZEWINDOW(uint16_t h);
 void RESTOREMINIMIZED(uint16_t h);
 

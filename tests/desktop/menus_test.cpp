@@ -634,3 +634,45 @@ TEST(CheckItem, ClosesOnlyOverTheParentOffTheOpeningRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key hook: a key the menu does not use itself chooses the item the hook
+// names, a sub-menu item opens its menu, and keys the hook declines (or
+// names a separator or a disabled item for) change nothing.
+bool letter_item(uint32_t key, const void*, int32_t& item) {
+  switch (key) {
+    case SDLK_o: item = 3; return true;  // Open
+    case SDLK_s: item = 2; return true;  // the separator: never chosen
+    case SDLK_d: item = 4; return true;  // disabled
+    case SDLK_r: item = 5; return true;  // Recent, a sub-menu
+    case SDLK_t: item = 1; return true;  // in the sub-menu: its first item
+    default: return false;
+  }
+}
+
+TEST_P(Menus, TheKeyHookChoosesTheItemItNames) {
+  MenuList sub;
+  sub.add("two");
+  MenuList list;
+  list.add("New").add("", MI_SEPARATOR).add("Open").add("Gone", MI_DISABLED).sub("Recent", sub, 100);
+  MENU_KEY_CALLBACK = letter_item;
+  struct Case {
+    std::vector<SDLKey> keys;
+    uint16_t result;
+  };
+  const Case cases[] = {
+      {{SDLK_o}, 3},
+      {{SDLK_x, SDLK_o}, 3},                  // declined first
+      {{SDLK_s, SDLK_d, SDLK_ESCAPE}, 0},     // neither is chosen
+      {{SDLK_r, SDLK_t}, 101},                // through the sub-menu
+  };
+  for (const Case& c : cases) {
+    std::vector<Events> steps;
+    for (SDLKey k : c.keys) steps.push_back({key(k)});
+    EXPECT_EQ(run(list, 20, 20, steps), c.result) << "keys: " << c.keys.size();
+  }
+  MENU_KEY_CALLBACK = nullptr;
+}
+
+}  // namespace

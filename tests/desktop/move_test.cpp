@@ -747,3 +747,30 @@ TEST_F(WideDesk, WindowMenuMaximisesMovesToAWorkspaceAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Placing a window: it takes the rectangle (kept to its minimum size), and
+// the screen shows what a full repaint with the window there shows.
+TEST_F(Desk, PlaceWindowTakesTheRectangleAndRepaintsAsAFullRedrawWould) {
+  three_windows();
+  WIN[2].MINXSIZE = 40, WIN[2].MINYSIZE = 30;
+  struct Case {
+    Box to, expected;
+  };
+  const Case cases[] = {
+      {{10, 10, 300, 200}, {10, 10, 300, 200}},  // grown
+      {{80, 90, 20, 40}, {20, 40, 80, 90}},      // corners in any order
+      {{5, 5, 10, 10}, {5, 5, 44, 34}},          // kept to its minimum
+  };
+  for (const Case& c : cases) {
+    PLACEWINDOW(2, c.to.x1, c.to.y1, c.to.x2, c.to.y2);
+    EXPECT_EQ(box_of(2), c.expected);
+    const Bytes placed = screen();
+    EXPECT_TRUE(placed == repainted()) << c.expected;
+  }
+  PLACEWINDOW(7, 0, 0, 50, 50);  // no such window: nothing
+  EXPECT_FALSE(WIN[7].USED);
+}
+
+}  // namespace

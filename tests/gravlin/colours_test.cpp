@@ -207,21 +207,25 @@ TEST_P(Runs, PackEachPixelAsTheSingleRoutineAndWriteNothingBeyond) {
 
 TEST_P(Runs, DitheredRunIsOneRowFromDitherXAndLeavesThePositionAlone) {
   const int bytes = GetParam().bytes;
-  const std::vector<uint8_t> in = components(kCount, 4, 11);
-  for (int x0 : {0, 5, -3, 1000}) {
-    std::vector<uint8_t> out(static_cast<size_t>(kCount * bytes + 8), kSentinel);
-    gravlin::DITHERX = x0;
-    gravlin::DITHERY = 9;
-    gravlin::PACKBUFRGBDITHER(in.data(), 4, kCount, out.data());
-    EXPECT_EQ(gravlin::DITHERX, x0);
-    EXPECT_EQ(gravlin::DITHERY, 9);
-    for (int k = 0; k < kCount; ++k) {
-      const uint8_t* e = in.data() + k * 4;
-      const uint32_t one = dithered(e[0], e[1], e[2], x0 + k, 9);
-      ASSERT_EQ(stored(out, k, bytes), one & (bytes == 4 ? ~0u : (1u << 8 * bytes) - 1)) << "pixel " << k;
-    }
-    for (size_t i = static_cast<size_t>(kCount * bytes); i < out.size(); ++i) ASSERT_EQ(out[i], kSentinel) << i;
-  }
+  // Starts on and off a multiple of 16, runs shorter and longer than 16.
+  for (int step : {3, 4})
+    for (int count : {1, 15, 16, 17, 40, kCount})
+      for (int x0 : {0, 5, -3, 1000}) {
+        const std::vector<uint8_t> in = components(count, step, static_cast<uint32_t>(11 + count + step));
+        std::vector<uint8_t> out(static_cast<size_t>(count * bytes + 8), kSentinel);
+        gravlin::DITHERX = x0;
+        gravlin::DITHERY = 9 + count;
+        gravlin::PACKBUFRGBDITHER(in.data(), step, count, out.data());
+        EXPECT_EQ(gravlin::DITHERX, x0);
+        EXPECT_EQ(gravlin::DITHERY, 9 + count);
+        for (int k = 0; k < count; ++k) {
+          const uint8_t* e = in.data() + k * step;
+          const uint32_t one = dithered(e[0], e[1], e[2], x0 + k, 9 + count);
+          ASSERT_EQ(stored(out, k, bytes), one & (bytes == 4 ? ~0u : (1u << 8 * bytes) - 1))
+              << "pixel " << k << " of " << count << " from " << x0 << " step " << step;
+        }
+        for (size_t i = static_cast<size_t>(count * bytes); i < out.size(); ++i) ASSERT_EQ(out[i], kSentinel) << i;
+      }
 }
 
 TEST_P(Runs, UnpackIntoElementsAndLeaveTheirOtherBytes) {

@@ -146,6 +146,30 @@ TEST(Pump, ModifierStateFollowsPressesAndFetchesOnly) {
   EXPECT_FALSE(os::ISCTRLPRESSED()) << "and clears the modifier state";
 }
 
+// The held state follows each modifier key's own press (which SDL reports
+// with the state before it) and release, and no fetch changes it.
+TEST(Pump, HeldModifiersFollowTheModifierKeysThemselves) {
+  struct Step {
+    SDL_Event event;
+    uint32_t held;
+  };
+  const Step steps[] = {
+      {key_down(SDLK_LCTRL, KMOD_NONE), KMOD_LCTRL},
+      {key_down(SDLK_RSHIFT, KMOD_LCTRL), KMOD_LCTRL | KMOD_RSHIFT},
+      {key_down(SDLK_a, static_cast<SDLMod>(KMOD_LCTRL | KMOD_RSHIFT)), KMOD_LCTRL | KMOD_RSHIFT},
+      {key_up(SDLK_LCTRL, KMOD_RSHIFT), KMOD_RSHIFT},
+      {key_up(SDLK_RSHIFT, KMOD_NONE), 0},
+  };
+  EventScript script;
+  for (const Step& s : steps) {
+    script.step({s.event});
+    os::PROCESSMESSAGES();
+    EXPECT_EQ(os::KEYHELDMODIFIER, s.held);
+  }
+  while (os::ISKEYPRESSED()) os::GETKEYCODE();
+  EXPECT_EQ(os::KEYHELDMODIFIER, 0u);
+}
+
 TEST(Pump, ModifierQueriesTestEitherSide) {
   struct Case {
     uint32_t mod;

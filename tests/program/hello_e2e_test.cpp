@@ -43,7 +43,7 @@ std::unique_ptr<Process> start_hello(const XServer& server, const std::string& p
 class Hello : public ::testing::Test {
  public:  // the ways out below reach in
   // Starts the program and waits until its window is drawn.
-  void start(const std::string& program = program_folder() + "/hello") {
+  void start(const std::string& program = program_folder() + "/hello_parts") {
     hello = start_hello(server, program, elsewhere);
     const auto found = server.wait_for_window(kCaption, kStart);
     ASSERT_TRUE(found) << "no window; stderr: " << hello->errors();
@@ -108,9 +108,9 @@ TEST_F(Hello, FindsTheFontInTheInstalledDataFolder) {
   const std::string data = prefix.file("bin/" MOVRALA_RELATIVE_DATADIR);
   fs::create_directories(prefix.file("bin"));
   fs::create_directories(data);
-  fs::copy_file(program_folder() + "/hello", prefix.file("bin/hello"));
+  fs::copy_file(program_folder() + "/hello_parts", prefix.file("bin/hello_parts"));
   fs::copy_file(program_folder() + "/movra.fnt", data + "/movra.fnt");
-  ASSERT_NO_FATAL_FAILURE(start(prefix.file("bin/hello")));
+  ASSERT_NO_FATAL_FAILURE(start(prefix.file("bin/hello_parts")));
   press(kOk);
   EXPECT_EQ(hello->wait_exit(kEnd), 0) << hello->errors();
   EXPECT_EQ(hello->output(), "Hello\n");
@@ -119,8 +119,8 @@ TEST_F(Hello, FindsTheFontInTheInstalledDataFolder) {
 TEST_F(Hello, WithoutItsFontFileItSaysSoAndEnds) {
   if (file_exists(MOVRALA_DATADIR "/movra.fnt")) GTEST_SKIP() << "the framework is installed: the font is found there";
   TempFolder alone;
-  fs::copy_file(program_folder() + "/hello", alone.file("hello"));
-  hello = start_hello(server, alone.file("hello"), elsewhere);
+  fs::copy_file(program_folder() + "/hello_parts", alone.file("hello_parts"));
+  hello = start_hello(server, alone.file("hello_parts"), elsewhere);
   EXPECT_EQ(hello->wait_exit(kEnd), 2);
   EXPECT_NE(hello->errors().find("movra.fnt"), std::string::npos) << hello->errors();
 }

@@ -103,6 +103,7 @@ void reset_input_state() {
   os::HEAPFREE(os::KEYBUFFER);
   os::KEYBUFFERSIZE = 0;
   os::KEYCURRENTMODIFIER = 0;
+  os::KEYHELDMODIFIER = 0;
   os::APPQUIT = 0;
   os::APPRESIZE = os::APPRESIZEW = os::APPRESIZEH = 0;
   os::VIDEORESIZECALLBACK = nullptr;

@@ -1,6 +1,6 @@
 // The web pages in headless Chromium, served from 127.0.0.1: the demo draws
 // what the native demo draws, a click opens a menu, a dialog answered by keys
-// tells its answer, text typed into hello's field comes back, and the demo's
+// tells its answer, text typed into hello's and hello_parts' fields comes back, and the demo's
 // transferred size and time to first frame are reported.
 //   node --test tests/web/    (after scripts/web; MOVRALA_WEB_PAGES names another folder)
 import { test, before, after } from 'node:test';
@@ -107,9 +107,9 @@ test('a dialog chosen from a menu and answered by keys tells its answer', async 
   assert.equal(answer, 'QUERY: false');
 });
 
-test('hello: typed text reaches the field and OK prints it', async () => {
+test('hello_parts: typed text reaches the field and OK prints it', async () => {
   const page = await browser.newPage();
-  await page.open(`${site.url}hello.html`);
+  await page.open(`${site.url}hello_parts.html`);
   await page.click(234, 134);  // the field: the line editor starts with all selected
   await page.type('Web 26');
   // Keys without a character come as SDL 1.2 numbers them: Home, then a digit in front.
@@ -120,6 +120,16 @@ test('hello: typed text reaches the field and OK prints it', async () => {
   await page.click(334, 174, { settle: false });  // OK: hello ends
   await page.consoleLine(/^movrala: exit 0$/);
   assert.ok(page.console.includes('1Web 26'), `console: ${JSON.stringify(page.console)}`);
+});
+
+test('hello on the application layer: its focused field takes the text and Enter prints it', async () => {
+  const page = await browser.newPage();
+  await page.open(`${site.url}hello.html`);
+  await page.click(300, 12);  // the label: the page takes the keys, the field keeps the focus
+  await page.type(' Web');
+  await page.key('Enter');  // hello ends
+  await page.consoleLine(/^movrala: exit 0$/);
+  assert.ok(page.console.includes('Hello Web'), `console: ${JSON.stringify(page.console)}`);
 });
 
 test('the File menu opens a file of the page\'s in-memory sample tree', async () => {
