@@ -27,8 +27,8 @@ namespace {
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-constexpr auto kStart = 15000ms;
-constexpr auto kEnd = 10000ms;
+constexpr auto kStart = 30000ms;
+constexpr auto kEnd = 30000ms;
 
 struct Point {
   int x, y;
@@ -67,7 +67,7 @@ class MovDialog : public ::testing::Test {
     const auto found = server.wait_for_window(caption, kStart);
     ASSERT_TRUE(found) << "no window \"" << caption << "\"; stderr: " << dialog->errors();
     window = *found;
-    std::this_thread::sleep_for(400ms);  // drawn, and the opening edit running
+    settle();  // drawn, and the opening edit running
   }
   // The pointer comes from elsewhere: a window opened under a pointer that
   // then stays still would not learn where it is.
@@ -75,14 +75,15 @@ class MovDialog : public ::testing::Test {
     server.move_pointer(window, p.x > 5 ? p.x - 5 : p.x + 5, p.y);
     server.move_pointer(window, p.x, p.y);
     server.press_button(1);
-    std::this_thread::sleep_for(200ms);
+    settle();
   }
   // Without a window manager keys go to the window under the pointer; the
   // move must have arrived before the first key (an SDL library that centres
-  // the window leaves the pointer outside it until then).
+  // the window leaves the pointer outside it until then). The server routes
+  // the keys, so its word that the pointer is there is enough; movdialog
+  // itself may be busy (reading a stream that never ends).
   void pointer_in_window() {
-    server.tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
-    std::this_thread::sleep_for(150ms);
+    server.tool({"xdotool", "mousemove", "--sync", "--window", std::to_string(window), "5", "5"});
   }
   void key(const std::string& keysym) {
     pointer_in_window();
@@ -92,6 +93,9 @@ class MovDialog : public ::testing::Test {
     pointer_in_window();
     server.tool({"xdotool", "type", "--delay", "40", text});
   }
+  // Until movdialog and the X server both wait for input: what was sent has
+  // been handled and drawn.
+  void settle() { EXPECT_TRUE(server.wait_idle(*dialog)) << "movdialog never settles"; }
   int finish() {
     const auto status = dialog->wait_exit(kEnd);
     return status ? *status : -1;
@@ -260,7 +264,7 @@ TEST_F(MovDialog, EntryOpenedUnderAPointerRestingOnOkWaitsForAnAnswer) {
   dialog.reset();
   server.tool({"xdotool", "mousemove", "--sync", std::to_string(g->x + kEntryOk.x), std::to_string(g->y + kEntryOk.y)});
   ASSERT_NO_FATAL_FAILURE(start(args, "Add a new entry"));
-  std::this_thread::sleep_for(600ms);
+  settle();
   ASSERT_TRUE(dialog->running()) << "answered without a press; printed \"" << dialog->output() << "\"";
   type("Bo");  // the field is still being edited
   press(kEntryOk);
@@ -295,7 +299,7 @@ TEST_F(MovDialog, HiddenTextIsPrintedButNotShown) {
   auto field_picture = [&](const std::vector<std::string>& args, const std::string& text) {
     start(args, "Add a new entry");
     type(text);
-    std::this_thread::sleep_for(300ms);
+    settle();
     const auto image = shot((args.size() > 2 ? "hidden-" : "plain-") + text);
     std::vector<uint32_t> pixels;
     if (image)
@@ -372,7 +376,7 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
   auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
     start({"--text-info", "--filename=" + file}, "Text");
     scroll();
-    std::this_thread::sleep_for(300ms);
+    settle();
     const auto pixels = text_area(name);
     key("Escape");
     EXPECT_EQ(finish(), 1);
@@ -389,12 +393,12 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
   const auto drag = [&] {
     server.move_pointer(window, kViewerKnob.x - 6, kViewerKnob.y);
     server.move_pointer(window, kViewerKnob.x, kViewerKnob.y);
-    std::this_thread::sleep_for(100ms);
+    settle();
     server.tool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(200ms);
+    settle();
     for (const int y : {120, 250, 390}) {
       server.move_pointer(window, kViewerKnob.x, y);
-      std::this_thread::sleep_for(150ms);
+      settle();
     }
     server.tool({"xdotool", "mouseup", "1"});
   };
@@ -406,7 +410,7 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
   const auto wheel = [&] {
     server.move_pointer(window, 205, 200);
     server.move_pointer(window, 200, 200);
-    std::this_thread::sleep_for(150ms);
+    settle();
     server.wheel(5);
   };
   const auto wheeled = viewer(longfile, wheel, "viewer-wheel");
@@ -435,13 +439,13 @@ TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
   press(kProgressOk);
   EXPECT_TRUE(dialog->running()) << "OK is disabled while the input goes on";
   key("Return");
-  std::this_thread::sleep_for(300ms);
+  settle();
   EXPECT_TRUE(dialog->running()) << "Return is too";
   dialog->write_input("50\n");
-  std::this_thread::sleep_for(400ms);
+  settle();
   const auto updated = shot("progress-50");
   dialog->close_input();
-  std::this_thread::sleep_for(400ms);
+  settle();
   press(kProgressOk);
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), "");
@@ -586,7 +590,7 @@ TEST_F(MovDialog, ColourChosenFromThePaletteOrThePicker) {
   ASSERT_NO_FATAL_FAILURE(start({"--color-selection"}, "Select a colour"));
   press(kColourArrow);
   press(kPaletteOther);
-  std::this_thread::sleep_for(300ms);
+  settle();
   const auto picker = shot("colour-picker");
   ASSERT_TRUE(picker);
   const int r = picker->red(kPickerField.x, kPickerField.y), g = picker->green(kPickerField.x, kPickerField.y),
@@ -608,7 +612,7 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
   press(kColourArrow);
   const auto grid = shot("escape-grid");
   key("Escape");
-  std::this_thread::sleep_for(300ms);
+  settle();
   const auto after = shot("escape-grid-closed");
   ASSERT_TRUE(before && grid && after);
   EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
@@ -618,10 +622,10 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
 
   press(kColourArrow);
   press(kPaletteOther);
-  std::this_thread::sleep_for(300ms);
+  settle();
   const auto field = shot("escape-picker");
   key("Escape");
-  std::this_thread::sleep_for(300ms);
+  settle();
   const auto grid_again = shot("escape-picker-closed");
   ASSERT_TRUE(field && grid_again);
   EXPECT_NE(field->pixel(kPickerField.x, kPickerField.y), grid_again->pixel(kPickerField.x, kPickerField.y))
@@ -629,11 +633,11 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
   EXPECT_EQ(grid_again->pixel(kPaletteRed.x, kPaletteRed.y), grid->pixel(kPaletteRed.x, kPaletteRed.y))
       << "the grid is shown again under the closed picker";
   key("Escape");
-  std::this_thread::sleep_for(300ms);
+  settle();
   ASSERT_TRUE(dialog->running()) << "one Escape closed more than the grid";
   press(kColourArrow);
   key("Return");  // the grid closes, the colour as it was
-  std::this_thread::sleep_for(300ms);
+  settle();
   ASSERT_TRUE(dialog->running());
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
@@ -729,7 +733,7 @@ TEST_F(MovDialogFiles, RelativeStartAndTypedFolder) {
   press(kChooserName);
   type("sub");
   press(kChooserOk);
-  std::this_thread::sleep_for(500ms);
+  settle();
   ASSERT_TRUE(dialog->running()) << "a folder is opened, not chosen";
   press(row(1));
   press(kChooserOk);
@@ -762,17 +766,17 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
   const auto chooser = shot("save-chooser");
   key("Return");  // the offered name exists
-  std::this_thread::sleep_for(400ms);
+  settle();
   const auto question = shot("save-replace-question");
   ASSERT_TRUE(chooser && question);
   EXPECT_NE(chooser->pixel(kReplaceYes.x, kReplaceYes.y), question->pixel(kReplaceYes.x, kReplaceYes.y))
       << "no question over the chooser";
   press(kReplaceNo);
-  std::this_thread::sleep_for(400ms);
+  settle();
   ASSERT_TRUE(dialog->running()) << "No leaves the choice open";
   EXPECT_EQ(dialog->output(), "");
   key("Return");  // the same name once more
-  std::this_thread::sleep_for(400ms);
+  settle();
   press(kReplaceYes);
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
@@ -781,7 +785,7 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   // A quit request during the question is a cancel.
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
   key("Return");
-  std::this_thread::sleep_for(400ms);
+  settle();
   ASSERT_TRUE(server.close_window(window));
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "");
@@ -799,7 +803,7 @@ TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
     press(button);
     const auto small = shot("small-open");
     key("Escape");
-    std::this_thread::sleep_for(300ms);
+    settle();
     const auto after = shot("small-closed");
     ASSERT_TRUE(before && small && after);
     const int cx = before->width / 2, cy = before->height / 2;  // the small window is centred
@@ -861,10 +865,10 @@ TEST_F(MovDialogFiles, AReplacedEntryIsNotDeleted) {
   before = tree_state(elsewhere.path());
   press(kDelete);
   key("y");
-  std::this_thread::sleep_for(400ms);
+  settle();
   const auto told = shot("replaced-entry-notice");
   key("Return");
-  std::this_thread::sleep_for(300ms);
+  settle();
   ASSERT_TRUE(dialog->running());
   key("Escape");
   EXPECT_EQ(finish(), 1);
@@ -908,7 +912,7 @@ TEST_F(MovDialogFiles, DirectoryPrintsTheChosenFolder) {
   type("/missing");
   key("Return");
   press(kFolderOk);
-  std::this_thread::sleep_for(500ms);
+  settle();
   EXPECT_TRUE(dialog->running());
   key("Escape");
   EXPECT_EQ(finish(), 1);

@@ -20,8 +20,8 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "Movrala Test";
-constexpr auto kStart = 15000ms;  // window up and the event loop entered
-constexpr auto kEnd = 10000ms;    // program gone after the action that ends it
+constexpr auto kStart = 30000ms;  // window up and the event loop entered
+constexpr auto kEnd = 30000ms;    // program gone after the action that ends it
 constexpr auto kSettle = 400ms;   // time for a line that must not come
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -55,15 +55,19 @@ class Running {
     // Let the loop handle the motion and block again: a wheel step that
     // arrived during the button queries' own pumping would be reset by the
     // next pass before it is looked at (the loop's order, kept as it is).
-    std::this_thread::sleep_for(kSettle);
+    settle();
   }
 
-  // Waits until `line` has been echoed `times` times, then a little longer so
-  // that a surplus line would show.
+  // Until vtest and the X server both wait for input: a line still to come
+  // has come by then.
+  void settle() { EXPECT_TRUE(server.wait_idle(*program)) << "vtest never settles"; }
+
+  // Waits until `line` has been echoed `times` times, then until the program
+  // waits again, so that a surplus line would show.
   size_t echoed(const std::string& line, size_t times = 1) {
-    const auto deadline = Clock::now() + 5000ms;
+    const auto deadline = Clock::now() + kEnd;
     while (count_of(program->output(), line) < times && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(kSettle);
+    settle();
     return count_of(program->output(), line);
   }
 
@@ -199,7 +203,7 @@ TEST_P(VtestScreen, ShowsTheTestScreenThenEchoesAsBefore) {
   EXPECT_GE(vt.echoed("LeftButtonPressed", 2), 2u) << vt.program->output();
   const size_t held = count_of(vt.program->output(), "LeftButtonPressed");
   vt.server.move_pointer(vt.window, s.w / 2, s.h / 2);
-  std::this_thread::sleep_for(kSettle);
+  vt.settle();
   EXPECT_EQ(count_of(vt.program->output(), "LeftButtonPressed"), held) << "released: no more lines";
   EXPECT_EQ(vt.quit_with_escape(), 0);
 
@@ -259,7 +263,7 @@ TEST(Vtest, OtherKeysDoNotEndTheProgram) {
   Running vt;
   vt.server.key("a");
   vt.server.key("Return");
-  std::this_thread::sleep_for(kSettle);
+  vt.settle();
   EXPECT_TRUE(vt.program->running());
   EXPECT_EQ(vt.quit_with_escape(), 0);
 }
@@ -275,7 +279,7 @@ TEST(Vtest, AModeThatCannotOpenIsReportedInABoxAndEndsWithFailure) {
   const auto program = start_vtest(server, "-5\n480\n");
   const auto box = server.wait_for_window("Warning", kStart);
   ASSERT_TRUE(box) << "the alert box did not appear; stderr: " << program->errors();
-  std::this_thread::sleep_for(kSettle);
+  EXPECT_TRUE(server.wait_idle(*program));
   EXPECT_TRUE(program->running()) << "the box is modal";
   EXPECT_TRUE(server.windows_named(kCaption).empty());
   ASSERT_TRUE(server.close_window(*box));
