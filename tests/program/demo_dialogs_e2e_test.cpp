@@ -29,8 +29,8 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "Movrala Demo";
-constexpr auto kStart = 30000ms;
-constexpr auto kEnd = 30000ms;
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
 
 // Built by appending: GCC 12 misreads a chain of + on strings here.
 std::string golden_file(const std::string& name) {
@@ -84,7 +84,7 @@ class Demo {
   Demo() : server_(24), demo_(start_demo(server_)) {
     window_ = server_.wait_for_window(kCaption, kStart);
     EXPECT_TRUE(window_) << "no window; stderr: " << demo_->errors();
-    EXPECT_TRUE(server_.wait_idle(*demo_)) << "the demo never settles";
+    EXPECT_TRUE(wait_idle(*demo_)) << "the demo never settles";
   }
   ~Demo() {
     server_.key("Escape");
@@ -92,7 +92,7 @@ class Demo {
   }
   bool up() const { return window_.has_value(); }
   Process& process() { return *demo_; }
-  void settle() { ASSERT_TRUE(server_.wait_idle(*demo_)); }
+  void settle() { ASSERT_TRUE(wait_idle(*demo_)); }
   void move(Point p) { server_.move_pointer(*window_, p.x, p.y); }
   void press(Point p) {
     move(p);
@@ -241,7 +241,7 @@ TEST(DemoDialogs, BubbleHelpComesUpOnARestingButtonOnly) {
 
   d.move(kFormOk);
   bool shown = false;
-  for (const auto deadline = Clock::now() + 30000ms; !shown && Clock::now() < deadline;) {
+  for (const auto deadline = Clock::now() + 8000ms; !shown && Clock::now() < deadline;) {
     std::this_thread::sleep_for(200ms);
     // The tip hangs below the pointer.
     shown = changed_pixels(d.screen(), start, {kFormOk.x, kFormOk.y + 16, kFormOk.x + 150, kFormOk.y + 40}) > 100;

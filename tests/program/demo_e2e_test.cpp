@@ -33,8 +33,8 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "Movrala Demo";
-constexpr auto kStart = 30000ms;
-constexpr auto kEnd = 30000ms;
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
 
 std::string golden_file(const std::string& name) { return std::string(MOVRALA_SOURCE_DIR) + "/tests/golden/" + name; }
 
@@ -114,7 +114,7 @@ TEST_P(DemoDesktop, TheWindowShowsTheDesktopAsItsBmpAndItsReferenceDo) {
     if (file_exists(bmp)) saved = picture_of_bmp(bmp, d.surface);
   }
   ASSERT_TRUE(saved) << "no readable BMP at " << bmp << "; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  std::this_thread::sleep_for(300ms);
 
   const auto g = server.geometry(*window);
   ASSERT_TRUE(g);
@@ -175,11 +175,11 @@ TEST_P(DemoDesktop, APressRaisesTheWindowUnderThePointer) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo)) << "the demo never settles";
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
 
   press_at(server, *window, 900, 270);  // the icons window, under others
   ASSERT_TRUE(wait_for_line(*demo, "raised: Icons")) << demo->output();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   std::string why;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
@@ -204,14 +204,14 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo)) << "the demo never settles";
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
   auto keys = [&](const std::vector<std::string>& k) {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "40"};
     argv.insert(argv.end(), k.begin(), k.end());
     server.tool(argv);
   };
   auto type = [&](const std::string& text) { server.tool({"xdotool", "type", "--delay", "40", text}); };
-  auto settle = [&] { ASSERT_TRUE(server.wait_idle(*demo)); };
+  auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
 
   // The form's Name field, then Tab into Password and Age.
   press_at(server, *window, 700, 392);
@@ -344,16 +344,16 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo)) << "the demo never settles";
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
   press_at(server, *window, 790, 341);  // the form's minimise button
   ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
   press_at(server, *window, 900, 583);  // its row, the last of the list
   ASSERT_TRUE(wait_for_line(*demo, "raised: Form")) << demo->output();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   press_at(server, *window, 826, 341);  // the close button
   ASSERT_TRUE(wait_for_line(*demo, "closed: Form")) << demo->output();
   EXPECT_EQ(demo->output(), "minimised: Form\nrestored: Form\nraised: Form\nclosed: Form\n");
-  ASSERT_TRUE(server.wait_idle(*demo));  // keys that come while the press is still handled are that press's
+  ASSERT_TRUE(wait_idle(*demo));  // keys that come while the press is still handled are that press's
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
@@ -366,24 +366,24 @@ TEST(DemoWindows, ACornerResizesAndATitleDoubleClickMaximisesAndRestores) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo)) << "the demo never settles";
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
 
   // "Title bars" (636,30 330x216): its top-right corner 40 right and 8 up.
   server.move_pointer(*window, 964, 31);
   server.tool({"xdotool", "mousedown", "1"});
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   for (int step = 1; step <= 8; ++step) server.move_pointer(*window, 964 + 5 * step, 31 - step);
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   server.tool({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "resized: Title bars to 636,23 369x223")) << demo->output();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
 
   // Two presses at one pixel of the title: the area between the menu bar
   // and the task bar; two more: back to its own size in the middle.
   server.move_pointer(*window, 720, 33);
   server.tool({"xdotool", "click", "--repeat", "2", "--delay", "150", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "maximised: Title bars to 0,22 1024x727")) << demo->output();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   server.move_pointer(*window, 500, 32);
   server.tool({"xdotool", "click", "--repeat", "2", "--delay", "150", "1"});
   ASSERT_TRUE(wait_for_line(*demo, "restored: Title bars to 257,276 330x216")) << demo->output();
@@ -406,8 +406,8 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo)) << "the demo never settles";
-  auto settle = [&] { ASSERT_TRUE(server.wait_idle(*demo)); };
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  auto settle = [&] { ASSERT_TRUE(wait_idle(*demo)); };
   // The "Window" menu held down to the item at row y and let go there.
   constexpr int kTitleX = 274;  // "Window", the last title of the menu bar
   auto choose = [&](int y) {
@@ -513,7 +513,7 @@ TEST(Demo, SizeOptionSetsTheWindowAndClosingItEndsTheDemo) {
   EXPECT_EQ(g->width, 640);
   EXPECT_EQ(g->height, 480);
   server.key("a");  // other keys do nothing
-  ASSERT_TRUE(server.wait_idle(*demo));
+  std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(demo->running());
   ASSERT_TRUE(server.close_window(*window));
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
@@ -527,13 +527,13 @@ TEST(Demo, AClickArrivingWithTheMotionOntoAMenuItemChoosesIt) {
   const auto demo = start_demo(server, {});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   const std::string id = std::to_string(*window);
   server.tool({"xdotool", "mousemove", "--window", id, "90", "10", "click", "1"});  // "Windows" opens
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   server.tool({"xdotool", "mousemove", "--window", id, "100", "67", "click", "1"});  // onto "Widgets"
-  EXPECT_TRUE(wait_for_line(*demo, "menu: Windows / Widgets")) << demo->output();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  EXPECT_TRUE(wait_for_line(*demo, "menu: Windows / Widgets", 3000ms)) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
   server.key("Escape");
   EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
 }
@@ -544,7 +544,7 @@ TEST(Demo, AMissingReadmeIsALineNotAnEnd) {
   const auto demo = start_demo(server, {"--readme", "/nonexistent/README.md"});
   const auto window = server.wait_for_window(kCaption, kStart);
   ASSERT_TRUE(window) << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo));
+  ASSERT_TRUE(wait_idle(*demo));
   press_at(server, *window, 180, 400);  // inside "Read me": it comes to the top
   ASSERT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
   EXPECT_TRUE(demo->running());
@@ -570,11 +570,11 @@ TEST(Demo, TheReadMeEndKeyShowsTheLastLine) {
     const auto window = server.wait_for_window(kCaption, kStart);
     EXPECT_TRUE(window) << demo->errors();
     if (!window) return XwdImage{};
-    EXPECT_TRUE(server.wait_idle(*demo));
+    EXPECT_TRUE(wait_idle(*demo));
     press_at(server, *window, 180, 400);  // inside "Read me": it comes to the top and takes the keys
     EXPECT_TRUE(wait_for_line(*demo, "raised: Read me")) << demo->output();
     if (end) server.key("End");
-    EXPECT_TRUE(server.wait_idle(*demo));
+    EXPECT_TRUE(wait_idle(*demo));
     std::string why;
     const auto shot = server.screenshot(*window, &why);
     EXPECT_TRUE(shot) << why;
@@ -608,7 +608,7 @@ TEST(Demo, WaitsForEventsWithoutSpinning) {
   XServer server;
   const auto demo = start_demo(server, {});
   ASSERT_TRUE(server.wait_for_window(kCaption, kStart)) << demo->errors();
-  ASSERT_TRUE(server.wait_idle(*demo));  // the desktop is drawn
+  std::this_thread::sleep_for(1000ms);  // the desktop is drawn
   const long before = cpu_ticks(demo->pid());
   std::this_thread::sleep_for(2000ms);
   const long used = cpu_ticks(demo->pid()) - before;

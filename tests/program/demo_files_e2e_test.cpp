@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr const char* kCaption = "Movrala Demo";
-constexpr auto kStart = 30000ms;
-constexpr auto kEnd = 30000ms;
+constexpr auto kStart = 15000ms;
+constexpr auto kEnd = 10000ms;
 
 std::string golden_file(const std::string& name) {
   std::string path(MOVRALA_SOURCE_DIR);
@@ -100,7 +100,7 @@ class Demo {
   explicit Demo(const std::string& folder) : server_(24), demo_(start_demo(server_, folder)) {
     window_ = server_.wait_for_window(kCaption, kStart);
     EXPECT_TRUE(window_) << "no window; stderr: " << demo_->errors();
-    EXPECT_TRUE(server_.wait_idle(*demo_)) << "the demo never settles";
+    EXPECT_TRUE(wait_idle(*demo_)) << "the demo never settles";
   }
   ~Demo() {
     server_.key("Escape");
@@ -109,7 +109,7 @@ class Demo {
   bool up() const { return window_.has_value(); }
   Process& process() { return *demo_; }
   const XServer& server() const { return server_; }
-  void settle() { ASSERT_TRUE(server_.wait_idle(*demo_)); }
+  void settle() { ASSERT_TRUE(wait_idle(*demo_)); }
   void move(Point p) { server_.move_pointer(*window_, p.x, p.y); }
   void press(Point p) {
     move(p);

@@ -29,11 +29,11 @@ TEST(HoldLoop, EndsAtTheReleaseOfAHeldPressAndOfAClick) {
   ASSERT_TRUE(wait_for_line(app, "pressed")) << app.output();
   std::this_thread::sleep_for(150ms);  // the loop drags meanwhile
   server.tool({"xdotool", "mouseup", "1"});
-  EXPECT_TRUE(wait_for_line(app, "released after dragging")) << "the loop hangs after the release: "
+  EXPECT_TRUE(wait_for_line(app, "released after dragging", 3000ms)) << "the loop hangs after the release: "
                                                                      << app.output();
 
   server.click(1);
-  EXPECT_EQ(app.wait_exit(30000ms), 0) << "the click's loop hangs: " << app.output();
+  EXPECT_EQ(app.wait_exit(3000ms), 0) << "the click's loop hangs: " << app.output();
   EXPECT_EQ(app.output(), "ready\npressed\nreleased after dragging\npressed\nreleased after dragging\n");
 }
 

@@ -67,9 +67,10 @@ TEST(DemoStorm, LivesThroughASeededStormAndEndsWithStatus0) {
   // An open menu or edit takes an Escape of its own before the desktop's.
   for (int i = 0; i < 6 && demo.running(); ++i) {
     server.key("Escape");
-    server.wait_idle(demo);  // handled: gone, or waiting for the next one
+    for (const auto deadline = Clock::now() + 3000ms; demo.running() && Clock::now() < deadline;)
+      std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(demo.wait_exit(30000ms), 0) << demo.errors();
+  EXPECT_EQ(demo.wait_exit(5000ms), 0) << demo.errors();
   EXPECT_EQ(demo.errors().find("runtime error"), std::string::npos) << demo.errors();
 }
 

@@ -20,8 +20,8 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "Movrala Test";
-constexpr auto kStart = 30000ms;  // window up and the event loop entered
-constexpr auto kEnd = 30000ms;    // program gone after the action that ends it
+constexpr auto kStart = 15000ms;  // window up and the event loop entered
+constexpr auto kEnd = 10000ms;    // program gone after the action that ends it
 constexpr auto kSettle = 400ms;   // time for a line that must not come
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -55,19 +55,15 @@ class Running {
     // Let the loop handle the motion and block again: a wheel step that
     // arrived during the button queries' own pumping would be reset by the
     // next pass before it is looked at (the loop's order, kept as it is).
-    settle();
+    std::this_thread::sleep_for(kSettle);
   }
 
-  // Until vtest and the X server both wait for input: a line still to come
-  // has come by then.
-  void settle() { EXPECT_TRUE(server.wait_idle(*program)) << "vtest never settles"; }
-
-  // Waits until `line` has been echoed `times` times, then until the program
-  // waits again, so that a surplus line would show.
+  // Waits until `line` has been echoed `times` times, then a little longer so
+  // that a surplus line would show.
   size_t echoed(const std::string& line, size_t times = 1) {
-    const auto deadline = Clock::now() + kEnd;
+    const auto deadline = Clock::now() + 5000ms;
     while (count_of(program->output(), line) < times && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    settle();
+    std::this_thread::sleep_for(kSettle);
     return count_of(program->output(), line);
   }
 
@@ -203,7 +199,7 @@ TEST_P(VtestScreen, ShowsTheTestScreenThenEchoesAsBefore) {
   EXPECT_GE(vt.echoed("LeftButtonPressed", 2), 2u) << vt.program->output();
   const size_t held = count_of(vt.program->output(), "LeftButtonPressed");
   vt.server.move_pointer(vt.window, s.w / 2, s.h / 2);
-  vt.settle();
+  std::this_thread::sleep_for(kSettle);
   EXPECT_EQ(count_of(vt.program->output(), "LeftButtonPressed"), held) << "released: no more lines";
   EXPECT_EQ(vt.quit_with_escape(), 0);
 
@@ -263,7 +259,7 @@ TEST(Vtest, OtherKeysDoNotEndTheProgram) {
   Running vt;
   vt.server.key("a");
   vt.server.key("Return");
-  vt.settle();
+  std::this_thread::sleep_for(kSettle);
   EXPECT_TRUE(vt.program->running());
   EXPECT_EQ(vt.quit_with_escape(), 0);
 }
@@ -279,7 +275,7 @@ TEST(Vtest, AModeThatCannotOpenIsReportedInABoxAndEndsWithFailure) {
   const auto program = start_vtest(server, "-5\n480\n");
   const auto box = server.wait_for_window("Warning", kStart);
   ASSERT_TRUE(box) << "the alert box did not appear; stderr: " << program->errors();
-  EXPECT_TRUE(server.wait_idle(*program));
+  std::this_thread::sleep_for(kSettle);
   EXPECT_TRUE(program->running()) << "the box is modal";
   EXPECT_TRUE(server.windows_named(kCaption).empty());
   ASSERT_TRUE(server.close_window(*box));

@@ -276,55 +276,34 @@ bool file_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-namespace {
-
-// The fields of /proc/<pid>/stat after the command's name: the main thread's
-// state first (field 3), then the others in order; empty when it is gone.
-std::vector<std::string> stat_fields(pid_t pid) {
+long cpu_ticks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), {});
   const size_t paren = all.rfind(')');
-  if (paren == std::string::npos) return {};
-  std::istringstream in(all.substr(paren + 2));
-  std::vector<std::string> fields;
-  for (std::string f; fields.size() < 13 && in >> f;) fields.push_back(f);
-  return fields;
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
 }
 
-}  // namespace
-
-long cpu_ticks(pid_t pid) {
-  const auto fields = stat_fields(pid);
-  if (fields.size() < 13) return -1;
-  return std::stol(fields[11]) + std::stol(fields[12]);  // utime + stime
-}
-
-// A process counts as waiting only while it used no processor time since the
-// last look and its main thread sleeps: on a loaded machine one that is
-// runnable but not given a processor uses none either, and one that sleeps
-// may still be about to wake on input already sent.
-bool wait_idle(const std::vector<pid_t>& pids, milliseconds timeout) {
+bool wait_idle(const Process& p, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  std::vector<long> last(pids.size(), -2);
+  long last = cpu_ticks(p.pid());
   int still = 0;
   while (Clock::now() < deadline) {
-    bool quiet = true;
-    for (size_t i = 0; i < pids.size(); ++i) {
-      const auto fields = stat_fields(pids[i]);
-      const long ticks = fields.size() < 13 ? -1 : std::stol(fields[11]) + std::stol(fields[12]);
-      // One that has ended waits for nothing more either.
-      const bool asleep = fields.empty() || fields[0] == "S" || fields[0] == "I" || fields[0] == "Z";
-      if (ticks != last[i] || !asleep) quiet = false;
-      last[i] = ticks;
-    }
-    still = quiet ? still + 1 : 0;
-    if (still >= 3) return true;
     std::this_thread::sleep_for(milliseconds(60));
+    const long now = cpu_ticks(p.pid());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 3) return true;
   }
   return false;
 }
-
-bool wait_idle(const Process& p, milliseconds timeout) { return wait_idle(std::vector<pid_t>{p.pid()}, timeout); }
 
 bool wait_for_line(Process& p, const std::string& line, milliseconds timeout) {
   std::string whole(1, '\n');

@@ -121,15 +121,11 @@ class IsolatedEnvironment {
 
 // Processor time process pid has used so far, in clock ticks; -1 when gone.
 long cpu_ticks(pid_t pid);
-// Waits until the program has used no processor time for a while and sleeps:
-// it has handled what it was sent and waits for input again. The limits are
-// long because a loaded machine may be slow to get there; a wait that ends
-// well returns at once.
-bool wait_idle(const Process& p, milliseconds timeout = milliseconds(30000));
-// The same for several processes at once (a program and its X server).
-bool wait_idle(const std::vector<pid_t>& pids, milliseconds timeout = milliseconds(30000));
+// Waits until the program has used no processor time for a while: it has
+// handled what it was sent and waits for input again.
+bool wait_idle(const Process& p, milliseconds timeout = milliseconds(10000));
 // Waits until the program's standard output holds `line` as a whole line.
-bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = milliseconds(30000));
+bool wait_for_line(Process& p, const std::string& line, milliseconds timeout = milliseconds(10000));
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text, bool executable = false);

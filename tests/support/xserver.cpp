@@ -53,10 +53,6 @@ XServer::XServer(int depth, int width, int height) {
   display_.assign(1, ':').append(std::to_string(std::stoi(xvfb_->output())));
 }
 
-bool XServer::wait_idle(const Process& program, milliseconds timeout) const {
-  return testsupport::wait_idle(std::vector<pid_t>{program.pid(), xvfb_->pid()}, timeout);
-}
-
 XServer::~XServer() {
   xvfb_->signal(SIGTERM);
   xvfb_->wait_exit(kServerStop);  // one that does not stop is killed and reaped by its Process

@@ -36,7 +36,7 @@ class XServer {
   std::string home() const { return isolation_.home(); }
 
   // Runs an X tool (xdotool, xwd, ...) found on PATH against this display.
-  Finished tool(const std::vector<std::string>& argv, milliseconds timeout = milliseconds(30000)) const;
+  Finished tool(const std::vector<std::string>& argv, milliseconds timeout = milliseconds(5000)) const;
 
   // Polls for a window of exactly this name until the deadline.
   std::optional<WindowId> wait_for_window(const std::string& name, milliseconds timeout) const;
@@ -53,10 +53,6 @@ class XServer {
   void click(int button) const;
   void wheel(int button) const;  // 4 up, 5 down: one notch
   void key(const std::string& keysym) const;
-
-  // Waits until the program and this server both wait for input: what was
-  // sent has been handled and drawn, not merely queued on a busy machine.
-  bool wait_idle(const Process& program, milliseconds timeout = milliseconds(30000)) const;
 
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   bool close_window(WindowId window) const;
