@@ -270,7 +270,7 @@ struct Transparent {
     V v, d;
     std::memcpy(&v, src, sizeof(V));
     std::memcpy(&d, dst, sizeof(V));
-    v ^= (v ^ d) & reinterpret_cast<V>(v == tv);
+    v = v == tv ? d : v;
     std::memcpy(dst, &v, sizeof(V));
   }
 

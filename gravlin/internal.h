@@ -17,9 +17,15 @@ struct Px {
   static constexpr int BYTES = N;
   static void store(uint8_t* p, uint32_t colour) { std::memcpy(p, &colour, N); }
   static uint32_t load(const uint8_t* p) {
-    uint32_t v = 0;
-    std::memcpy(&v, p, N);
-    return v;
+    if constexpr (N == 3) {  // in registers: bytes copied into a word on the stack stall the load that reads it
+      uint16_t low;
+      std::memcpy(&low, p, 2);
+      return low | uint32_t{p[2]} << 16;
+    } else {
+      uint32_t v = 0;
+      std::memcpy(&v, p, N);
+      return v;
+    }
   }
 };
 using Px8 = Px<1>;
