@@ -260,7 +260,14 @@ struct Transparent {
       using V = typename VecOf<Word, S>::type;
       const V tv = V{} + static_cast<Word>(t);
       size_t i = 0;
-      for (; i + S <= n; i += S) select_window(dst + i, src + i, tv);
+      for (; i + 2 * S <= n; i += 2 * S) {
+        select_window(dst + i, src + i, tv);
+        select_window(dst + i + S, src + i + S, tv);
+      }
+      if (i + S <= n) {
+        select_window(dst + i, src + i, tv);
+        i += S;
+      }
       if (i < n) select_window(dst + n - S, src + n - S, tv);  // overlaps the window before
     }
   }
