@@ -147,7 +147,7 @@ struct SpanForm {
 
 // Transparent runs worth skipping: shorter ones cost more in span changes
 // than the selecting windows they save.
-constexpr size_t MINSKIPBYTES = 128;
+constexpr size_t MINSKIPBYTES = 256;
 // A form must skip at least one pixel in this many, and hold at most this
 // many spans; else the block is left to the plain loop.
 constexpr size_t MINSKIPSHARE = 8;

@@ -366,12 +366,12 @@ TEST_P(Images, GetImageClipCutsToTheScreen) {
       ASSERT_EQ(0, std::memcmp(block.data() + 8 + (r * 3 + k) * bpp_, s().at(W - 3 + k, r), static_cast<size_t>(bpp_)));
 }
 
-// Rows of alternating transparent runs (short ones and ones longer than 128
+// Rows of alternating transparent runs (short ones and ones longer than 256
 // bytes at every depth) and opaque runs of random pixels.
 void paint_runs(std::mt19937& rng, Block& b, uint32_t transparent, uint32_t mask) {
   for (int32_t r = 0; r < b.h; ++r)
     for (int32_t k = 0; k < b.w;) {
-      const int32_t gap = rng() % 3 ? static_cast<int32_t>(rng() % 6) : static_cast<int32_t>(130 + rng() % 60);
+      const int32_t gap = rng() % 3 ? static_cast<int32_t>(rng() % 6) : static_cast<int32_t>(260 + rng() % 60);
       for (int32_t e = std::min(b.w, k + gap); k < e; ++k) std::memcpy(b.pixel(k, r), &transparent, b.bpp);
       for (int32_t e = std::min(b.w, k + 1 + static_cast<int32_t>(rng() % 40)); k < e; ++k) {
         uint32_t v = static_cast<uint32_t>(rng()) & mask;
@@ -388,7 +388,7 @@ void paint_runs(std::mt19937& rng, Block& b, uint32_t transparent, uint32_t mask
 // with another transparent colour, clipped at every edge, with 256- and
 // 128-bit vectors.
 TEST_P(Images, BlocksDrawnAgainAndAgainMatchThePerPixelReferenceAfterEveryChange) {
-  constexpr int SW = 330, SH = 40;
+  constexpr int SW = 450, SH = 40;
   GuardedSurface wide(GetParam().depth, SW, SH, PAD);
   adopt(wide);
   gravlin::ASSIGNVBEPROCEDURES();
@@ -397,7 +397,7 @@ TEST_P(Images, BlocksDrawnAgainAndAgainMatchThePerPixelReferenceAfterEveryChange
   for (const bool narrow : {false, true}) {
     gravlin::detail::NARROWVECTORS = narrow;
     uint32_t transparent = static_cast<uint32_t>(rng()) & mask();
-    Block b{Bytes(static_cast<size_t>(gravlin::IMAGEHEADER + 300 * 24 * bpp_)), 300, 24, bpp_};
+    Block b{Bytes(static_cast<size_t>(gravlin::IMAGEHEADER + 420 * 24 * bpp_)), 420, 24, bpp_};
     std::memcpy(b.data.data(), &b.w, 4);
     std::memcpy(b.data.data() + 4, &b.h, 4);
     paint_runs(rng, b, transparent, mask());
