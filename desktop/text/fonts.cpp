@@ -45,6 +45,13 @@ void GlyphMap::assign(const std::vector<uint32_t>& codes, std::vector<TGLYPHREC>
     }
     pages_[page_of_[page] - 1u][codes[i] & 0xFF] = slot;
   }
+  const TGLYPHREC* replacement = find(os::UTF8REPLACEMENT);
+  if (!replacement) return;
+  advances_.resize(ADVANCEEND - ADVANCEFIRST);
+  for (uint32_t code = ADVANCEFIRST; code < ADVANCEEND; ++code) {
+    const TGLYPHREC* g = find(code);
+    advances_[code - ADVANCEFIRST] = os::UTF8ISCOMBINING(code) ? 0 : (g ? g : replacement)->ADVANCE;
+  }
 }
 
 }  // namespace detail

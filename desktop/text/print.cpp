@@ -66,7 +66,28 @@ inline const TGLYPHREC& glyph_of(const TFONTREC& font, int32_t index, uint32_t c
   return replacement_glyph(font, index);
 }
 
-constexpr bool combining(uint32_t code) { return os::UTF8ISCOMBINING(code); }
+// The decoder's list of combining blocks, asked in an order that lets Latin,
+// Greek and Cyrillic letters (below U+0300, U+0370..U+0482, U+048A..U+1AAF)
+// through after one to three comparisons.
+constexpr bool combining(uint32_t code) {
+  if (code < 0x0300) return false;
+  if (code <= 0x036F) return true;
+  if (code < 0x0483) return false;
+  if (code <= 0x0489) return true;
+  return code >= 0x1AB0 && os::UTF8ISCOMBINING(code);
+}
+
+// The character at s[i], 0 <= i < n: ASCII and two-byte sequences (Latin,
+// Greek, Cyrillic) decoded here, as the decoder would, the rest by it.
+inline os::TUTF8CHAR char_at(const char* s, int32_t n, int32_t i) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 >= 0xC2 && b0 < 0xE0 && i + 1 < n) {
+    const auto b1 = static_cast<uint8_t>(s[i + 1]);
+    if ((b1 & 0xC0) == 0x80) return {static_cast<uint32_t>(b0 & 0x1F) << 6 | (b1 & 0x3Fu), 2};
+  }
+  return os::UTF8DECODE(s, n, i);
+}
 
 // Results of the toolkit's own blend, remembered by background and coverage
 // for the ink in use, so edge pixels over a background seen before cost one
@@ -223,7 +244,7 @@ Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
   const int32_t n = s.size();
   const uint8_t b = s.byte(i);
   if (b >= 0x80) {
-    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), n, i);
+    const os::TUTF8CHAR c = char_at(s.data(), n, i);
     i += c.SIZE;
     return {Item::GLYPH, static_cast<int32_t>(c.CODE), 0, 0, 0};
   }
@@ -422,7 +443,7 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
   const int64_t reference = int64_t{x} - VERTICALREFERENCE;
   int64_t pen = y;
   for (int32_t i = 0; i < s.size();) {
-    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), s.size(), i);
+    const os::TUTF8CHAR c = char_at(s.data(), s.size(), i);
     i += c.SIZE;
     if (c.CODE < static_cast<uint32_t>(FIRSTGLYPHCODE)) continue;
     const TGLYPHREC& g = glyph_of(*font, index, c.CODE);
@@ -433,11 +454,29 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
 
 namespace {
 
+// Letters of the Latin, Greek and Cyrillic alphabets take one lookup each;
+// everything else goes through the items.
 int32_t measure(const SHORTSTRING& s, bool literal) {
   int32_t index = ACTIVEFONT;
   const TFONTREC* font = font_of(index);
+  const int32_t* advances = font ? detail::EXTRAGLYPHS[index].advances() : nullptr;
+  const char* p = s.data();
+  const int32_t n = s.size();
   int32_t w = 0;
-  for (int32_t i = 0; i < s.size();) {
+  for (int32_t i = 0; i < n;) {
+    // Both kinds are worked out and one is picked, so text that mixes them
+    // (words and spaces) does not stall on the choice. The string ends in a
+    // NUL, so the byte after the last is there to read.
+    const auto b0 = static_cast<uint8_t>(p[i]), b1 = static_cast<uint8_t>(p[i + 1]);
+    const bool ascii = b0 - uint32_t{FIRSTGLYPHCODE} < 0x80u - FIRSTGLYPHCODE;
+    // Lead bytes from C4 on start codes from U+0100.
+    const bool pair = advances && b0 - 0xC4u < 0xE0u - 0xC4u && (b1 & 0xC0) == 0x80;
+    if (font && (ascii || pair)) {
+      const uint32_t code = (static_cast<uint32_t>(b0 & 0x1F) << 6 | (b1 & 0x3Fu)) - detail::GlyphMap::ADVANCEFIRST;
+      w += pair ? advances[code] : font->GLYPHS[b0 - FIRSTGLYPHCODE].ADVANCE;
+      i += pair ? 2 : 1;
+      continue;
+    }
     const Item item = next_item(s, i, literal);
     switch (item.kind) {
       case Item::GLYPH: {
@@ -449,6 +488,7 @@ int32_t measure(const SHORTSTRING& s, bool literal) {
       case Item::FONT:
         ACTIVEFONT = index = item.value;
         font = &FONT[item.value];
+        advances = detail::EXTRAGLYPHS[index].advances();
         break;
       case Item::TAB: w = item.value; break;
       default: break;

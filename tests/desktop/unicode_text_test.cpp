@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/text/glyphmap.h"
 #include "gravlin/gravlin.h"
 #include "tests/desktop/font_image.h"
 #include "tests/support/surfaces.h"
@@ -109,6 +110,45 @@ TEST_P(Unicode, ACombiningMarkSitsOnItsLetterAsThePrecomposedOneDoes) {
     }
   EXPECT_GT(differences(drawn("ete"), decomposed), 4) << "the marks are drawn";
   EXPECT_EQ(desktop::XFGETTEXTLENGTH("e\xCC\x81te\xCC\x81"), desktop::XFGETTEXTLENGTH("ete"));
+}
+
+// The width of random byte strings (ASCII, Latin, Greek and Cyrillic
+// pairs, marks, longer and broken sequences, stray bytes) is the sum of its
+// characters' advances read one by one from the font, as the decoder splits
+// them: marks add nothing, what the font lacks adds U+FFFD's advance.
+TEST(UnicodeMeasure, WidthsAreTheSumOfTheCharactersAdvances) {
+  ASSERT_TRUE(desktop::CACHEDEFAULTFONT());
+  const std::vector<std::string> pieces = {
+      "a", "Q", " ", "~", "\x7F", "\xC3\xA9", "\xC2\xA0", "\xC4\x80", "\xCE\xA9", "\xCF\x89", "\xD0\x96",
+      "\xD1\x8F", "\xCC\x81", "\xCD\xAF", "\xD2\x83", "\xD2\x8A", "\xDF\xBF", "\xDE\x80", "\xE2\x82\xAC",
+      "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\x80", "\xBF", "\xC0\xAF", "\xC1\x81", "\xD0",
+      "\xC4", "\xDF", "\xFF", "\xF5", "\x01", "\x1F"};
+  auto advance = [](int32_t font, uint32_t code) {
+    if (code < 0x300 || !os::UTF8ISCOMBINING(code)) {
+      if (code >= 32 && code <= 0xFF) return desktop::FONT[font].GLYPHS[code - 32].ADVANCE;
+      const desktop::TGLYPHREC* g = desktop::detail::EXTRAGLYPHS[font].find(code);
+      if (!g) g = desktop::detail::EXTRAGLYPHS[font].find(os::UTF8REPLACEMENT);
+      return g->ADVANCE;
+    }
+    return 0;
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    while (text.size() < 120) text += pieces[next() % pieces.size()];
+    for (const int32_t font : {0, 1, 4}) {
+      desktop::ACTIVEFONT = font;
+      int32_t want = 0;
+      for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+        const os::TUTF8CHAR c = os::UTF8DECODE(text, i);
+        want += advance(font, c.CODE < 32 ? os::UTF8REPLACEMENT : c.CODE);
+        i += c.SIZE;
+      }
+      ASSERT_EQ(desktop::XFGETTEXTLENGTH(text, desktop::LITERALTEXT), want) << round << " font " << font;
+    }
+  }
+  desktop::RELEASEFONTCACHE();
 }
 
 // ---------------------------------------------- a hand-made font, exact
