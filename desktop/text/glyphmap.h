@@ -62,5 +62,8 @@ class GlyphMap {
 
 // The nine fonts' further glyphs, replaced by every load with FONT.
 extern GlyphMap EXTRAGLYPHS[FONTCOUNT];
+// Counts the loads and releases, so what was drawn from one font table is
+// never taken for what another draws.
+extern uint32_t FONTGENERATION;
 
 }  // namespace desktop::detail

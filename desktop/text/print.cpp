@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "desktop/desktop.h"
+#include "desktop/internal.h"
 #include "desktop/text/glyphmap.h"
 
 namespace desktop {
@@ -180,20 +181,30 @@ void note_dither_position(int64_t x, int64_t y) {
   gravlin::DITHERY = static_cast<int32_t>(y);
 }
 
+// Columns c0..c1 - 1 and rows r0..r1 - 1 of a width x height image with its
+// top-left pixel at (left, top) lie inside box; false when none does.
+struct Visible {
+  int64_t c0, c1, r0, r1;
+};
+inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t height, const Box& box, Visible& v) {
+  v = {std::max<int64_t>(0, box.x1 - left), std::min<int64_t>(width, box.x2 - left + 1),
+       std::max<int64_t>(0, box.y1 - top), std::min<int64_t>(height, box.y2 - top + 1)};
+  return v.c0 < v.c1 && v.r0 < v.r1;
+}
+
 // The part of a glyph image inside box, its top-left pixel at (left, top);
 // box lies inside the drawing target, so the loops trust their positions.
 template <int N>
 void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
-  const int64_t c0 = std::max<int64_t>(0, box.x1 - left), c1 = std::min<int64_t>(g.WIDTH, box.x2 - left + 1);
-  const int64_t r0 = std::max<int64_t>(0, box.y1 - top), r1 = std::min<int64_t>(g.HEIGHT, box.y2 - top + 1);
-  if (c0 >= c1 || r0 >= r1) return;
-  for (int64_t r = r0; r < r1; ++r) {
+  Visible v;
+  if (!visible_part(left, top, g.WIDTH, g.HEIGHT, box, v)) return;
+  for (int64_t r = v.r0; r < v.r1; ++r) {
     const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
-    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + c0) * N;
-    for (int64_t c = c0; c < c1; ++c, row += N)
-      if (const uint8_t v = source[c]) plot<N>(row, v, ink);
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
+    for (int64_t c = v.c0; c < v.c1; ++c, row += N)
+      if (const uint8_t value = source[c]) plot<N>(row, value, ink);
   }
-  note_dither_position(left + c1 - 1, top + r1 - 1);
+  note_dither_position(left + v.c1 - 1, top + v.r1 - 1);
 }
 
 // The same image turned a quarter clockwise: pixel (c, r) goes to column
@@ -280,10 +291,11 @@ Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
   }
 }
 
-// Draws s from (x, y); glyph pixels land only inside box.
-void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal) {
+// Draws s from (x, y) with the glyph routine given; glyph pixels land only
+// inside box.
+void print_with(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal,
+                TGLYPHDRAW draw) {
   Ink ink = ink_of(colour);
-  const TGLYPHDRAW draw = glyph_routines().upright;
   int32_t index = ACTIVEFONT;
   const TFONTREC* font = font_of(index);
   int64_t pen = x;
@@ -333,6 +345,10 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
       case Item::NOTHING: break;
     }
   }
+}
+
+void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal) {
+  print_with(x, y, s, colour, box, literal, glyph_routines().upright);
 }
 
 int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -587,6 +603,105 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
                  TLITERALTEXT) {
   print_area(x1, y1, x2, y2, s, colour, true);
+}
+
+// ------------------------------------------------------ remembered text
+
+namespace {
+
+// Where the glyphs of a string go, collected instead of drawn.
+std::vector<detail::TextMemo::Placement>* placements = nullptr;
+
+void place_glyph(const TFONTREC&, const TGLYPHREC& g, int64_t left, int64_t top, const Box&, const Ink&) {
+  placements->push_back({left, top, g.WIDTH, g.HEIGHT});
+}
+
+// Copies the rows y1..y2 of columns x1..x2 between the drawing target and a
+// block whose rows start at column bx1 and are bw pixels wide, row by1 first.
+void copy_rows(std::vector<uint8_t>& block, int64_t bx1, int64_t by1, int64_t bw, const Box& part, bool to_target) {
+  const int64_t bytes = gravlin::BYTESPERPIXEL, n = (part.x2 - part.x1 + 1) * bytes;
+  for (int64_t y = part.y1; y <= part.y2; ++y) {
+    uint8_t* screen = gravlin::VRBUFF_ADDR[y] + part.x1 * bytes;
+    uint8_t* kept = block.data() + ((y - by1) * bw + (part.x1 - bx1)) * bytes;
+    if (to_target) std::memcpy(screen, kept, static_cast<size_t>(n));
+    else std::memcpy(kept, screen, static_cast<size_t>(n));
+  }
+}
+
+bool rows_equal(const std::vector<uint8_t>& block, int64_t bx1, int64_t by1, int64_t bw, const Box& part) {
+  const int64_t bytes = gravlin::BYTESPERPIXEL, n = (part.x2 - part.x1 + 1) * bytes;
+  for (int64_t y = part.y1; y <= part.y2; ++y)
+    if (std::memcmp(gravlin::VRBUFF_ADDR[y] + part.x1 * bytes,
+                    block.data() + ((y - by1) * bw + (part.x1 - bx1)) * bytes, static_cast<size_t>(n)) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool detail::TextMemo::same_key(const SHORTSTRING& s, uint32_t colour) const {
+  const TFONTREC* f = font_of(ACTIVEFONT);
+  return font_ == ACTIVEFONT && fonts_ == FONTGENERATION && glyphdata_ == (f ? f->GLYPHDATA : nullptr) &&
+         colour_ == colour && blend_ == blend_proc() && pack_ == gravlin::PACKRGB && unpack_ == gravlin::UNPACKRGB &&
+         bytes_ == gravlin::BYTESPERPIXEL && text_ == s;
+}
+
+void detail::TextMemo::set_key(const SHORTSTRING& s, uint32_t colour) {
+  const TFONTREC* f = font_of(ACTIVEFONT);
+  text_ = s;
+  colour_ = colour;
+  font_ = ACTIVEFONT;
+  fonts_ = FONTGENERATION;
+  glyphdata_ = f ? f->GLYPHDATA : nullptr;
+  blend_ = blend_proc();
+  pack_ = gravlin::PACKRGB;
+  unpack_ = gravlin::UNPACKRGB;
+  bytes_ = gravlin::BYTESPERPIXEL;
+  pictured_ = false;
+  glyphs_.clear();
+  placements = &glyphs_;
+  const int32_t font = ACTIVEFONT;
+  print_with(0, 0, s, colour, {-FAR, -FAR, FAR, FAR}, true, place_glyph);
+  ACTIVEFONT = font;
+  placements = nullptr;
+  x1_ = y1_ = FAR, x2_ = y2_ = -FAR;
+  for (const Placement& g : glyphs_) {
+    x1_ = std::min(x1_, g.left), y1_ = std::min(y1_, g.top);
+    x2_ = std::max(x2_, g.left + g.width - 1), y2_ = std::max(y2_, g.top + g.height - 1);
+  }
+}
+
+void detail::TextMemo::print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  if (y > gravlin::MAXY || int64_t{y} + TEXTLINEPITCH < gravlin::MINY) return;
+  if (!same_key(s, colour)) set_key(s, colour);
+  if (glyphs_.empty()) return;
+  const Box clip = clip_box();
+  const Box ink{x1_ + x, y1_ + y, x2_ + x, y2_ + y};
+  const Box part{std::max(ink.x1, clip.x1), std::max(ink.y1, clip.y1), std::min(ink.x2, clip.x2),
+                 std::min(ink.y2, clip.y2)};
+  if (part.x1 > part.x2 || part.y1 > part.y2) return;  // nothing of it shows
+  const int64_t w = ink.x2 - ink.x1 + 1;
+  if (pictured_ && rows_equal(before_, ink.x1, ink.y1, w, part)) {
+    copy_rows(after_, ink.x1, ink.y1, w, part, true);
+    // The dither position the last glyph drawn would have left.
+    for (auto g = glyphs_.rbegin(); g != glyphs_.rend(); ++g) {
+      Visible v;
+      if (visible_part(g->left + x, g->top + y, g->width, g->height, clip, v)) {
+        note_dither_position(g->left + x + v.c1 - 1, g->top + y + v.r1 - 1);
+        break;
+      }
+    }
+    return;
+  }
+  const bool whole = part.x1 == ink.x1 && part.y1 == ink.y1 && part.x2 == ink.x2 && part.y2 == ink.y2;
+  if (!whole) return desktop::print(x, y, s, colour, clip, true);  // a part is drawn, and nothing remembered
+  const size_t bytes = static_cast<size_t>(w * (ink.y2 - ink.y1 + 1) * gravlin::BYTESPERPIXEL);
+  before_.resize(bytes);
+  after_.resize(bytes);
+  copy_rows(before_, ink.x1, ink.y1, w, ink, false);
+  desktop::print(x, y, s, colour, clip, true);
+  copy_rows(after_, ink.x1, ink.y1, w, ink, false);
+  pictured_ = true;
 }
 
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) { return cut_text(s, width, false); }

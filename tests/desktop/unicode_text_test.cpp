@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <set>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/internal.h"
 #include "desktop/text/glyphmap.h"
 #include "gravlin/gravlin.h"
 #include "tests/desktop/font_image.h"
@@ -110,6 +113,57 @@ TEST_P(Unicode, ACombiningMarkSitsOnItsLetterAsThePrecomposedOneDoes) {
     }
   EXPECT_GT(differences(drawn("ete"), decomposed), 4) << "the marks are drawn";
   EXPECT_EQ(desktop::XFGETTEXTLENGTH("e\xCC\x81te\xCC\x81"), desktop::XFGETTEXTLENGTH("ete"));
+}
+
+// A pure blend of the application's kind: the remembered text skips it.
+void rounding_blend(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
+                    uint8_t& g, uint8_t& b) {
+  auto mix = [a](uint32_t c1, uint32_t c2) { return static_cast<uint8_t>((c1 * a + c2 * (255u - a) + 127u) / 255u); };
+  r = mix(r1, r2), g = mix(g1, g2), b = mix(b1, b2);
+}
+
+// Remembered text against the plain print on random pixels: drawn again over
+// the same pixels, elsewhere, over pixels that changed, through clip windows
+// that cut it, in another ink, font or blend: the same pixels and the same
+// dither position every time.
+TEST_P(Unicode, RememberedTextDrawsWhatThePlainPrintDraws) {
+  const std::vector<std::string> texts = {"Window 12", "\xD0\x96\xD1\x83\xD0\xBA \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
+                                          "e\xCC\x81t\xE6\x97\xA5 \x01", ""};
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  desktop::detail::TextMemo memo;
+  uint8_t* const pixels = surface_.pixels();
+  const size_t size = surface_.size();
+  surface_.scribble(7);
+  for (int round = 0; round < 400; ++round) {
+    // Mostly the same text at the same place over the same pixels, so that
+    // most rounds are served from the memo.
+    const std::string& text = texts[next(10) < 9 ? 0 : next(texts.size())];
+    const int x = next(8) == 0 ? static_cast<int>(next(kWidth)) - 20 : 30, y = next(8) == 0 ? -6 + next(24) : 4;
+    const uint32_t colour = next(8) == 0 ? gravlin::PACKRGB(next(256), next(256), next(256)) : ink_;
+    desktop::ACTIVEFONT = next(10) == 0 ? 4 : 1;
+    desktop::COMPUTEALPHA_PROC = round / 100 % 2 ? rounding_blend : desktop::DEFAULTCOMPUTEALPHA;
+    if (next(8) == 0) surface_.scribble(round);                                            // other pixels
+    if (next(8) == 0) pixels[next(static_cast<uint32_t>(size))] ^= static_cast<uint8_t>(1 + next(255));  // one byte
+    const bool clipped = next(6) == 0;
+    const int cx1 = static_cast<int>(next(kWidth)), cy1 = static_cast<int>(next(kHeight));
+    const std::vector<uint8_t> before = surface_.bytes();
+    const int32_t font = desktop::ACTIVEFONT;
+    auto draw = [&](bool remembered) {
+      std::memcpy(pixels, before.data(), size);
+      desktop::ACTIVEFONT = font;
+      gravlin::DITHERX = gravlin::DITHERY = -1;
+      if (clipped) gravlin::SETCLIPWINDOW(cx1, cy1, cx1 + 40, cy1 + 6);
+      if (remembered) memo.print(x, y, text, colour);
+      else desktop::XFPRINTCLIP(x, y, text, colour, desktop::LITERALTEXT);
+      if (clipped) gravlin::UNSETCLIPWINDOW();
+      return std::tuple(surface_.bytes(), gravlin::DITHERX, gravlin::DITHERY, desktop::ACTIVEFONT);
+    };
+    const auto plain = draw(false);
+    ASSERT_TRUE(draw(true) == plain) << "round " << round;
+    std::memcpy(pixels, before.data(), size);
+  }
+  desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
 }
 
 // The width of random byte strings (ASCII, Latin, Greek and Cyrillic
