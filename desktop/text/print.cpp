@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "desktop/desktop.h"
 #include "desktop/internal.h"
 #include "desktop/text/glyphmap.h"
@@ -109,6 +113,11 @@ struct Ink {
   uint8_t r, g, b;
   TCOMPUTEALPHA blend;
   uint32_t generation;  // 0: nothing remembered
+  bool worked_out;      // the toolkit's blend between the 32-bit packer and unpacker: see blend_row32
+  int64_t row_end = 0;  // first column past the drawing target's rows
+#if defined(__SSE2__)
+  __m128i channels = _mm_set_epi16(0, r, g, b, 0, r, g, b);  // two pixels' channels, 16 bits each
+#endif
 };
 
 // What the remembered blends depend on besides background and coverage.
@@ -123,7 +132,7 @@ MemoKey memo_key;
 
 Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
   const TCOMPUTEALPHA blend = COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA;
-  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0};
+  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0, false};
   const MemoKey key{colour, r, g, b, gravlin::PACKRGB, gravlin::UNPACKRGB};
   if (key != memo_key || memo_generation == 0) {
     memo_key = key;
@@ -132,7 +141,11 @@ Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
       memo_generation = 1;
     }
   }
-  return {colour, r, g, b, blend, memo_generation};
+  // A colour with bits above the channels is stored as given: only the byte
+  // by byte way keeps them.
+  const bool worked_out = gravlin::PACKRGB == gravlin::PACKRGB32 && gravlin::UNPACKRGB == gravlin::UNPACKRGB32 &&
+                          colour == gravlin::PACKRGB32(r, g, b);
+  return {colour, r, g, b, blend, memo_generation, worked_out};
 }
 
 Ink ink_of(uint32_t colour) {
@@ -192,6 +205,61 @@ inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t heigh
   return v.c0 < v.c1 && v.r0 < v.r1;
 }
 
+// The toolkit's blend between the 32-bit unpacker and packer, worked out
+// eight pixels at a time: each channel becomes background + (ink -
+// background) * m / 256 rounded down, which for m = coverage is what the
+// blend gives at transparency 255 - coverage; m = 256 for coverage 255 gives
+// the ink itself, as a full pixel stores it. The top byte goes to 0 as the
+// packer leaves it (m = 256 towards 0), and stays for coverage 0 (m = 0), so
+// the pixels a glyph does not cover are written back as they were. The
+// products are taken as (d * 128) * (m * 2) / 65536, exact in 16-bit lanes.
+// With spare > 0 the row has that many pixels of the target after the count,
+// so a last group of fewer than eight is done too, its pixels past the count
+// given no coverage (readable: the bytes from coverage on that may be read;
+// those of a last group past the count are masked off). Returns the pixels
+// done; the rest go one by one.
+int64_t blend_row32(uint8_t* row, const uint8_t* coverage, int64_t count, int64_t spare, int64_t readable,
+                    const Ink& ink) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ink16 = ink.channels;
+  const __m128i full = _mm_set1_epi16(255), all = _mm_set1_epi16(512);  // 256, doubled
+  const int64_t pad = (8 - count % 8) % 8;
+  const int64_t groups = pad != 0 && pad <= spare ? count + pad : count;
+  int64_t i = 0;
+  for (; i + 8 <= groups; i += 8, row += 32) {
+    uint64_t eight = 0;
+    if (i + 8 <= readable) {
+      std::memcpy(&eight, coverage + i, 8);
+      if (i + 8 > count) eight &= ~uint64_t{0} >> 8 * (i + 8 - count);
+    } else {
+      for (int64_t k = count - i - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+    }
+    if (eight == 0) continue;
+    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
+    const __m128i colour = _mm_slli_epi16(_mm_sub_epi16(v, _mm_cmpeq_epi16(v, full)), 1);  // 255 -> 256
+    const __m128i top = _mm_andnot_si128(_mm_cmpeq_epi16(v, zero), all);
+    const __m128i twice = _mm_unpacklo_epi16(colour, colour), with_top = _mm_unpacklo_epi16(colour, top);
+    const __m128i twice_hi = _mm_unpackhi_epi16(colour, colour), with_top_hi = _mm_unpackhi_epi16(colour, top);
+    const __m128i m[4] = {_mm_unpacklo_epi32(twice, with_top), _mm_unpackhi_epi32(twice, with_top),
+                          _mm_unpacklo_epi32(twice_hi, with_top_hi), _mm_unpackhi_epi32(twice_hi, with_top_hi)};
+    for (int half = 0; half < 2; ++half) {
+      __m128i* at = reinterpret_cast<__m128i*>(row + 16 * half);
+      const __m128i background = _mm_loadu_si128(at);
+      const __m128i lo = _mm_unpacklo_epi8(background, zero), hi = _mm_unpackhi_epi8(background, zero);
+      const __m128i rlo = _mm_add_epi16(lo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink16, lo), 7), m[2 * half]));
+      const __m128i rhi =
+          _mm_add_epi16(hi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink16, hi), 7), m[2 * half + 1]));
+      _mm_storeu_si128(at, _mm_packus_epi16(rlo, rhi));
+    }
+  }
+  return std::min(i, count);
+#else
+  (void)row, (void)coverage, (void)count, (void)spare, (void)readable, (void)ink;
+  return 0;
+#endif
+}
+
 // The part of a glyph image inside box, its top-left pixel at (left, top);
 // box lies inside the drawing target, so the loops trust their positions.
 template <int N>
@@ -201,7 +269,14 @@ void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top
   for (int64_t r = v.r0; r < v.r1; ++r) {
     const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
     uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
-    for (int64_t c = v.c0; c < v.c1; ++c, row += N)
+    int64_t c = v.c0;
+    if (N == 4 && ink.worked_out) {
+      const int64_t done = blend_row32(row, source + c, v.c1 - c, ink.row_end - (left + v.c1),
+                                       f.GLYPHDATA + f.GLYPHDATASIZE - (source + c), ink);
+      c += done;
+      row += done * N;
+    }
+    for (; c < v.c1; ++c, row += N)
       if (const uint8_t value = source[c]) plot<N>(row, value, ink);
   }
   note_dither_position(left + v.c1 - 1, top + v.r1 - 1);
@@ -296,6 +371,7 @@ Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
 void print_with(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal,
                 TGLYPHDRAW draw) {
   Ink ink = ink_of(colour);
+  ink.row_end = target_box().x2 + 1;
   int32_t index = ACTIVEFONT;
   const TFONTREC* font = font_of(index);
   int64_t pen = x;
@@ -325,7 +401,12 @@ void print_with(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, con
         pen += g.ADVANCE;
         break;
       }
-      case Item::COLOUR: ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b); break;
+      case Item::COLOUR: {
+        const int64_t row_end = ink.row_end;
+        ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b);
+        ink.row_end = row_end;
+        break;
+      }
       case Item::FONT:
         ACTIVEFONT = index = item.value;
         font = &FONT[item.value];

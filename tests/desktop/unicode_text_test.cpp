@@ -122,6 +122,45 @@ void rounding_blend(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, 
   r = mix(r1, r2), g = mix(g1, g2), b = mix(b1, b2);
 }
 
+// The toolkit's blend called through another name: the text routines then
+// take it for an application's and call it for every edge pixel.
+void called_default_blend(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
+                          uint8_t& g, uint8_t& b) {
+  desktop::DEFAULTCOMPUTEALPHA(r1, g1, b1, r2, g2, b2, a, r, g, b);
+}
+
+// The toolkit's own blend (remembered results, whole rows worked out at once)
+// against the same blend called pixel by pixel: random pixels, inks, texts in
+// several scripts and fonts, positions cutting glyphs at every edge.
+TEST_P(Unicode, TheToolkitsBlendDrawsWhatItGivesPixelByPixel) {
+  const std::vector<std::string> texts = {
+      "The quick brown fox", "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xCE\x9E\xCE\xB5\xCF\x83",
+      "W@%&mMw e\xCC\x81 \xE2\x82\xAC", "iiiiiiii lllll ....."};
+  uint32_t seed = 4242;
+  auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  uint8_t* const pixels = surface_.pixels();
+  const size_t size = surface_.size();
+  for (int round = 0; round < 120; ++round) {
+    surface_.scribble(round);
+    if (round % 3 == 0) gravlin::DRAWBAR(0, 0, kWidth - 1, kHeight - 1, gravlin::PACKRGB(next(256), next(256), next(256)));
+    const std::vector<uint8_t> before = surface_.bytes();
+    const std::string& text = texts[next(texts.size())];
+    const int x = static_cast<int>(next(kWidth + 40)) - 40, y = static_cast<int>(next(kHeight + 16)) - 14;
+    const uint32_t colour = gravlin::PACKRGB(next(256), next(256), next(256));
+    const int32_t font = static_cast<int32_t>(next(3));
+    auto draw = [&](desktop::TCOMPUTEALPHA blend) {
+      std::memcpy(pixels, before.data(), size);
+      desktop::COMPUTEALPHA_PROC = blend;
+      desktop::ACTIVEFONT = font;
+      desktop::XFPRINT(x, y, text, colour);
+      return surface_.bytes();
+    };
+    const std::vector<uint8_t> plain = draw(called_default_blend);
+    ASSERT_TRUE(draw(desktop::DEFAULTCOMPUTEALPHA) == plain) << "round " << round;
+  }
+  desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
+}
+
 // Remembered text against the plain print on random pixels: drawn again over
 // the same pixels, elsewhere, over pixels that changed, through clip windows
 // that cut it, in another ink, font or blend: the same pixels and the same
