@@ -247,13 +247,28 @@ void draw_frame(const TMENURUN& m) {
   const int32_t x = m.X, y = m.Y, R = m.right_edge(), B = m.Y + m.H;
   if (m.POPUP) {
     fill_face(m);
-    const int16_t lights[3] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT};
-    const int16_t shades[3] = {MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2};
+    const int32_t lights[3] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT};
+    const int32_t shades[3] = {MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2};
+    // The bevel, row by row and column by column in turn. Only the corners
+    // take a row's light and a column's, and there the order counts; so the
+    // columns are walked that way over the three rows at each end only, and
+    // the rows between take all three columns' lights in one walk down. A
+    // menu cut smaller than its bevel by a tiny screen is lit run by run.
+    const bool roomy = B - y >= 6 && R - x >= 6;
+    const int32_t top_end = roomy ? y + 2 : B, bottom_start = roomy ? B - 2 : B + 1;
     for (int32_t i = 0; i < 3; ++i) {
       ADDLIGHTH(x, R, y + i, lights[i]);
-      ADDLIGHTV(x + i, y, B, lights[i]);
+      ADDLIGHTV(x + i, y, top_end, lights[i]);
+      if (roomy) ADDLIGHTV(x + i, bottom_start, B, lights[i]);
       SUBLIGHTH(x, R, B - i, shades[i]);
-      SUBLIGHTV(R - i, y, B, shades[i]);
+      SUBLIGHTV(R - i, y, top_end, shades[i]);
+      if (roomy) SUBLIGHTV(R - i, bottom_start, B, shades[i]);
+    }
+    if (roomy) {
+      const int32_t darken[3] = {-detail::clamp_amount(shades[0]), -detail::clamp_amount(shades[1]),
+                                 -detail::clamp_amount(shades[2])};
+      LIGHTVRUNS(x, 1, y + 3, B - 3, lights);
+      LIGHTVRUNS(R, -1, y + 3, B - 3, darken);
     }
   } else if (m.SCROLLING) {
     EDITBOX(x, y, R, B);
