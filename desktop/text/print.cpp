@@ -211,52 +211,61 @@ inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t heigh
 // blend gives at transparency 255 - coverage; m = 256 for coverage 255 gives
 // the ink itself, as a full pixel stores it. The top byte goes to 0 as the
 // packer leaves it (m = 256 towards 0), and stays for coverage 0 (m = 0), so
-// the pixels a glyph does not cover are written back as they were. The
-// products are taken as (d * 128) * (m * 2) / 65536, exact in 16-bit lanes.
-// With spare > 0 the row has that many pixels of the target after the count,
-// so a last group of fewer than eight is done too, its pixels past the count
-// given no coverage (readable: the bytes from coverage on that may be read;
-// those of a last group past the count are masked off). Returns the pixels
-// done; the rest go one by one.
-int64_t blend_row32(uint8_t* row, const uint8_t* coverage, int64_t count, int64_t spare, int64_t readable,
-                    const Ink& ink) {
+// pixels without coverage are written back as they were. The products are
+// taken as (d * 128) * (m * 2) / 65536, exact in 16-bit lanes.
+//
+// Draws the visible part v of the glyph when each of its rows can be taken
+// in whole groups of eight: a last group reaching past the part needs as
+// many pixels of the target's row after it (they get no coverage: their
+// coverage bytes, read from the glyph data where it goes on, are masked off).
+// False when it cannot; nothing is drawn then.
+bool blend_glyph32(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Visible& v,
+                   const Ink& ink) {
 #if defined(__SSE2__)
+  const int64_t count = v.c1 - v.c0, pad = (8 - count % 8) % 8;
+  if (pad > ink.row_end - (left + v.c1)) return false;
+  const int64_t groups = count + pad;
+  const uint64_t last_mask = ~uint64_t{0} >> 8 * pad;
+  const uint8_t* const data_end = f.GLYPHDATA + f.GLYPHDATASIZE;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i ink16 = ink.channels;
   const __m128i full = _mm_set1_epi16(255), all = _mm_set1_epi16(512);  // 256, doubled
-  const int64_t pad = (8 - count % 8) % 8;
-  const int64_t groups = pad != 0 && pad <= spare ? count + pad : count;
-  int64_t i = 0;
-  for (; i + 8 <= groups; i += 8, row += 32) {
-    uint64_t eight = 0;
-    if (i + 8 <= readable) {
-      std::memcpy(&eight, coverage + i, 8);
-      if (i + 8 > count) eight &= ~uint64_t{0} >> 8 * (i + 8 - count);
-    } else {
-      for (int64_t k = count - i - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
-    }
-    if (eight == 0) continue;
-    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
-    const __m128i colour = _mm_slli_epi16(_mm_sub_epi16(v, _mm_cmpeq_epi16(v, full)), 1);  // 255 -> 256
-    const __m128i top = _mm_andnot_si128(_mm_cmpeq_epi16(v, zero), all);
-    const __m128i twice = _mm_unpacklo_epi16(colour, colour), with_top = _mm_unpacklo_epi16(colour, top);
-    const __m128i twice_hi = _mm_unpackhi_epi16(colour, colour), with_top_hi = _mm_unpackhi_epi16(colour, top);
-    const __m128i m[4] = {_mm_unpacklo_epi32(twice, with_top), _mm_unpackhi_epi32(twice, with_top),
-                          _mm_unpacklo_epi32(twice_hi, with_top_hi), _mm_unpackhi_epi32(twice_hi, with_top_hi)};
-    for (int half = 0; half < 2; ++half) {
-      __m128i* at = reinterpret_cast<__m128i*>(row + 16 * half);
-      const __m128i background = _mm_loadu_si128(at);
-      const __m128i lo = _mm_unpacklo_epi8(background, zero), hi = _mm_unpackhi_epi8(background, zero);
-      const __m128i rlo = _mm_add_epi16(lo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink16, lo), 7), m[2 * half]));
-      const __m128i rhi =
-          _mm_add_epi16(hi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink16, hi), 7), m[2 * half + 1]));
-      _mm_storeu_si128(at, _mm_packus_epi16(rlo, rhi));
+  const uint8_t* coverage = f.GLYPHDATA + g.DATAOFFSET + v.r0 * g.WIDTH + v.c0;
+  for (int64_t r = v.r0; r < v.r1; ++r, coverage += g.WIDTH) {
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 4;
+    const bool readable = coverage + groups <= data_end;
+    for (int64_t i = 0; i < groups; i += 8, row += 32) {
+      uint64_t eight = 0;
+      if (readable) {
+        std::memcpy(&eight, coverage + i, 8);
+        if (i + 8 == groups) eight &= last_mask;
+      } else {
+        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+      }
+      if (eight == 0) continue;
+      const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
+      const __m128i colour = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256
+      const __m128i top_byte = _mm_andnot_si128(_mm_cmpeq_epi16(c, zero), all);
+      const __m128i twice = _mm_unpacklo_epi16(colour, colour), with_top = _mm_unpacklo_epi16(colour, top_byte);
+      const __m128i twice_hi = _mm_unpackhi_epi16(colour, colour),
+                    with_top_hi = _mm_unpackhi_epi16(colour, top_byte);
+      const __m128i m[4] = {_mm_unpacklo_epi32(twice, with_top), _mm_unpackhi_epi32(twice, with_top),
+                            _mm_unpacklo_epi32(twice_hi, with_top_hi), _mm_unpackhi_epi32(twice_hi, with_top_hi)};
+      for (int half = 0; half < 2; ++half) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + 16 * half);
+        const __m128i background = _mm_loadu_si128(at);
+        const __m128i lo = _mm_unpacklo_epi8(background, zero), hi = _mm_unpackhi_epi8(background, zero);
+        const __m128i rlo =
+            _mm_add_epi16(lo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink.channels, lo), 7), m[2 * half]));
+        const __m128i rhi =
+            _mm_add_epi16(hi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink.channels, hi), 7), m[2 * half + 1]));
+        _mm_storeu_si128(at, _mm_packus_epi16(rlo, rhi));
+      }
     }
   }
-  return std::min(i, count);
+  return true;
 #else
-  (void)row, (void)coverage, (void)count, (void)spare, (void)readable, (void)ink;
-  return 0;
+  (void)f, (void)g, (void)left, (void)top, (void)v, (void)ink;
+  return false;
 #endif
 }
 
@@ -266,19 +275,13 @@ template <int N>
 void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
   Visible v;
   if (!visible_part(left, top, g.WIDTH, g.HEIGHT, box, v)) return;
-  for (int64_t r = v.r0; r < v.r1; ++r) {
-    const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
-    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
-    int64_t c = v.c0;
-    if (N == 4 && ink.worked_out) {
-      const int64_t done = blend_row32(row, source + c, v.c1 - c, ink.row_end - (left + v.c1),
-                                       f.GLYPHDATA + f.GLYPHDATASIZE - (source + c), ink);
-      c += done;
-      row += done * N;
+  if (!(N == 4 && ink.worked_out && blend_glyph32(f, g, left, top, v, ink)))
+    for (int64_t r = v.r0; r < v.r1; ++r) {
+      const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+      uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
+      for (int64_t c = v.c0; c < v.c1; ++c, row += N)
+        if (const uint8_t value = source[c]) plot<N>(row, value, ink);
     }
-    for (; c < v.c1; ++c, row += N)
-      if (const uint8_t value = source[c]) plot<N>(row, value, ink);
-  }
   note_dither_position(left + v.c1 - 1, top + v.r1 - 1);
 }
 
