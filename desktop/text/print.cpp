@@ -113,7 +113,9 @@ struct Ink {
   uint8_t r, g, b;
   TCOMPUTEALPHA blend;
   uint32_t generation;  // 0: nothing remembered
-  bool worked_out;      // the toolkit's blend between the 32-bit packer and unpacker: see blend_row32
+  // The toolkit's blend between the depth's own packer and unpacker at 15,
+  // 16 or 32 bits (the bits, 0 for none): see blend_glyph32 and blend_glyph16.
+  int32_t worked_out;
   int64_t row_end = 0;  // first column past the drawing target's rows
 #if defined(__SSE2__)
   __m128i channels = _mm_set_epi16(0, r, g, b, 0, r, g, b);  // two pixels' channels, 16 bits each
@@ -132,7 +134,7 @@ MemoKey memo_key;
 
 Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
   const TCOMPUTEALPHA blend = COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA;
-  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0, false};
+  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0, 0};
   const MemoKey key{colour, r, g, b, gravlin::PACKRGB, gravlin::UNPACKRGB};
   if (key != memo_key || memo_generation == 0) {
     memo_key = key;
@@ -143,8 +145,19 @@ Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
   }
   // A colour with bits above the channels is stored as given: only the byte
   // by byte way keeps them.
-  const bool worked_out = gravlin::PACKRGB == gravlin::PACKRGB32 && gravlin::UNPACKRGB == gravlin::UNPACKRGB32 &&
-                          colour == gravlin::PACKRGB32(r, g, b);
+  int32_t worked_out = 0;
+  if (gravlin::PACKRGB == gravlin::PACKRGB32 && gravlin::UNPACKRGB == gravlin::UNPACKRGB32 &&
+      colour == gravlin::PACKRGB32(r, g, b))
+    worked_out = 32;
+  // The 15- and 16-bit packers round through the library's own tables,
+  // which the rows below work out the same way.
+  const bool own_tables = gravlin::BITS5ADDR == gravlin::BITS5 && gravlin::BITS6ADDR == gravlin::BITS6;
+  if (own_tables && gravlin::PACKRGB == gravlin::PACKRGB16 && gravlin::UNPACKRGB == gravlin::UNPACKRGB16 &&
+      colour <= 0xFFFF)
+    worked_out = 16;
+  if (own_tables && gravlin::PACKRGB == gravlin::PACKRGB15 && gravlin::UNPACKRGB == gravlin::UNPACKRGB15 &&
+      colour <= 0xFFFF)
+    worked_out = 15;
   return {colour, r, g, b, blend, memo_generation, worked_out};
 }
 
@@ -269,13 +282,84 @@ bool blend_glyph32(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t 
 #endif
 }
 
+// The same at 15 and 16 bits, eight pixels to a register: each pixel's
+// channels unpacked as the unpacker does (the field at the top of the byte),
+// blended as above, and packed as the packer does, (c * top + 127) / 255 for
+// a field of `top` levels, the division by 255 being (x + 1) * 257 / 65536,
+// exact below 65535; pixels without coverage keep every bit they had, and
+// full coverage stores the ink's own pixel (unpacking and packing again would
+// not give it back at these depths).
+template <int BITS>
+bool blend_glyph16(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Visible& v,
+                   const Ink& ink) {
+#if defined(__SSE2__)
+  constexpr int RED = BITS == 16 ? 11 : 10, GREENBITS = BITS == 16 ? 6 : 5;
+  const int64_t count = v.c1 - v.c0, pad = (8 - count % 8) % 8;
+  if (pad > ink.row_end - (left + v.c1)) return false;
+  const int64_t groups = count + pad;
+  const uint64_t last_mask = ~uint64_t{0} >> 8 * pad;
+  const uint8_t* const data_end = f.GLYPHDATA + f.GLYPHDATASIZE;
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), high5 = _mm_set1_epi16(0xF8),
+                high6 = _mm_set1_epi16(GREENBITS == 6 ? 0xFC : 0xF8), half = _mm_set1_epi16(127),
+                one = _mm_set1_epi16(1), by257 = _mm_set1_epi16(257);
+  const __m128i ink_r = _mm_set1_epi16(ink.r), ink_g = _mm_set1_epi16(ink.g), ink_b = _mm_set1_epi16(ink.b);
+  const __m128i solid = _mm_set1_epi16(static_cast<int16_t>(ink.colour));
+  auto blend = [](__m128i c, __m128i to, __m128i m) {
+    return _mm_add_epi16(c, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(to, c), 7), m));
+  };
+  auto levels = [&](__m128i c, int top_level) {  // (c * top + 127) / 255
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(top_level))), half);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, one), by257);
+  };
+  const uint8_t* coverage = f.GLYPHDATA + g.DATAOFFSET + v.r0 * g.WIDTH + v.c0;
+  for (int64_t r = v.r0; r < v.r1; ++r, coverage += g.WIDTH) {
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 2;
+    const bool readable = coverage + groups <= data_end;
+    for (int64_t i = 0; i < groups; i += 8, row += 16) {
+      uint64_t eight = 0;
+      if (readable) {
+        std::memcpy(&eight, coverage + i, 8);
+        if (i + 8 == groups) eight &= last_mask;
+      } else {
+        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+      }
+      if (eight == 0) continue;
+      const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
+      const __m128i m = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256, doubled
+      __m128i* at = reinterpret_cast<__m128i*>(row);
+      const __m128i p = _mm_loadu_si128(at);
+      const __m128i red = _mm_and_si128(_mm_srli_epi16(p, RED - 3), high5);
+      const __m128i green = _mm_and_si128(_mm_srli_epi16(p, 5 - (8 - GREENBITS)), high6);
+      const __m128i blue = _mm_and_si128(_mm_slli_epi16(p, 3), high5);
+      const __m128i out = _mm_or_si128(
+          _mm_or_si128(_mm_slli_epi16(levels(blend(red, ink_r, m), 31), RED),
+                       _mm_slli_epi16(levels(blend(green, ink_g, m), GREENBITS == 6 ? 63 : 31), 5)),
+          levels(blend(blue, ink_b, m), 31));
+      const __m128i keep = _mm_cmpeq_epi16(c, zero), ink_pixel = _mm_cmpeq_epi16(c, full);
+      const __m128i blended = _mm_or_si128(_mm_and_si128(ink_pixel, solid), _mm_andnot_si128(ink_pixel, out));
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, p), _mm_andnot_si128(keep, blended)));
+    }
+  }
+  return true;
+#else
+  (void)f, (void)g, (void)left, (void)top, (void)v, (void)ink;
+  return false;
+#endif
+}
+
 // The part of a glyph image inside box, its top-left pixel at (left, top);
 // box lies inside the drawing target, so the loops trust their positions.
 template <int N>
 void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
   Visible v;
   if (!visible_part(left, top, g.WIDTH, g.HEIGHT, box, v)) return;
-  if (!(N == 4 && ink.worked_out && blend_glyph32(f, g, left, top, v, ink)))
+  bool done = false;
+  if constexpr (N == 4) done = ink.worked_out == 32 && blend_glyph32(f, g, left, top, v, ink);
+  if constexpr (N == 2) {
+    if (ink.worked_out == 16) done = blend_glyph16<16>(f, g, left, top, v, ink);
+    else if (ink.worked_out == 15) done = blend_glyph16<15>(f, g, left, top, v, ink);
+  }
+  if (!done)
     for (int64_t r = v.r0; r < v.r1; ++r) {
       const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
       uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
