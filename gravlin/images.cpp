@@ -168,6 +168,7 @@ template <class P>
 bool make_spans(SpanForm& f, const uint8_t* pixels, uint32_t transparent) {
   const size_t w = static_cast<size_t>(f.w), h = static_cast<size_t>(f.h);
   const size_t minskip = (MINSKIPBYTES + P::BYTES - 1) / P::BYTES;
+  if (w < minskip) return false;  // no run could be skipped (most icons)
   size_t skipped = 0;
   f.spans.clear();
   f.row_start.resize(h + 1);
