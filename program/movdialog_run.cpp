@@ -40,8 +40,6 @@ namespace {
 
 constexpr uint32_t KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE, KEY_Y = 'y',
                    KEY_N = 'n';
-constexpr int32_t MARGIN = 12;        // desktop around the dialog
-constexpr int32_t FRAMEROOM = 16;     // room for a skin's thicker frame
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
 constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
@@ -143,7 +141,20 @@ void reraise_ending_signal() {
 
 // ------------------------------------------------------------ the display
 
-// The font, a display just large enough for the dialog and the theme; the
+// The dialog is the program's window: the display is exactly the dialog's
+// client area, and the window manager's frame and caption are the only ones.
+// Sizes are given as a framed window's outer size (the toolkit's dialogs
+// are laid out that way); the frame is taken off here.
+constexpr int32_t client_width(int32_t outer) { return outer - 2 * WINFRAME; }
+constexpr int32_t client_height(int32_t outer) { return outer - WINCLIENTTOP - WINFRAME; }
+
+// --width and --height: the least size of the window (0: as the contents need).
+struct TREQUESTED {
+  int32_t WIDTH = 0, HEIGHT = 0;
+};
+TREQUESTED REQUESTED;
+
+// The font, a display just as large as the dialog and the theme; the
 // destructor takes it all down again.
 class TSCREEN {
  public:
@@ -157,23 +168,28 @@ class TSCREEN {
     ACTIVEFONT = 0;
     return true;
   }
-  // A display for a dialog of this size; least: room the dialog's pop-ups
-  // need around it.
+  // A display for a dialog of this outer size; least: the size its pop-ups
+  // need (the dialog then grows to it).
   bool open(const std::string& caption, int32_t width, int32_t height, int32_t leastwidth = 0,
             int32_t leastheight = 0) {
     const std::string shown = SAFELINE(caption);
-    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, std::max(width + 2 * MARGIN + FRAMEROOM, leastwidth),
-                                std::max(height + 2 * MARGIN + FRAMEROOM, leastheight), 0, 0, false))
+    // Opens centred on the screen, unless the user placed SDL's window.
+    setenv("SDL_VIDEO_CENTERED", "1", 0);
+    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, std::max({client_width(width), leastwidth, REQUESTED.WIDTH}),
+                                std::max({client_height(height), leastheight, REQUESTED.HEIGHT}), 0, 0, false))
       return false;  // it has said why
     screen_ = true;
     catch_ending_signals();
     theme::APPLY();
+    ACTOBJBORDER = 1;  // the button with the keyboard focus is ringed
+    DIALOGSFILLDISPLAY = true;
     SDL_SetEventFilter(key_watch);
     return true;
   }
   ~TSCREEN() {
     if (screen_) {
       SDL_SetEventFilter(nullptr);
+      DIALOGSFILLDISPLAY = false;
       theme::RELEASE();
       SIGNALTOSDL = false;
       gravlin::EXITSCREENMODE();
@@ -299,10 +315,21 @@ void insert_row_right(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t y1
   insert_row(d, row, RIGHT - row_width(row, LEAST), y1, y2, LEAST);
 }
 
+bool any_window_open() {
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h)
+    if (WIN[h].USED) return true;
+  return false;
+}
+
+// The first window is the dialog: frameless over the whole display, which
+// TSCREEN made its size (width and height are then only what it was opened
+// for). One opened over it (a question the dialog asks) is framed and centred.
 uint16_t open_window(int32_t width, int32_t height, const std::string& title, uint32_t flags) {
+  if (!any_window_open())
+    return OPENWINDOW(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, SAFELINE(title), WF_NOFRAME | WF_FIXED);
   int32_t x1, y1, x2, y2;
   CENTERWINDOW(width, height, x1, y1, x2, y2);
-  return OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags);
+  return OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags | WF_MODAL);
 }
 
 void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
@@ -339,15 +366,17 @@ std::string title_of(const TOPTIONS& o) {
   return o.MODE == TMODE::FILE ? file_title(o) : default_title(o.MODE);
 }
 
-// The message dialogs in the look of the toolkit's query boxes: the question
-// icon at the top left, the text beside it, the buttons centred under it.
+// The message dialogs: the kind's icon at the top left, the text beside it,
+// the buttons under both at the right.
 struct TMESSAGELAYOUT {
   std::vector<std::string> LINES;
   std::vector<TROWBUTTON> ROW;
-  int32_t WIDTH, HEIGHT;
+  int32_t WIDTH, HEIGHT;  // outer, as TSCREEN and open_window take it
+  int32_t TEXTTOP, ROWTOP;
 };
 
 constexpr int32_t QUESTIONBUTTON = 58, MESSAGEBUTTON = 60;  // least button extents
+constexpr int32_t ICONAT = 12, ICONSIZE = 32, TEXTLEFT = 56, EDGE = 12, BUTTONHEIGHT = 18;
 
 // Yes and No (with --default-cancel No is bold; --switch leaves only the
 // extras), or OK.
@@ -360,16 +389,37 @@ std::vector<TROWBUTTON> message_row(const TOPTIONS& o) {
   return row;
 }
 
+TIMAGE message_icon(const TOPTIONS& o) {
+  switch (ICONOF(o)) {
+    case TICON::INFO: return theme::IMAGE("ICON_INFO");
+    case TICON::WARNING: return theme::IMAGE("ICON_WARNING");
+    case TICON::ERROR: return theme::IMAGE("ICON_ERROR");
+    case TICON::PASSWORD: return theme::IMAGE("ICON_PASSWORD");
+    case TICON::QUESTION: break;
+  }
+  return ICON_ASK;
+}
+
+int32_t least_button(const TOPTIONS& o) { return o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON; }
+
+// Sizes the dialog around lines and row; a text of one or two lines is
+// centred beside the icon.
+void place_message(TMESSAGELAYOUT& l, int32_t least) {
+  constexpr int32_t LEASTWIDTH = 220;
+  const auto n = static_cast<int32_t>(l.LINES.size());
+  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - TEXTLINEHEIGHT * n) / 2) + 2;
+  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + TEXTLINEHEIGHT * n) + EDGE;
+  const int32_t width = std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
+  l.WIDTH = width + 2 * WINFRAME;
+  l.HEIGHT = l.ROWTOP + BUTTONHEIGHT + EDGE + WINCLIENTTOP + WINFRAME;
+}
+
 TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
-  constexpr int32_t SIDES = 55, LEAST = 180;
   TMESSAGELAYOUT l;
   l.ROW = message_row(o);
-  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - SIDES, 40) : NATURALWIDTH);
+  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - TEXTLEFT - EDGE, 40) : NATURALWIDTH);
   if (l.LINES.empty()) l.LINES.emplace_back();
-  const auto n = static_cast<int32_t>(l.LINES.size());
-  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
-  l.WIDTH = std::max({widest(l.LINES) + SIDES, LEAST, o.WIDTH, row_width(l.ROW, least) + 20});
-  l.HEIGHT = std::max(57 + TEXTLINEHEIGHT * n, o.HEIGHT);
+  place_message(l, least_button(o));
   return l;
 }
 
@@ -378,16 +428,16 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
   d.H = open_window(l.WIDTH, l.HEIGHT, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   WIN[d.H].ACTIVEOBJ = 0;
-  const int32_t h = l.WIDTH / 2, top = l.HEIGHT - 43, bottom = l.HEIGHT - 26;
-  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
+  const int32_t least = least_button(o);
   INSERT_START();
-  insert_row(d, l.ROW, h - row_width(l.ROW, least) / 2, top, bottom, least);
+  // From the right edge, so a --width or a pop-up's frame moves the row along.
+  insert_row(d, l.ROW, -EDGE - row_width(l.ROW, least), l.ROWTOP, l.ROWTOP + BUTTONHEIGHT - 1, least);
   if (o.MODE == TMODE::QUESTION) {
     d.QUESTIONKEYS = !o.SWITCH;
     d.RETURNSTATUS = o.SWITCH ? std::nullopt : std::optional<int>(o.DEFAULTCANCEL ? STATUS_CANCEL : STATUS_OK);
   }
-  INSERT_ICON(5, 5, ICON_ASK);
-  insert_lines(l.LINES, 40, 12);
+  INSERT_ICON(ICONAT, ICONAT, message_icon(o));
+  insert_lines(l.LINES, TEXTLEFT, l.TEXTTOP);
   INSERT_FINISH(d.H);
   return d;
 }
@@ -763,8 +813,7 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   TMESSAGELAYOUT l;
   l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
   l.ROW = message_row(q);
-  l.WIDTH = std::max(widest(l.LINES) + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
-  l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
+  place_message(l, QUESTIONBUTTON);
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
   REDRAWWINDOWS();
@@ -777,9 +826,7 @@ int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = std::max(o.WIDTH, CHOOSERWIDTH), height = std::max(o.HEIGHT, CHOOSERHEIGHT);
   TSCREEN screen;
   if (!screen.load_font() || !screen.open(title_of(o), width + TREEWIDTH, height)) return STATUS_ERROR;
-  // Placed at the top left, with room on its right for the advanced view.
-  XFM = MARGIN, YFM = MARGIN;
-  XFM2 = static_cast<int16_t>(MARGIN + width - 1), YFM2 = static_cast<int16_t>(MARGIN + height - 1);
+  // The chooser covers the display, wide enough for its advanced view's tree.
   offer_files(o.FILEFILTERS);
   FILEPATH = SHORTSTRING(start.FOLDER);
   FILENAME = SHORTSTRING(start.NAME);
@@ -1080,6 +1127,7 @@ bool read_input_text(void*& text) {
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
+  REQUESTED = {o.WIDTH, o.HEIGHT};
   std::string output;
   int status = STATUS_ERROR;
   switch (o.MODE) {
