@@ -34,22 +34,24 @@ struct Point {
   int x, y;
 };
 
-// Points in the dialogs' displays, each well inside its target. The
-// question and message dialogs with a one-line text are 220 x 112, the
-// entry dialog with a one-line prompt 380 x 142, the text viewer 520 x 400.
-constexpr Point kYes{77, 77}, kNo{139, 77}, kMessageOk{108, 77}, kMessageClose{183, 25};
-constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEntryClose{343, 25};
-constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
-constexpr Point kViewerKnob{478, 70};  // the scroll bar's knob at the top of a long text
-// The colour dialog lies in a 320 x 300 display, room for its pop-ups.
-constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
+// Points in the dialogs' windows (each window is the dialog itself, with no
+// frame of its own), each well inside its target. The question and message
+// dialogs with a one-line text are 220 x 86 (the buttons at the bottom
+// right), the entry dialog with a one-line prompt 334 x 80, the text viewer
+// 474 x 338.
+constexpr Point kYes{117, 64}, kNo{179, 64}, kMessageOk{178, 64};
+constexpr Point kField{185, 35}, kEntryOk{285, 67}, kEntryCancel{221, 67};
+constexpr Point kViewerOk{425, 325};
+constexpr Point kViewerKnob{456, 26};  // the scroll bar's knob at the top of a long text
+// The colour dialog is 320 x 300, room for its pop-ups.
+constexpr Point kColourOk{271, 287}, kColourCancel{207, 287};
 // The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
 // pixels; "Other..." opens the picker, moved up to fit the display.
-constexpr Point kColourArrow{158, 138}, kPaletteRed{90, 215}, kPaletteOther{110, 279};
-constexpr Point kPickerField{104, 232};  // row 64 (full saturation and value), column 20
-// The batch window, 400 x 205, and the inside of its log area.
-constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
-constexpr Box kProgressLog{24, 45, 390, 190};
+constexpr Point kColourArrow{141, 19}, kPaletteRed{73, 96}, kPaletteOther{93, 160};
+constexpr Point kPickerField{87, 198};  // row 64 (full saturation and value), column 20
+// The batch window, 394 x 183, and the inside of its log area.
+constexpr Point kProgressOk{342, 173};
+constexpr Box kProgressLog{10, 10, 360, 140};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -148,7 +150,6 @@ TEST_F(MovDialog, QuestionYesAndNo) {
                {"Return takes Yes, the bold button", [](MovDialog& t) { t.key("Return"); }, 0},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"the n key", [](MovDialog& t) { t.key("n"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kMessageClose); }, 1},
                closed_by_the_window_manager(),
            });
 }
@@ -166,9 +167,9 @@ TEST_F(MovDialog, MessagesAnswerOkOrCancel) {
   }
 }
 
-// Each line of text adds a row of 15 pixels to the display (220 x 112 with
-// one line); a long line wraps instead of widening the dialog past its
-// natural width.
+// Text beyond two lines adds a row of 15 pixels to the window (220 x 86 with
+// one line: one or two lines lie beside the icon); a long line wraps instead
+// of widening the dialog past its natural width.
 TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
   struct Case {
     const char* what;
@@ -176,12 +177,12 @@ TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
     int width, height;  // width 0: a wrapped text, at most the natural width and at least two lines high
   };
   const Case cases[] = {
-      {"one line", "Done.", 220, 112},
-      {"a line feed", "one\ntwo", 220, 127},
-      {"backslash and n", "one\\ntwo\\nthree", 220, 142},
-      {"control bytes are no line breaks", "one\x01two\x1b", 220, 112},
+      {"one line", "Done.", 220, 86},
+      {"a line feed", "one\ntwo", 220, 87},
+      {"backslash and n", "one\\ntwo\\nthree", 220, 101},
+      {"control bytes are no line breaks", "one\x01two\x1b", 220, 86},
       {"a long line wraps", "a line of words, and more words, which go on far past the width a dialog takes by itself", 0,
-       127},
+       87},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +193,7 @@ TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
       EXPECT_EQ(g->width, c.width);
       EXPECT_EQ(g->height, c.height);
     } else {
-      EXPECT_LE(g->width, 420 + 55 + 40);
+      EXPECT_LE(g->width, 420 + 56 + 16);
       EXPECT_GE(g->height, c.height);
     }
     key("Return");
@@ -242,7 +243,6 @@ TEST_F(MovDialog, EntryAnswers) {
                {"OK clicked while the field is being edited", [](MovDialog& t) { t.press(kEntryOk); }, 0},
                {"Escape in the field", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"Cancel clicked", [](MovDialog& t) { t.press(kEntryCancel); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kEntryClose); }, 1},
                closed_by_the_window_manager(),
            },
            "preset\n");
@@ -300,7 +300,7 @@ TEST_F(MovDialog, HiddenTextIsPrintedButNotShown) {
     std::vector<uint32_t> pixels;
     if (image)
       for (int y = kField.y - 6; y <= kField.y + 6; ++y)
-        for (int x = 30; x < 340; ++x) pixels.push_back(image->pixel(x, y));
+        for (int x = 10; x < 320; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     EXPECT_EQ(dialog->output(), text + "\n");
@@ -327,8 +327,8 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
     const auto image = shot("text-info-" + name);
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 50; y < 90; ++y)
-        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 45; ++y)
+        for (int x = 10; x < 180; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     dialog.reset();
@@ -342,7 +342,6 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
            {
                {"OK clicked", [](MovDialog& t) { t.press(kViewerOk); }, 0},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kViewerClose); }, 1},
                closed_by_the_window_manager(),
            });
 }
@@ -365,8 +364,8 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
     const auto image = shot(name);
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 44; y < 338; ++y)
-        for (int x = 22; x < 345; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 300; ++y)
+        for (int x = 10; x < 320; ++x) pixels.push_back(image->pixel(x, y));
     return pixels;
   };
   auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
@@ -392,7 +391,7 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
     std::this_thread::sleep_for(100ms);
     server.tool({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(200ms);
-    for (const int y : {120, 250, 390}) {
+    for (const int y : {80, 200, 330}) {
       server.move_pointer(window, kViewerKnob.x, y);
       std::this_thread::sleep_for(150ms);
     }
@@ -420,7 +419,6 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
                {"Return", [](MovDialog& t) { t.key("Return"); }, 0},
                {"Cancel clicked", [](MovDialog& t) { t.press(kColourCancel); }, 1},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kColourClose); }, 1},
                closed_by_the_window_manager(),
            },
            "rgb(44,104,148)\n");
@@ -472,8 +470,6 @@ TEST_F(MovDialog, ProgressAnswers) {
       {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
       {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
       {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"the close button while it goes on", {}, false, [](MovDialog& t) { t.press(kProgressClose); }, 1},
-      {"the close button once it has ended", {}, true, [](MovDialog& t) { t.press(kProgressClose); }, 1},
       {"the window manager closes it", {}, false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
   };
@@ -651,14 +647,14 @@ TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   }
 }
 
-// The file chooser lies at the display's top left, its rows 16 pixels apart
-// from ".." (y 83); the folder chooser is centred in a 300 x 320 display;
-// the replace question is centred in the file chooser's 541 x 323 display.
-constexpr Point kChooserName{150, 45}, kChooserOk{272, 45}, kChooserCancel{272, 65};
-constexpr int kFirstRow = 83, kRowPitch = 16;
-constexpr Point row(int n) { return {60, kFirstRow + kRowPitch * n}; }  // n from 0, ".." being 0
-constexpr Point kFolderField{100, 46}, kFolderOk{160, 281}, kFolderCancel{222, 281};
-constexpr Point kReplaceYes{241, 190}, kReplaceNo{303, 190};
+// The file chooser's window is 495 x 261, its rows 16 pixels apart from ".."
+// (y 47); the folder chooser's 254 x 258. The replace question takes the
+// window's place once the chooser has closed.
+constexpr Point kChooserName{134, 13}, kChooserOk{458, 13}, kChooserCancel{458, 33};
+constexpr int kFirstRow = 47, kRowPitch = 16;
+constexpr Point row(int n) { return {44, kFirstRow + kRowPitch * n}; }  // n from 0, ".." being 0
+constexpr Point kFolderField{76, 11}, kFolderOk{138, 245}, kFolderCancel{195, 245};
+constexpr Point kReplaceYes{392, 80}, kReplaceNo{454, 80};
 
 // Everything the tree holds, as one text: every entry's path, kind, size,
 // modification time and contents. Equal texts before and after a dialog:
@@ -790,7 +786,7 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
 // The chooser's Rename and MkDir windows close on Escape, leaving the
 // chooser and the tree as they were; Escape then cancels the chooser.
 TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
-  constexpr Point kRename{272, 109}, kMkDir{272, 129};
+  constexpr Point kRename{458, 73}, kMkDir{458, 93};
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
   press(row(2));  // a.txt
   for (const Point button : {kRename, kMkDir}) {
@@ -802,7 +798,7 @@ TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
     std::this_thread::sleep_for(300ms);
     const auto after = shot("small-closed");
     ASSERT_TRUE(before && small && after);
-    const int cx = before->width / 2, cy = before->height / 2;  // the small window is centred
+    const int cx = before->width / 2, cy = before->height / 2 - 40;  // the small window is centred: its title bar
     EXPECT_NE(small->pixel(cx, cy), before->pixel(cx, cy)) << "no small window";
     EXPECT_EQ(after->pixel(cx, cy), before->pixel(cx, cy)) << "Escape left the small window up";
     ASSERT_TRUE(dialog->running()) << "Escape in the small window ended the chooser";
@@ -853,7 +849,7 @@ TEST_F(MovDialogFiles, SaveIntoAFolderThatCannotBeEnteredIsRefused) {
 // before Delete and Yes: the new file stays, the user is told (a message
 // that Return closes) and the chooser goes on.
 TEST_F(MovDialogFiles, AReplacedEntryIsNotDeleted) {
-  constexpr Point kDelete{272, 89};
+  constexpr Point kDelete{458, 53};
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
   press(row(2));  // a.txt
   std::filesystem::remove(tree + "/a.txt");
@@ -966,9 +962,9 @@ TEST_F(MovDialog, HelpListsEveryOption) {
 // with short labels keep their least width (58 pixels in a question, 60
 // elsewhere, 4 apart), so with one line of text the rows lie where these
 // points say: a question's row is centred, an entry's ends at the right.
-// A list of three two-column rows without a text: 340 x 197.
-constexpr Point kListOk{264, 162}, kListCancel{200, 162}, kListSecondRow{80, 94};
-constexpr Point kQuestionFirstOfThree{48, 77}, kMessageFirstOfTwo{78, 77}, kEntryFirstOfThree{176, 107};
+// A list of three two-column rows without a text: 294 x 135.
+constexpr Point kListOk{246, 121}, kListCancel{182, 121}, kListSecondRow{56, 56};
+constexpr Point kQuestionFirstOfThree{55, 64}, kMessageFirstOfTwo{114, 64}, kEntryFirstOfThree{157, 67};
 
 TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
   run_ways(*this, {"--question", "--text=Go on?", "--ok-label=Go", "--cancel-label=Stop"}, "Question",
@@ -1044,8 +1040,8 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
     const auto image = shot(input.empty() ? "text-info-no-input" : "text-info-input");
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 50; y < 90; ++y)
-        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 45; ++y)
+        for (int x = 10; x < 180; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     EXPECT_EQ(dialog->output(), "");
@@ -1068,7 +1064,7 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   EXPECT_EQ(finish(), 0) << dialog->errors();
   dialog.reset();
   ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
-  press({31, 333});  // the box, above the buttons
+  press({12, 300});  // the box, above the buttons
   press(kViewerOk);
   EXPECT_EQ(finish(), 0) << dialog->errors();
 }
@@ -1174,9 +1170,9 @@ TEST_F(MovDialog, ScaleSteppedByTheArrows) {
   EXPECT_EQ(dialog->output(), "-2\n100\n-3\n-3\n");
   dialog.reset();
 
-  // A press on the slider's left end (the track runs from x 31 to 250).
+  // A press on the slider's left end (the track runs from x 7 to 226).
   ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=70"}, "Adjust the scale value"));
-  press({31, 73});
+  press({7, 36});
   key("Return");
   EXPECT_EQ(finish(), 0);
   EXPECT_EQ(dialog->output(), "0\n");
@@ -1320,7 +1316,7 @@ class MovDialogUnicodeFiles : public MovDialog {
   std::string tree, before;
 };
 
-constexpr Point kDeleteButton{272, 90}, kRenameField{265, 171}, kRenameOk{284, 193}, kDeleteYes{241, 182};
+constexpr Point kDeleteButton{458, 54}, kRenameField{240, 134}, kDeleteYes{218, 151};
 
 TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
   run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
@@ -1358,9 +1354,7 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   press(kRenameField);
   const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
   type(renamed);
-  key("Return");
-  std::this_thread::sleep_for(300ms);
-  press(kRenameOk);
+  key("Return");  // the rename window's OK
   ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(tree + "/" + renamed); })) << "not renamed";
   std::this_thread::sleep_for(500ms);  // the list read again
   // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
