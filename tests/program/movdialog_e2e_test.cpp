@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/support/screen_reference.h"
 #include "tests/support/xserver.h"
@@ -774,6 +775,20 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
   dialog.reset();
 
+  // Return answers the question with Yes, Escape with No.
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
+  key("Return");
+  std::this_thread::sleep_for(400ms);
+  key("Escape");
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(dialog->running()) << "Escape in the question ended the chooser";
+  key("Return");
+  std::this_thread::sleep_for(400ms);
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
+  dialog.reset();
+
   // A quit request during the question is a cancel.
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
   key("Return");
@@ -893,6 +908,7 @@ TEST_F(MovDialogFiles, DirectoryPrintsTheChosenFolder) {
                   t.press(kFolderOk);
                 },
                 0, tree + "/sub\n"},
+               {"Return on the folder shown first", [](MovDialog& t) { t.key("Return"); }, 0, tree + "\n"},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"Cancel clicked", [](MovDialog& t) { t.press(kFolderCancel); }, 1},
                closed_by_the_window_manager(),
@@ -1387,6 +1403,99 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
     return out;
   };
   EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
+}
+
+}  // namespace
+
+namespace {
+
+// The window is the dialog: no frame or title bar of its own inside it, so
+// its size is the dialog's; the window manager's caption is the title; it
+// opens centred on the screen (1024 x 768).
+TEST_F(MovDialog, TheWindowIsTheDialogCentredAndCaptioned) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string caption;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"--question", "--text=Go on?"}, "Question", 220, 86},
+      {{"--info", "--text=Done.", "--title=Backup"}, "Backup", 220, 86},
+      {{"--info", "--text=Done.", "--width=500", "--height=200"}, "Information", 500, 200},
+      {{"--entry", "--text=Name:"}, "Add a new entry", 334, 80},
+      {{"--color-selection"}, "Select a colour", 320, 300},
+      {{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"}, "Select items from the list",
+       294, 135},
+      {{"--file-selection", "--directory"}, "Choose directory", 254, 258},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_NO_FATAL_FAILURE(start(c.args, c.caption));
+    const auto g = server.geometry(window);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, c.width);
+    EXPECT_EQ(g->height, c.height);
+    EXPECT_NEAR(g->x, (1024 - g->width) / 2, 1) << "centred across";
+    EXPECT_NEAR(g->y, (768 - g->height) / 2, 1) << "centred down";
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+      const std::string name = server.tool({"xprop", "-id", std::to_string(window), "-notype", property}).output;
+      EXPECT_NE(name.find("\"" + c.caption + "\""), std::string::npos) << property << ": " << name;
+    }
+    // No inner title bar: the top rows are the dialog's face, as its middle
+    // left is (a title bar would be the accent blue).
+    const auto image = shot("window-" + c.caption);
+    ASSERT_TRUE(image);
+    for (int x = 0; x < image->width; x += 7)
+      EXPECT_FALSE(image->blue(x, 3) > image->red(x, 3) + 60) << "a title bar's colour at x " << x;
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+  }
+}
+
+// Each kind shows its own icon at the top left: the question's and the
+// information's blue badges differ in their glyph, the warning is amber and
+// the error red; --icon-name chooses another by its freedesktop name or its
+// short form, and an unknown name leaves the kind's own.
+TEST_F(MovDialog, EachKindShowsItsOwnIcon) {
+  constexpr Box kIcon{12, 12, 43, 43};
+  auto icon = [&](const std::vector<std::string>& args, const std::string& caption) {
+    start(args, caption);
+    const auto image = shot("icon-" + args[0].substr(2) + (args.size() > 2 ? "-" + args[2].substr(12) : ""));
+    std::vector<uint32_t> pixels;
+    int red = 0, amber = 0, blue = 0;
+    if (image)
+      for (int y = kIcon.y1; y <= kIcon.y2; ++y)
+        for (int x = kIcon.x1; x <= kIcon.x2; ++x) {
+          pixels.push_back(image->pixel(x, y));
+          const int r = image->red(x, y), g = image->green(x, y), b = image->blue(x, y);
+          red += r > g + 80 && r > b + 80;
+          amber += r > b + 80 && g > b + 40 && r > g;
+          blue += b > r + 40;
+        }
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    dialog.reset();
+    return std::tuple{pixels, red, amber, blue};
+  };
+  const auto [question, q_red, q_amber, q_blue] = icon({"--question", "--text=Go on?"}, "Question");
+  const auto [info, i_red, i_amber, i_blue] = icon({"--info", "--text=Done."}, "Information");
+  const auto [warning, w_red, w_amber, w_blue] = icon({"--warning", "--text=Done."}, "Warning");
+  const auto [error, e_red, e_amber, e_blue] = icon({"--error", "--text=Done."}, "Error");
+  ASSERT_FALSE(question.empty());
+  EXPECT_GT(q_blue, 250);
+  EXPECT_GT(i_blue, 250);
+  EXPECT_GT(w_amber, 150);
+  EXPECT_GT(e_red, 250);
+  EXPECT_NE(question, info);
+  EXPECT_NE(warning, error);
+  EXPECT_EQ(std::get<0>(icon({"--info", "--text=Done.", "--icon-name=dialog-error"}, "Information")), error);
+  EXPECT_EQ(std::get<0>(icon({"--error", "--text=Done.", "--icon-name=warning"}, "Error")), warning);
+  EXPECT_EQ(std::get<0>(icon({"--question", "--text=Go on?", "--icon-name=dialog-information"}, "Question")), info);
+  EXPECT_EQ(std::get<0>(icon({"--warning", "--text=Done.", "--icon-name=no-such-icon"}, "Warning")), warning);
+  const auto password = std::get<0>(icon({"--info", "--text=Done.", "--icon-name=dialog-password"}, "Information"));
+  EXPECT_NE(password, info);
+  EXPECT_NE(password, question);
 }
 
 }  // namespace
