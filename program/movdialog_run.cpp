@@ -38,7 +38,7 @@ using namespace desktop;
 
 namespace {
 
-constexpr uint32_t KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE, KEY_Y = 'y',
+constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE, KEY_Y = 'y',
                    KEY_N = 'n';
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
 constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
@@ -228,6 +228,7 @@ int32_t widest(const std::vector<std::string>& lines) {
 // A button of a dialog's row and what it answers.
 struct TANSWERBUTTON {
   int32_t OBJECT = 0;
+  int16_t BUTTON = 0;  // its number among the window's buttons (the focus ring's ACTIVEOBJ)
   int STATUS = STATUS_CANCEL;
   std::string PRINTS;  // an extra button prints its text
 };
@@ -253,6 +254,17 @@ std::string EXTRACHOSEN;
 int32_t last_object() {
   int32_t n = 0;
   for (int32_t at = 0; at < TEMPPOS; at += OBJHEADER + READOBJHEADER(TEMPDATA + at).TAILSIZE) ++n;
+  return n;
+}
+
+// The number of the last button inserted, counted as the run loop counts
+// buttons for the keyboard focus.
+int16_t last_button() {
+  int16_t n = 0;
+  for (int32_t at = 0; at < TEMPPOS; at += OBJHEADER + READOBJHEADER(TEMPDATA + at).TAILSIZE) {
+    const uint8_t kind = READOBJHEADER(TEMPDATA + at).KIND;
+    if (kind >= OBJ_BUTTON && kind <= OBJ_BUTTONACTIONPARAM) ++n;
+  }
   return n;
 }
 
@@ -301,7 +313,7 @@ void insert_row(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t x1, int3
     const int32_t e = button_extent(b, least);
     INSERT_BUTTON(x1, y1, x1 + e, y2, SHORTSTRING(SAFELINE(b.LABEL)), b.BOLD ? BF_BOLD : 0);
     const int32_t n = last_object();
-    d.BUTTONS.push_back({n, b.STATUS, b.EXTRA ? b.LABEL : std::string()});
+    d.BUTTONS.push_back({n, last_button(), b.STATUS, b.EXTRA ? b.LABEL : std::string()});
     if (!b.EXTRA && b.STATUS == STATUS_OK) d.OKOBJECT = n;
     if (!b.EXTRA && b.STATUS == STATUS_CANCEL) d.CANCELOBJECT = n;
     x1 += e + BUTTONGAP;
@@ -594,7 +606,33 @@ std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
   return std::nullopt;
 }
 
+// The button the keyboard focus rests on, if any.
+const TANSWERBUTTON* focused_button(const TDIALOG& d) {
+  for (const TANSWERBUTTON& b : d.BUTTONS)
+    if (b.BUTTON != 0 && b.BUTTON == WIN[d.H].ACTIVEOBJ) return &b;
+  return nullptr;
+}
+
+// Tab and Shift+Tab move the focus ring along the row of buttons (from
+// none to the first or the last, and round).
+void move_focus(const TDIALOG& d, bool back) {
+  const auto n = static_cast<int32_t>(d.BUTTONS.size());
+  if (n == 0) return;
+  int32_t at = -1;
+  for (int32_t i = 0; i < n; ++i)
+    if (d.BUTTONS[static_cast<size_t>(i)].BUTTON == WIN[d.H].ACTIVEOBJ) at = i;
+  at = at < 0 ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n;
+  WIN[d.H].ACTIVEOBJ = d.BUTTONS[static_cast<size_t>(at)].BUTTON;
+  REDRAWWINDOW(d.H);
+}
+
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
+  const TANSWERBUTTON* focused = focused_button(d);
+  if (focused && (key == KEY_RETURN || key == KEY_ENTER || key == ' ')) {  // the button with the ring
+    if (d.OKWAITS && focused->OBJECT == d.OKOBJECT && !TEXTCHECKED) return std::nullopt;
+    EXTRACHOSEN = focused->PRINTS;
+    return focused->STATUS;
+  }
   if (key == KEY_RETURN || key == KEY_ENTER) {  // the bold button
     if (d.OKWAITS && !TEXTCHECKED) return std::nullopt;
     return d.RETURNSTATUS;
@@ -626,8 +664,14 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
     if (os::APPQUIT) return quit_status(s);
     if (os::MOUSEWHEEL != 0 && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) TEXTFILEWHEEL(d.H, os::MOUSEWHEEL);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
-      if (key == ' ' && d.OKWAITS) {  // Space ticks the --checkbox
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (key == KEY_TAB) {
+        move_focus(d, (modifiers & KMOD_SHIFT) != 0);
+        continue;
+      }
+      if (key == ' ' && d.OKWAITS && !focused_button(d)) {  // Space ticks the --checkbox
         TEXTCHECKED = !TEXTCHECKED;
         REDRAWWINDOWS();
         continue;

@@ -1499,3 +1499,39 @@ TEST_F(MovDialog, EachKindShowsItsOwnIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab and Shift+Tab move a ring along the buttons; Return or Space presses
+// the ringed one, and without a ring Return is the bold button's.
+TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
+  run_ways(*this, {"--question", "--text=Go on?"}, "Question",
+           {
+               {"Tab, Return: Yes", [](MovDialog& t) { t.key("Tab"); t.key("Return"); }, 0},
+               {"Tab twice, Space: No", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("space"); }, 1},
+               {"Shift+Tab, Return: the last, No", [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 1},
+               {"round from the last to the first",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0},
+           });
+  // The ring is drawn: the picture changes with each Tab.
+  ASSERT_NO_FATAL_FAILURE(start({"--question", "--text=Go on?"}, "Question"));
+  const auto none = shot("focus-none");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto yes = shot("focus-yes");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto no = shot("focus-no");
+  ASSERT_TRUE(none && yes && no);
+  EXPECT_NE(none->pixel(kYes.x - 30, kYes.y), yes->pixel(kYes.x - 30, kYes.y)) << "no ring round Yes";
+  EXPECT_EQ(none->pixel(kYes.x - 30, kYes.y), no->pixel(kYes.x - 30, kYes.y)) << "the ring stayed on Yes";
+  key("Return");
+  EXPECT_EQ(finish(), 1);
+}
+
+}  // namespace
