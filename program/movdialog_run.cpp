@@ -336,12 +336,19 @@ bool any_window_open() {
 // The first window is the dialog: frameless over the whole display, which
 // TSCREEN made its size (width and height are then only what it was opened
 // for). One opened over it (a question the dialog asks) is framed and centred.
+// No button has the focus ring at first: Return is the bold button's until
+// Tab moves the ring.
 uint16_t open_window(int32_t width, int32_t height, const std::string& title, uint32_t flags) {
-  if (!any_window_open())
-    return OPENWINDOW(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, SAFELINE(title), WF_NOFRAME | WF_FIXED);
-  int32_t x1, y1, x2, y2;
-  CENTERWINDOW(width, height, x1, y1, x2, y2);
-  return OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags | WF_MODAL);
+  uint16_t h;
+  if (!any_window_open()) {
+    h = OPENWINDOW(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, SAFELINE(title), WF_NOFRAME | WF_FIXED);
+  } else {
+    int32_t x1, y1, x2, y2;
+    CENTERWINDOW(width + WINSIZELEFT + WINSIZERIGHT, height + WINSIZETOP + WINSIZEBOTTOM, x1, y1, x2, y2);
+    h = OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags | WF_MODAL);
+  }
+  if (h != 0) WIN[h].ACTIVEOBJ = 0;
+  return h;
 }
 
 void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
