@@ -1532,6 +1532,23 @@ TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
   EXPECT_EQ(none->pixel(kYes.x - 30, kYes.y), no->pixel(kYes.x - 30, kYes.y)) << "the ring stayed on Yes";
   key("Return");
   EXPECT_EQ(finish(), 1);
+  dialog.reset();
+
+  // In the entry dialog Tab leaves the field, then goes along the buttons.
+  run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
+           {
+               {"Tab twice: Cancel", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Tab"); t.key("Return"); }, 1},
+               {"Tab three times: OK",
+                [](MovDialog& t) {
+                  t.type("ann");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0},
+           },
+           "ann\n");
 }
 
 }  // namespace
