@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -243,7 +244,28 @@ struct TDIALOG {
   bool EDITS = false;                      // its field runs the line editor
   bool OKWAITS = false;                    // OK is enabled by the --checkbox only
   bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
+  // What Tab reaches besides the buttons: the fields (the first and the last,
+  // as client rectangles), or one object ringed while it has the focus (a
+  // list, a slider, the --checkbox).
+  enum class TOWN { NONE, FIELDS, OBJECT } OWN = TOWN::NONE;
+  std::array<int32_t, 4> FIRSTFIELD{}, LASTFIELD{};
 };
+
+// Where the keyboard focus is: -1 the dialog's own object (or nothing, in a
+// dialog with none), else the button of that index in the row.
+int32_t FOCUSAT = -1;
+
+// The ring round the dialog's own object while it has the focus; inserted
+// before the object, two pixels round it.
+bool OWNFOCUSED = false;
+void draw_focus_ring(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (OWNFOCUSED) gravlin::RECTANGLECLIP(x1, y1, x2, y2, ACTIVEOBJCOLOR);
+}
+void insert_focus_ring(TDIALOG& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  INSERT_USEROBJECT(x1 - 2, y1 - 2, x2 + 2, y2 + 2, draw_focus_ring);
+  d.OWN = TDIALOG::TOWN::OBJECT;
+  OWNFOCUSED = true;  // it has the focus first
+}
 
 // The text of the extra button that answered, printed as the answer.
 std::string EXTRACHOSEN;
@@ -348,6 +370,8 @@ uint16_t open_window(int32_t width, int32_t height, const std::string& title, ui
     h = OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags | WF_MODAL);
   }
   if (h != 0) WIN[h].ACTIVEOBJ = 0;
+  FOCUSAT = -1;
+  OWNFOCUSED = false;
   return h;
 }
 
@@ -496,12 +520,17 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
   INSERT_START();
   insert_lines(lines, 7, 9);
   int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  d.OWN = TDIALOG::TOWN::FIELDS;
+  bool first = true;
   for (const TFIELD& f : fields_of(o)) {
     if (!f.LABEL.empty()) {
       INSERT_TEXT(7, y + 1, SHORTSTRING(f.LABEL), TEXTCOLOR, 0);
       y += LABELROOM;
     }
     INSERT_EDITBOX(7, y, -8, y + FIELDHEIGHT, f.VALUE, EF_STRING | (f.HIDDEN ? EF_PASSWORD : 0));
+    d.LASTFIELD = {7, y, -8, y + FIELDHEIGHT};
+    if (first) d.FIRSTFIELD = d.LASTFIELD;
+    first = false;
     y += FIELDHEIGHT + FIELDGAP;
   }
   insert_row_right(d, ok_cancel_row(o, true), -21, -4);
@@ -530,7 +559,9 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   INSERT_TEXTFILE(7, 7, -8, box ? -52 : -30, TEXTBLOCK, TEXTFIRST, TEXTLAST, 0);
   std::vector<TROWBUTTON> row = ok_cancel_row(o, box || !o.CANCELLABEL.empty());
   if (box) {
-    INSERT_CHECKBOX(7, -44, TEXTCHECKED, SHORTSTRING(SAFELINE(o.CHECKBOX)), 0);
+    const SHORTSTRING label(SAFELINE(o.CHECKBOX));
+    insert_focus_ring(d, 7, -44, 7 + 18 + text_width(label.view()), -30);
+    INSERT_CHECKBOX(7, -44, TEXTCHECKED, label, 0);
     // OK waits for the box: it asks for its state each time it is drawn
     // or pressed.
     const TROWBUTTON ok = row.back();
@@ -539,6 +570,7 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
     insert_row(d, row, -18 - e - BUTTONGAP - row_width(row, 60), -21, -4, 60);
     INSERT_BUTTONACTIONEX(-18 - e, -21, -18, -4, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, ok_state);
     d.OKOBJECT = last_object();
+    d.BUTTONS.push_back({d.OKOBJECT, last_button(), STATUS_OK, ""});
     d.OKWAITS = true;
   } else {
     insert_row_right(d, row, -21, -4);
@@ -620,17 +652,40 @@ const TANSWERBUTTON* focused_button(const TDIALOG& d) {
   return nullptr;
 }
 
-// Tab and Shift+Tab move the focus ring along the row of buttons (from
-// none to the first or the last, and round).
-void move_focus(const TDIALOG& d, bool back) {
-  const auto n = static_cast<int32_t>(d.BUTTONS.size());
-  if (n == 0) return;
-  int32_t at = -1;
-  for (int32_t i = 0; i < n; ++i)
-    if (d.BUTTONS[static_cast<size_t>(i)].BUTTON == WIN[d.H].ACTIVEOBJ) at = i;
-  at = at < 0 ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n;
-  WIN[d.H].ACTIVEOBJ = d.BUTTONS[static_cast<size_t>(at)].BUTTON;
+// Puts the focus ring on button at (or, at -1, on the dialog's own object).
+void set_focus(const TDIALOG& d, int32_t at) {
+  FOCUSAT = at;
+  WIN[d.H].ACTIVEOBJ = at >= 0 ? d.BUTTONS[static_cast<size_t>(at)].BUTTON : 0;
+  OWNFOCUSED = at < 0 && d.OWN == TDIALOG::TOWN::OBJECT;
   REDRAWWINDOW(d.H);
+}
+
+// After a run of the window: an edit the user left by Tab goes on to the
+// first button, by Shift+Tab (from the first field) to the last.
+void after_edit(const TDIALOG& d) {
+  if (EDITENDKEY != KEY_TAB || d.BUTTONS.empty()) return;
+  const bool back = TABPRESSED == 2;
+  TABPRESSED = 0;
+  set_focus(d, back ? static_cast<int32_t>(d.BUTTONS.size()) - 1 : 0);
+}
+
+std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field = nullptr);
+
+// Tab and Shift+Tab: the dialog's own object, then the buttons in turn, and
+// round (a dialog without one goes round the buttons from none). Reaching
+// the fields edits them; the edit may answer.
+std::optional<int> move_focus(const TDIALOG& d, const TRUNSTATE& s, bool back) {
+  const auto n = static_cast<int32_t>(d.BUTTONS.size());
+  if (n == 0) return std::nullopt;
+  const bool own = d.OWN != TDIALOG::TOWN::NONE;
+  int32_t at = FOCUSAT;
+  if (back) at = at < 0 ? n - 1 : at == 0 && own ? -1 : (at + n - 1) % n;
+  else at = at < 0 ? 0 : at == n - 1 && own ? -1 : (at + 1) % n;
+  set_focus(d, at);
+  if (at >= 0 || d.OWN != TDIALOG::TOWN::FIELDS) return std::nullopt;
+  const std::optional<int> a = run_window(d, s, back ? d.LASTFIELD.data() : d.FIRSTFIELD.data());
+  if (!a) after_edit(d);
+  return a;
 }
 
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
@@ -652,10 +707,11 @@ std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
 
 // RUNWINDOW on the dialog and what came of it; with a field rectangle,
 // the field is pressed without the mouse (the opening edit).
-std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field = nullptr) {
+std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field) {
   FIRSTENDKEY = 0;
   LASTOBJECTCLICKED = 0;
   OKPRESSED = false;
+  EDITENDKEY = 0;
   if (field) WINDOWFOCUS(d.H, field[0], field[1], field[2], field[3]);
   else RUNWINDOW(d.H);
   if (os::APPQUIT) return quit_status(s);
@@ -675,23 +731,26 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
       char ch;
       os::GETKEYCODEEXT(key, unicode, modifiers, ch);
       if (key == KEY_TAB) {
-        move_focus(d, (modifiers & KMOD_SHIFT) != 0);
+        if (const auto a = move_focus(d, s, (modifiers & KMOD_SHIFT) != 0)) return *a;
         continue;
       }
-      if (key == ' ' && d.OKWAITS && !focused_button(d)) {  // Space ticks the --checkbox
+      if (key == ' ' && d.OKWAITS && FOCUSAT < 0) {  // Space ticks the --checkbox
         TEXTCHECKED = !TEXTCHECKED;
         REDRAWWINDOWS();
         continue;
       }
       if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
-      if (d.KEYS && d.KEYS(key)) {
+      if (d.KEYS && FOCUSAT < 0 && d.KEYS(key)) {
         REDRAWWINDOWS();
         continue;
       }
       if (const auto a = answer_of_key(d, key)) return *a;
     }
-    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
+      if (FOCUSAT >= 0) set_focus(d, -1);  // a press takes the keyboard back to the dialog's own object
       if (const auto a = run_window(d, s)) return *a;
+      after_edit(d);
+    }
   }
 }
 
@@ -734,6 +793,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
   const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
   std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
+  if (!a) after_edit(w.D);
   const int status = a ? *a : dialog_loop(w.D, s);
   if (status == STATUS_OK) output = (password && o.USERNAME ? USERVALUE.str() + "|" : "") + ENTRYVALUE.str() + "\n";
   return status;
@@ -789,6 +849,7 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   w.D.KEYS = LISTKEY;
   INSERT_START();
   insert_lines(lines, 7, 9);
+  insert_focus_ring(w.D, 7, top, -8, -30);
   INSERT_LIST(w.D.H, 7, top, -8, -30);
   insert_row_right(w.D, row, -21, -4);
   INSERT_FINISH(w.D.H);
@@ -817,6 +878,7 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   w.D.KEYS = SCALEKEY;
   INSERT_START();
   insert_lines(lines, 7, 9);
+  insert_focus_ring(w.D, 7, top, -8, top + SLIDERHEIGHT - 1);
   INSERT_SCALE(scale, 7, top, -8, top + SLIDERHEIGHT - 1);
   insert_row_right(w.D, row, -21, -4);
   INSERT_FINISH(w.D.H);

@@ -272,9 +272,18 @@ TEST_F(MovDialog, EntryOpenedUnderAPointerRestingOnOkWaitsForAnAnswer) {
 TEST_F(MovDialog, EntryAfterTheEditEndsReturnAndEscapeStillAnswer) {
   run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
            {
-               // Tab ends the edit; the dialog's own loop then has the keys.
-               {"Tab, then Return", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Return"); }, 0},
+               // Tab ends the edit and rings the first button, Cancel; the
+               // dialog's own loop then has the keys.
+               {"Tab, then Return: Cancel", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Return"); }, 1},
                {"Tab, then Escape", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Escape"); }, 1},
+               {"Tab, Shift+Tab back into the field, Return",
+                [](MovDialog& t) {
+                  t.type("x");
+                  t.key("Tab");
+                  t.key("shift+Tab");
+                  t.key("Return");
+                },
+                0},
                // A press on the field edits again.
                {"Tab, a press on the field, more text, OK",
                 [](MovDialog& t) {
@@ -1534,11 +1543,13 @@ TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
   EXPECT_EQ(finish(), 1);
   dialog.reset();
 
-  // In the entry dialog Tab leaves the field, then goes along the buttons.
+  // In the entry dialog Tab leaves the field for the buttons, and comes back.
   run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
            {
-               {"Tab twice: Cancel", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Tab"); t.key("Return"); }, 1},
-               {"Tab three times: OK",
+               {"Tab: Cancel", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Return"); }, 1},
+               {"Tab twice: OK", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Tab"); t.key("Return"); }, 0},
+               {"Shift+Tab: OK", [](MovDialog& t) { t.type("ann"); t.key("shift+Tab"); t.key("Return"); }, 0},
+               {"Tab three times: back in the field, where Return is OK",
                 [](MovDialog& t) {
                   t.type("ann");
                   t.key("Tab");
