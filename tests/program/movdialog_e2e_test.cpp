@@ -1543,6 +1543,32 @@ TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
   EXPECT_EQ(finish(), 1);
   dialog.reset();
 
+  // The list has the focus first, ringed (2 pixels out from its left edge
+  // at x 7); Tab takes it to the buttons, and Tab past the last brings it
+  // back, where Down and Space act on the list again.
+  const std::vector<std::string> people{"--list", "--column=Name", "ann", "bo", "cy"};
+  ASSERT_NO_FATAL_FAILURE(start(people, "Select items from the list"));
+  const auto ringed = shot("focus-list");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto unringed = shot("focus-list-left");
+  ASSERT_TRUE(ringed && unringed);
+  EXPECT_NE(ringed->pixel(5, 60), unringed->pixel(5, 60)) << "no ring round the list, or it stayed";
+  key("Tab");
+  key("Tab");  // round to the list
+  key("Down");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "bo\n");
+  dialog.reset();
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"Tab: Cancel", [](MovDialog& t) { t.key("Tab"); t.key("Return"); }, 1},
+               {"Shift+Tab: OK", [](MovDialog& t) { t.key("Down"); t.key("shift+Tab"); t.key("Return"); }, 0, "bo\n"},
+               {"Down on a button moves no row", [](MovDialog& t) { t.key("shift+Tab"); t.key("Down"); t.key("Return"); },
+                0, "ann\n"},
+           });
+
   // In the entry dialog Tab leaves the field for the buttons, and comes back.
   run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
            {
