@@ -978,7 +978,7 @@ TEST_F(MovDialog, HelpListsEveryOption) {
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
                              "--save", "--directory", "--password", "--username", "--ok-label", "--cancel-label",
                              "--extra-button", "--default-cancel", "--switch", "--checkbox", "--file-filter",
-                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--question options:",
+                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--icon-name", "--question options:",
                              "--password options:", "General options:"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
 }
