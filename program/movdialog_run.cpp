@@ -785,7 +785,9 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
       std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
   USERVALUE = "";
-  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  // The line editor's context menu (eight rows) must open whole inside the window.
+  constexpr int32_t EDITMENUROOM = 144;
+  if (!screen.open(title_of(o), width, height, 0, EDITMENUROOM)) return STATUS_ERROR;
   TOPENED w{build_entry(o, lines, width, height)};
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();

@@ -38,10 +38,10 @@ struct Point {
 // Points in the dialogs' windows (each window is the dialog itself, with no
 // frame of its own), each well inside its target. The question and message
 // dialogs with a one-line text are 220 x 86 (the buttons at the bottom
-// right), the entry dialog with a one-line prompt 334 x 80, the text viewer
-// 474 x 338.
+// right), the entry dialog with a one-line prompt 334 x 144 (room for the
+// field's context menu), the text viewer 474 x 338.
 constexpr Point kYes{117, 64}, kNo{179, 64}, kMessageOk{178, 64};
-constexpr Point kField{185, 35}, kEntryOk{285, 67}, kEntryCancel{221, 67};
+constexpr Point kField{185, 35}, kEntryOk{285, 131}, kEntryCancel{221, 131};
 constexpr Point kViewerOk{425, 325};
 constexpr Point kViewerKnob{456, 26};  // the scroll bar's knob at the top of a long text
 // The colour dialog is 320 x 300, room for its pop-ups.
@@ -989,7 +989,7 @@ TEST_F(MovDialog, HelpListsEveryOption) {
 // points say: a question's row is centred, an entry's ends at the right.
 // A list of three two-column rows without a text: 294 x 135.
 constexpr Point kListOk{246, 121}, kListCancel{182, 121}, kListSecondRow{56, 56};
-constexpr Point kQuestionFirstOfThree{55, 64}, kMessageFirstOfTwo{114, 64}, kEntryFirstOfThree{157, 67};
+constexpr Point kQuestionFirstOfThree{55, 64}, kMessageFirstOfTwo{114, 64}, kEntryFirstOfThree{157, 131};
 
 TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
   run_ways(*this, {"--question", "--text=Go on?", "--ok-label=Go", "--cancel-label=Stop"}, "Question",
@@ -1431,7 +1431,7 @@ TEST_F(MovDialog, TheWindowIsTheDialogCentredAndCaptioned) {
       {{"--question", "--text=Go on?"}, "Question", 220, 86},
       {{"--info", "--text=Done.", "--title=Backup"}, "Backup", 220, 86},
       {{"--info", "--text=Done.", "--width=500", "--height=200"}, "Information", 500, 200},
-      {{"--entry", "--text=Name:"}, "Add a new entry", 334, 80},
+      {{"--entry", "--text=Name:"}, "Add a new entry", 334, 144},
       {{"--color-selection"}, "Select a colour", 320, 300},
       {{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"}, "Select items from the list",
        294, 135},
