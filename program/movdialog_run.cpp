@@ -39,8 +39,8 @@ using namespace desktop;
 
 namespace {
 
-constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE, KEY_Y = 'y',
-                   KEY_N = 'n';
+constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE,
+                   KEY_Y = 'y', KEY_N = 'n';
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
 constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
@@ -452,7 +452,8 @@ void place_message(TMESSAGELAYOUT& l, int32_t least) {
   const auto n = static_cast<int32_t>(l.LINES.size());
   l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - TEXTLINEHEIGHT * n) / 2) + 2;
   l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + TEXTLINEHEIGHT * n) + EDGE;
-  const int32_t width = std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
+  const int32_t width =
+      std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
   l.WIDTH = width + 2 * WINFRAME;
   l.HEIGHT = l.ROWTOP + BUTTONHEIGHT + EDGE + WINCLIENTTOP + WINFRAME;
 }
@@ -609,12 +610,24 @@ void draw_colortext(int32_t x1, int32_t y1, int32_t, int32_t) {
   XFPRINTCLIP(x1, y1 + 3, SHORTSTRING(COLORTEXT({COLOR.R, COLOR.G, COLOR.B})), TEXTCOLOR);
 }
 
+// Space or Down on the selector opens the palette grid, as a press on its
+// arrow does.
+uint16_t COLORDIALOG = 0;
+bool color_key(uint32_t key) {
+  if (key != ' ' && key != SDLK_DOWN) return false;
+  WINDOWFOCUS(COLORDIALOG, 134, 9, 148, 29);
+  return true;
+}
+
 TDIALOG build_color(const TOPTIONS& o, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
+  COLORDIALOG = d.H;
+  d.KEYS = color_key;
   INSERT_START();
   INSERT_TEXT(7, 12, "Colour:", TEXTCOLOR, 0);
+  insert_focus_ring(d, 60, 9, 150, 29);
   INSERT_COLORSELECTOR(60, 9, 150, 29, COLOR.PALETTE.data(), static_cast<int32_t>(COLOR.PALETTE.size() / 3),
                        COLOR.R, COLOR.G, COLOR.B, 0);
   INSERT_USEROBJECT(160, 9, -8, 29, draw_colortext);

@@ -646,6 +646,28 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
   EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
 }
 
+// The selector has the keyboard first: Space opens the grid (Escape closes
+// it again), Return then takes the colour shown; after Tab, Space presses
+// the ringed Cancel instead.
+TEST_F(MovDialog, TheColourSelectorOpensByTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  const auto before = shot("keys-before");
+  key("space");
+  std::this_thread::sleep_for(300ms);
+  const auto grid = shot("keys-grid");
+  ASSERT_TRUE(before && grid);
+  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
+  dialog.reset();
+  run_ways(*this, {"--color-selection"}, "Select a colour",
+           {{"Tab, Space: Cancel", [](MovDialog& t) { t.key("Tab"); t.key("space"); }, 1}});
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
     SCOPED_TRACE(mode);
@@ -978,7 +1000,8 @@ TEST_F(MovDialog, HelpListsEveryOption) {
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
                              "--save", "--directory", "--password", "--username", "--ok-label", "--cancel-label",
                              "--extra-button", "--default-cancel", "--switch", "--checkbox", "--file-filter",
-                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--icon-name", "--question options:",
+                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--icon-name",
+                             "--question options:",
                              "--password options:", "General options:"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
 }
@@ -1565,7 +1588,12 @@ TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
            {
                {"Tab: Cancel", [](MovDialog& t) { t.key("Tab"); t.key("Return"); }, 1},
                {"Shift+Tab: OK", [](MovDialog& t) { t.key("Down"); t.key("shift+Tab"); t.key("Return"); }, 0, "bo\n"},
-               {"Down on a button moves no row", [](MovDialog& t) { t.key("shift+Tab"); t.key("Down"); t.key("Return"); },
+               {"Down on a button moves no row",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("Down");
+                  t.key("Return");
+                },
                 0, "ann\n"},
            });
 
