@@ -389,7 +389,7 @@ std::string default_title(TMODE m) {
     case TMODE::ERROR: return "Error";
     case TMODE::ENTRY: return "Add a new entry";
     case TMODE::PROGRESS: return "Progress";
-    case TMODE::TEXTINFO: return "Text";
+    case TMODE::TEXTINFO: return "Text View";
     case TMODE::COLOR: return "Select a colour";
     case TMODE::PASSWORD: return "Password";
     case TMODE::LIST: return "Select items from the list";

@@ -52,7 +52,7 @@ constexpr Point kColourArrow{141, 19}, kPaletteRed{73, 96}, kPaletteOther{93, 16
 constexpr Point kPickerField{87, 198};  // row 64 (full saturation and value), column 20
 // The batch window, 394 x 183, and the inside of its log area.
 constexpr Point kProgressOk{342, 173};
-constexpr Box kProgressLog{10, 10, 360, 140};
+constexpr Box kProgressLog{4, 4, 372, 153};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -333,7 +333,7 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
   std::ofstream(elsewhere.file("empty.txt"));
   // The file's text is in the box (compared with an empty file's box).
   auto box_picture = [&](const std::string& name) {
-    start({"--text-info", "--filename=" + name}, "Text");
+    start({"--text-info", "--filename=" + name}, "Text View");
     const auto image = shot("text-info-" + name);
     std::vector<uint32_t> pixels;
     if (image)
@@ -348,7 +348,7 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
   ASSERT_FALSE(with_text.empty());
   EXPECT_FALSE(with_text == box_picture("empty.txt"));
 
-  run_ways(*this, {"--text-info", "--filename=" + file}, "Text",
+  run_ways(*this, {"--text-info", "--filename=" + file}, "Text View",
            {
                {"OK clicked", [](MovDialog& t) { t.press(kViewerOk); }, 0},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
@@ -379,7 +379,7 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
     return pixels;
   };
   auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
-    start({"--text-info", "--filename=" + file}, "Text");
+    start({"--text-info", "--filename=" + file}, "Text View");
     scroll();
     std::this_thread::sleep_for(300ms);
     const auto pixels = text_area(name);
@@ -1084,7 +1084,7 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   // The text read from standard input is in the box: compared with an
   // empty input's.
   auto box_picture = [&](const std::string& input) {
-    start({"--text-info"}, "Text", input);
+    start({"--text-info"}, "Text View", input);
     const auto image = shot(input.empty() ? "text-info-no-input" : "text-info-input");
     std::vector<uint32_t> pixels;
     if (image)
@@ -1101,7 +1101,7 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   EXPECT_FALSE(with_text == box_picture(""));
 
   // OK waits for the box to be ticked: by Space, or by a click on it.
-  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text View", "Terms\n"));
   shot("text-info-checkbox");
   key("Return");
   press(kViewerOk);
@@ -1111,7 +1111,7 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
   dialog.reset();
-  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text View", "Terms\n"));
   press({12, 300});  // the box, above the buttons
   press(kViewerOk);
   EXPECT_EQ(finish(), 0) << dialog->errors();
@@ -1453,6 +1453,7 @@ TEST_F(MovDialog, TheWindowIsTheDialogCentredAndCaptioned) {
   const Case cases[] = {
       {{"--question", "--text=Go on?"}, "Question", 220, 86},
       {{"--info", "--text=Done.", "--title=Backup"}, "Backup", 220, 86},
+      {{"--text-info"}, "Text View", 474, 338},
       {{"--info", "--text=Done.", "--width=500", "--height=200"}, "Information", 500, 200},
       {{"--entry", "--text=Name:"}, "Add a new entry", 334, 144},
       {{"--color-selection"}, "Select a colour", 320, 300},
