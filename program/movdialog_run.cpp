@@ -951,10 +951,10 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
 int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const TFILESTART start = FILESTART(o.FILENAME, o.SAVE, false);
   if (!start.OK) return STATUS_ERROR;
-  const int32_t width = std::max(o.WIDTH, CHOOSERWIDTH), height = std::max(o.HEIGHT, CHOOSERHEIGHT);
+  // The chooser covers the display, wide enough for its advanced view's tree
+  // (--width and --height make it larger).
   TSCREEN screen;
-  if (!screen.load_font() || !screen.open(title_of(o), width + TREEWIDTH, height)) return STATUS_ERROR;
-  // The chooser covers the display, wide enough for its advanced view's tree.
+  if (!screen.load_font() || !screen.open(title_of(o), CHOOSERWIDTH + TREEWIDTH, CHOOSERHEIGHT)) return STATUS_ERROR;
   offer_files(o.FILEFILTERS);
   FILEPATH = SHORTSTRING(start.FOLDER);
   FILENAME = SHORTSTRING(start.NAME);

@@ -1460,6 +1460,7 @@ TEST_F(MovDialog, TheWindowIsTheDialogCentredAndCaptioned) {
       {{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"}, "Select items from the list",
        294, 135},
       {{"--file-selection", "--directory"}, "Choose directory", 254, 258},
+      {{"--file-selection", "--width=700", "--height=400"}, "Select a file", 700, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
