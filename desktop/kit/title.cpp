@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "desktop/internal.h"
 #include "desktop/kit/kit.h"
@@ -106,14 +107,51 @@ bool plain_colour_fill(uint32_t flags) {
   return ((flags & WF_PLAINBACK) || !WINTEXTURE) && !(flags & WF_NOBACKFILL);
 }
 
-// The window colour and the plain bevel band by band: every pixel receives
-// the same fill and light in the same order as from fill_background and
-// plain_frame one after the other.
-void plain_background_and_frame(const Rect& r, uint32_t flags) {
-  for (int32_t b1 = r.y1; b1 <= r.y2; b1 += BANDROWS) {
-    const int32_t b2 = std::min(r.y2, b1 + BANDROWS - 1);
+// The window colour and the plain bevel on rows y1..y2, band by band; bands
+// outside the clip window would draw nothing and are not walked.
+void plain_rows(const Rect& r, int32_t y1, int32_t y2) {
+  y1 = std::max(y1, gravlin::MINY);
+  y2 = std::min(y2, gravlin::MAXY);
+  for (int32_t b1 = y1; b1 <= y2; b1 += BANDROWS) {
+    const int32_t b2 = std::min(y2, b1 + BANDROWS - 1);
     DRAWBARCLIP(r.x1, b1, r.x2, b2, WINCOLOR);
     bevel_rows(r, b1, b2);
+  }
+}
+
+// The rows below the title strip and above the bottom bevel that can be
+// copied from the first of them: with the library's bars and plain packing
+// the fill and the light give every such row the same pixels. The first is
+// drawn with its band, and every step that sets the dither column runs on
+// it as on the copied rows: the column left is the one of drawing every row.
+// Empty when nothing would be saved.
+struct Copied {
+  int32_t from, first, last;  // row `from` is copied to rows first..last
+  int32_t x1, x2;
+};
+
+Copied copied_rows(const Rect& r, uint32_t flags) {
+  Copied c{0, 0, -1, 0, -1};
+  if (!detail::plain_packing() || !detail::library_bars()) return c;
+  int32_t x1 = r.x1, y1 = std::max(r.y1 + 3, strip_bottom(r, flags) + 1), x2 = r.x2, y2 = r.y2 - 3;
+  if (!detail::clip_to_window(x1, y1, x2, y2) || y2 <= y1) return c;
+  return {y1, y1 + 1, y2, x1, x2};
+}
+
+// The window colour and the plain bevel band by band: every pixel receives
+// the same fill and light in the same order as from fill_background and
+// plain_frame one after the other. Rows that all come out alike are drawn
+// once and copied.
+void plain_background_and_frame(const Rect& r, uint32_t flags) {
+  const Copied c = copied_rows(r, flags);
+  if (c.last < c.first) {
+    plain_rows(r, r.y1, r.y2);
+  } else {
+    plain_rows(r, r.y1, c.from);
+    const size_t bytes = static_cast<size_t>(c.x2 - c.x1 + 1) * gravlin::BYTESPERPIXEL;
+    const uint8_t* from = detail::pixel_address(c.x1, c.from);
+    for (int32_t y = c.first; y <= c.last; ++y) std::memcpy(detail::pixel_address(c.x1, y), from, bytes);
+    plain_rows(r, c.last + 1, r.y2);
   }
   title_outline(r, flags);
 }

@@ -553,8 +553,11 @@ class TitleTarget : public ::testing::TestWithParam<int> {
   }
   // Random rectangles around and beyond the target, every flag and handle.
   void scatter(std::mt19937& rng, int reach_w, int reach_h) {
+    for (int i = 0; i < 400; ++i) scatter_one(rng, reach_w, reach_h, i);
+  }
+  void scatter_one(std::mt19937& rng, int reach_w, int reach_h, int i) {
     using namespace desktop;
-    for (int i = 0; i < 400; ++i) {
+    {
       use({i % 2 == 0, i % 3 == 0});
       DIALOGSTYLE = 1 + i % 2;
       WINTITLELIGHT = static_cast<int16_t>(static_cast<int>(rng() % 61) - 30);
@@ -600,6 +603,41 @@ TEST_P(TitleTarget, NothingIsWrittenOutsideAnOffScreenBuffer) {
   scatter(rng, 25, 20);
   gravlin::DONEVIRTUALBUFFER();
   EXPECT_EQ(surface_.bytes(), before) << "the screen is not the target";
+}
+
+// The library's bar, called through a routine of the test's own: with
+// another routine in the slot the window body is drawn row by row.
+gravlin::TDRAWBAR library_bar = nullptr;
+void forwarding_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  library_bar(x1, y1, x2, y2, colour);
+}
+
+// Rows of the window body copied from one drawn row show what drawing each
+// row shows, inside random clip windows too, and leave the same dither column.
+TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
+  auto draw_all = [this](std::vector<int32_t>& dither) {
+    surface_.scribble(5);
+    gravlin::DITHERX = -1;
+    std::mt19937 rng(29);
+    for (int i = 0; i < 120; ++i) {
+      const int cx = static_cast<int>(rng() % W), cy = static_cast<int>(rng() % H);
+      gravlin::SETCLIPWINDOW(cx - 40 + static_cast<int>(rng() % 40), cy - 30 + static_cast<int>(rng() % 30), cx,
+                             cy + static_cast<int>(rng() % 30));
+      std::mt19937 one(rng());
+      scatter_one(one, W, H, i);
+      gravlin::UNSETCLIPWINDOW();
+      dither.push_back(gravlin::DITHERX);
+    }
+    return surface_.bytes();
+  };
+  std::vector<int32_t> copied, drawn;
+  const Bytes with_copies = draw_all(copied);
+  library_bar = gravlin::DRAWBARCLIP;
+  gravlin::DRAWBARCLIP = forwarding_bar;
+  const Bytes row_by_row = draw_all(drawn);
+  gravlin::DRAWBARCLIP = library_bar;
+  EXPECT_EQ(with_copies, row_by_row);
+  EXPECT_EQ(copied, drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TitleTarget, ::testing::ValuesIn(kDepths),
