@@ -613,30 +613,45 @@ void forwarding_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t col
 }
 
 // Rows of the window body copied from one drawn row show what drawing each
-// row shows, inside random clip windows too, and leave the same dither column.
+// row shows, and a fill left out under the title strip what filling it
+// shows, inside random clip windows too, with the same dither column left.
 TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
+  // What each title leaves: the pixels and the dither column.
   auto draw_all = [this](std::vector<int32_t>& dither) {
     surface_.scribble(5);
     gravlin::DITHERX = -1;
     std::mt19937 rng(29);
-    for (int i = 0; i < 120; ++i) {
-      const int cx = static_cast<int>(rng() % W), cy = static_cast<int>(rng() % H);
-      gravlin::SETCLIPWINDOW(cx - 40 + static_cast<int>(rng() % 40), cy - 30 + static_cast<int>(rng() % 30), cx,
-                             cy + static_cast<int>(rng() % 30));
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < 240; ++i) {
+      const int cx = static_cast<int>(rng() % W) - 10, cy = static_cast<int>(rng() % H) - 10;
+      gravlin::SETCLIPWINDOW(cx, cy, cx + static_cast<int>(rng() % W), cy + static_cast<int>(rng() % H));
       std::mt19937 one(rng());
-      scatter_one(one, W, H, i);
+      if (i % 2 == 0) {
+        scatter_one(one, W, H, i);
+      } else {  // the plain look, over the target
+        using namespace desktop;
+        use({false, false});
+        DIALOGSTYLE = 1 + i / 2 % 2;
+        WINTITLELIGHT = static_cast<int16_t>(static_cast<int>(one() % 36) - 5);
+        const int x1 = static_cast<int>(one() % W) - 20, y1 = static_cast<int>(one() % H) - 20;
+        const auto flags = static_cast<uint32_t>(one()) & (WF_CLOSE | WF_MINIMIZE | WF_PANEL | WF_SIZEGRIP |
+                                                           WF_COLLAPSEDTITLE);
+        DRAWWINDOWTITLE(x1, y1, x1 + 10 + static_cast<int>(one() % W), y1 + 10 + static_cast<int>(one() % H),
+                        ws(static_cast<int>(one() % 20)), one() % 2 != 0, flags, HANDLE, 0);
+      }
       gravlin::UNSETCLIPWINDOW();
       dither.push_back(gravlin::DITHERX);
+      pictures.push_back(surface_.bytes());
     }
-    return surface_.bytes();
+    return pictures;
   };
   std::vector<int32_t> copied, drawn;
-  const Bytes with_copies = draw_all(copied);
+  const std::vector<Bytes> with_copies = draw_all(copied);
   library_bar = gravlin::DRAWBARCLIP;
   gravlin::DRAWBARCLIP = forwarding_bar;
-  const Bytes row_by_row = draw_all(drawn);
+  const std::vector<Bytes> row_by_row = draw_all(drawn);
   gravlin::DRAWBARCLIP = library_bar;
-  EXPECT_EQ(with_copies, row_by_row);
+  for (size_t i = 0; i < with_copies.size(); ++i) ASSERT_EQ(with_copies[i], row_by_row[i]) << "title " << i;
   EXPECT_EQ(copied, drawn);
 }
 
