@@ -299,17 +299,23 @@ struct Lightener {
     constexpr int32_t PER = 16 / B;
     using Block = uint16_t __attribute__((vector_size(16)));
     const int32_t n = count / PER * PER;
+    Block same{}, out{};  // the last uniform block's pixels and their changed value
+    bool known = false;
     for (int32_t i = 0; i < n; i += PER, p += 16) {
       Block block;
       std::memcpy(&block, p, 16);
+      if (known && std::memcmp(&block, &same, 16) == 0) {
+        std::memcpy(p, &out, 16);
+        continue;
+      }
       uint16_t first = 0;
       std::memcpy(&first, p, B);
       if constexpr (B == 1) first = static_cast<uint16_t>(first | first << 8);
-      const Block same = Block{} + first;
-      if (std::memcmp(&block, &same, 16) == 0) {
+      const Block all = Block{} + first;
+      if (std::memcmp(&block, &all, 16) == 0) {
         uint16_t lit = changed(static_cast<uint16_t>(B == 1 ? first & 0xFF : first));
         if constexpr (B == 1) lit = static_cast<uint16_t>(lit | lit << 8);
-        const Block out = Block{} + lit;
+        same = all, out = Block{} + lit, known = true;
         std::memcpy(p, &out, 16);
       } else {
         for (int32_t k = 0; k < 16; k += B) {
