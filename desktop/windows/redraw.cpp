@@ -210,10 +210,11 @@ struct Stacked {
 struct StackView {
   std::vector<Stacked> top_down;  // the visible windows
   std::vector<Rect> shown_list;   // the rectangles of the windows not hidden, from the top down
-  int32_t at[MAXWINDOWS + 1];     // entry of each visible handle
+  int32_t at[MAXWINDOWS + 1];     // entry of each visible handle, -1 for the others
   bool valid = true;
 
   StackView() {
+    std::fill(std::begin(at), std::end(at), -1);
     for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
       if (detail::window_visible(i)) top_down.push_back({i, is_panel(i), WIN[i].GRAVITY, shown_area(WIN[i])});
     std::stable_sort(top_down.begin(), top_down.end(), [](const Stacked& a, const Stacked& b) {
@@ -249,6 +250,7 @@ struct StackView {
     for (Stacked& s : top_down)
       if (s.h == h && s.shown != shown_area(WIN[h])) valid = false;
   }
+  bool holds(uint16_t h) const { return h <= MAXWINDOWS && at[h] >= 0; }
   const Stacked& of(uint16_t h) const { return top_down[static_cast<size_t>(at[h])]; }
 };
 
@@ -452,7 +454,7 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
   const Rect r = rect_of(w);
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
   if (stack_view && !draws_nothing_else(h)) stack_view->valid = false;
-  const bool stacked = stack_view && stack_view->valid;
+  const bool stacked = stack_view && stack_view->valid && stack_view->holds(h);
   // Hidden under the windows above: not drawn, and no mask is built to find
   // that out; the mask's globals are left as an empty mask leaves them.
   if (stacked && stack_view->of(h).hidden && !(unchanged && unchanged->h == h) && draws_nothing_else(h)) {
