@@ -61,6 +61,29 @@ inline uint8_t* pixel_address(int32_t x, int32_t y) {
   return gravlin::VERTICAL_BUFFER[y] + static_cast<ptrdiff_t>(x) * gravlin::BYTESPERPIXEL;
 }
 
+// True while colours are packed by the library's plain packers, which
+// depend on nothing but the channels; a dithering hook also reads the dither
+// position.
+inline bool plain_packing() {
+  using namespace gravlin;
+  const TPACKRGB pack = XPACKRGB;
+  const TPACKBUFRGB packbuf = XPACKBUFRGB;
+  const bool plain = !pack || pack == PACKRGB8 || pack == PACKRGB15 || pack == PACKRGB16 || pack == PACKRGB24 ||
+                     pack == PACKRGB32;
+  const bool plainbuf = !packbuf || packbuf == PACKBUFRGB8 || packbuf == PACKBUFRGB15 || packbuf == PACKBUFRGB16 ||
+                        packbuf == PACKBUFRGB24 || packbuf == PACKBUFRGB32;
+  return plain && plainbuf;
+}
+
+// True while the clipped bar slot holds one of the library's own bars, which
+// fill every pixel with the colour and do nothing else.
+inline bool library_bars() {
+  using namespace gravlin;
+  const TDRAWBAR bar = DRAWBARCLIP;
+  return bar == DRAWBAR8CLIP || bar == DRAWBAR8CLIPMMX || bar == DRAWBAR16CLIP || bar == DRAWBAR16CLIPMMX ||
+         bar == DRAWBAR24CLIP || bar == DRAWBAR24CLIPMMX || bar == DRAWBAR32CLIP || bar == DRAWBAR32CLIPMMX;
+}
+
 // ------------------------------------------------------ remembered text
 
 // Changes with every font load and release.
