@@ -121,6 +121,11 @@ class TextMemo {
   std::vector<uint8_t> before_, after_;
 };
 
+// Pop-up menus keep the pixels of their last few faces: how often one was
+// shown from them, and a way to draw every face afresh again.
+uint32_t menu_faces_reused();
+void forget_menu_faces();
+
 // A light amount as the LIGHTEN table can take it.
 inline int32_t clamp_amount(int32_t amount) { return std::clamp(amount, -255, 255); }
 

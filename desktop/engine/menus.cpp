@@ -4,8 +4,11 @@
 // exactly as they were.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/engine/engine.h"
@@ -289,19 +292,121 @@ void draw_frame(const TMENURUN& m) {
   }
 }
 
+// ------------------------------------------------------- remembered faces
+
+// Everything a pop-up menu's own rectangle is drawn from. Nothing in it
+// depends on where the menu is: the face is filled with one colour over
+// every pixel, the bevel and the texts are laid on that, and a packer that
+// dithers by position, a bar slot that is not the library's own, a texture
+// or a clip window cutting the menu turn remembering off.
+struct TFACEKEY {
+  std::vector<std::pair<uint16_t, std::string>> items;
+  int32_t w = 0, h = 0, iw = 0, m = 0;
+  bool shown = false;
+  uint32_t colours[4] = {};
+  int32_t lights[7] = {};
+  uint32_t fonts = 0;
+  const uint8_t* glyphs[2] = {};
+  int32_t bytes = 0;
+  TCOMPUTEALPHA blend = nullptr;
+  const void* slots[13] = {};
+
+  bool operator==(const TFACEKEY&) const = default;
+};
+
+TFACEKEY face_key(const TMENURUN& m) {
+  using namespace gravlin;
+  TFACEKEY k;
+  k.items.reserve(m.ITEMS.size());
+  for (const TMENUITEM& it : m.ITEMS) k.items.emplace_back(it.FLAGS, std::string(it.TEXT.view()));
+  k.w = m.W, k.h = m.H, k.iw = m.IW, k.m = m.M;
+  k.shown = m.SHOWN;
+  k.colours[0] = MENUCOLOR, k.colours[1] = MENUTEXT, k.colours[2] = MENUTEXTDSB, k.colours[3] = GETMAXCOLOR;
+  const int32_t lights[7] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT, MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2, MEDLIGHT};
+  std::copy(std::begin(lights), std::end(lights), k.lights);
+  k.fonts = detail::font_generation();
+  k.glyphs[0] = FONT[0].GLYPHDATA, k.glyphs[1] = FONT[1].GLYPHDATA;
+  k.bytes = BYTESPERPIXEL;
+  k.blend = detail::blend_proc();  // taken to give the same result for the same arguments
+  const void* slots[13] = {reinterpret_cast<const void*>(PACKRGB),       reinterpret_cast<const void*>(UNPACKRGB),
+                           reinterpret_cast<const void*>(PACKBUFRGB),    reinterpret_cast<const void*>(UNPACKBUFRGB),
+                           reinterpret_cast<const void*>(PUTPIXEL),      reinterpret_cast<const void*>(PUTPIXELCLIP),
+                           reinterpret_cast<const void*>(GETPIXEL),      reinterpret_cast<const void*>(DRAWHLINE),
+                           reinterpret_cast<const void*>(DRAWHLINECLIP), reinterpret_cast<const void*>(DRAWVLINE),
+                           reinterpret_cast<const void*>(DRAWVLINECLIP), reinterpret_cast<const void*>(PUTHLINE),
+                           reinterpret_cast<const void*>(GETHLINE)};
+  std::copy(std::begin(slots), std::end(slots), k.slots);
+  return k;
+}
+
+bool rememberable(const TMENURUN& m) {
+  using namespace gravlin;
+  const TDRAWBAR bar = DRAWBAR;
+  const bool own_bar = bar == DRAWBAR8 || bar == DRAWBAR16 || bar == DRAWBAR24 || bar == DRAWBAR32 ||
+                       bar == DRAWBAR8MMX || bar == DRAWBAR16MMX || bar == DRAWBAR24MMX || bar == DRAWBAR32MMX;
+  const int32_t x2 = m.X + m.W, y2 = m.Y + m.H;
+  return m.POPUP && !m.SCROLLING && !MENUTEXTURE && own_bar && detail::library_bars() && detail::plain_packing() &&
+         MINX <= m.X && MINY <= m.Y && x2 <= MAXX && y2 <= MAXY && x2 <= TARGETMAXX() && y2 <= TARGETMAXY() &&
+         m.X >= 0 && m.Y >= 0;
+}
+
+// A menu is opened again and again with the same items: the pixels of its
+// last few faces are kept with what they were drawn from.
+struct TFACE {
+  TFACEKEY key;
+  std::vector<uint8_t> pixels;  // rows of the menu's rectangle, no gaps
+};
+constexpr size_t FACESKEPT = 4;
+std::vector<TFACE> faces;
+size_t next_face = 0;
+uint32_t faces_reused = 0;
+
+void copy_face(const TMENURUN& m, uint8_t* pixels, bool to_screen) {
+  const size_t row = static_cast<size_t>(m.W + 1) * static_cast<size_t>(gravlin::BYTESPERPIXEL);
+  for (int32_t y = 0; y <= m.H; ++y, pixels += row) {
+    uint8_t* screen = detail::pixel_address(m.X, m.Y + y);
+    if (to_screen) std::memcpy(screen, pixels, row);
+    else std::memcpy(pixels, screen, row);
+  }
+}
+
+void draw_face(const TMENURUN& m);
+
+// The face and the items, from the remembered pixels where they are kept.
+void draw_remembered(const TMENURUN& m) {
+  if (!rememberable(m)) return draw_face(m);
+  TFACEKEY key = face_key(m);
+  for (TFACE& f : faces)
+    if (f.key == key) {
+      copy_face(m, f.pixels.data(), true);
+      ++faces_reused;
+      return;
+    }
+  draw_face(m);
+  if (faces.size() < FACESKEPT) faces.emplace_back();
+  TFACE& f = faces[next_face];
+  next_face = (next_face + 1) % FACESKEPT;
+  f.key = std::move(key);
+  f.pixels.resize(static_cast<size_t>(m.W + 1) * static_cast<size_t>(m.H + 1) *
+                  static_cast<size_t>(gravlin::BYTESPERPIXEL));
+  copy_face(m, f.pixels.data(), false);
+}
+
+void draw_face(const TMENURUN& m) {
+  draw_frame(m);
+  const detail::ClipScope clip(m.X, m.Y, m.X + m.W, m.Y + m.H);
+  int32_t r = m.Y + m.M;
+  for (int32_t k = 1; k <= m.count(); ++k) {
+    if (m.SCROLLING && k < m.S) continue;
+    draw_row(m, k, r);
+    r += ROWPITCH;
+    if (r > m.Y + m.H - 3) break;
+  }
+}
+
 // The whole menu; the items never reach past the menu's rectangle.
 void draw_menu(const TMENURUN& m, bool present) {
-  draw_frame(m);
-  {
-    const detail::ClipScope clip(m.X, m.Y, m.X + m.W, m.Y + m.H);
-    int32_t r = m.Y + m.M;
-    for (int32_t k = 1; k <= m.count(); ++k) {
-      if (m.SCROLLING && k < m.S) continue;
-      draw_row(m, k, r);
-      r += ROWPITCH;
-      if (r > m.Y + m.H - 3) break;
-    }
-  }
+  draw_remembered(m);
   if (present) gravlin::SHOWVIRTUALPART(m.X, m.Y, m.X + m.W + SHADOWSIZE, m.Y + m.H + SHADOWSIZE);
 }
 
@@ -821,6 +926,12 @@ uint16_t run_menu(TMENURUN& m) {
 }
 
 }  // namespace
+
+uint32_t detail::menu_faces_reused() { return faces_reused; }
+void detail::forget_menu_faces() {
+  faces.clear();
+  next_face = 0;
+}
 
 void EXECUTEMENU(int16_t x, int16_t y, const void* list, uint16_t& result, uint16_t mode) {
   TMENURUN m;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/engine/engine.h"
+#include "desktop/internal.h"
 #include "desktop/windows/windows.h"
 #include "tests/desktop/window_stack.h"
 #include "tests/support/input.h"
@@ -201,6 +202,71 @@ TEST_P(Menus, TheBevelIsLitAsItsRunsOneAfterTheOther) {
             << "round " << round << " at " << x << "," << y;
       }
   }
+}
+
+// A menu opened again is shown from its remembered face; after any change
+// to what the face is drawn from it must look as drawn afresh. The faces
+// kept from the depth before are still there when a depth begins.
+TEST_P(Menus, ARememberedFaceLooksAsDrawnAfreshAfterEveryChange) {
+  struct Item {
+    const char* text;
+    uint16_t flags;
+  };
+  std::vector<Item> items = {{"Open|Ctrl+O", 0}, {"Save", 0},         {"Recent", MI_DISABLED},
+                             {"Wrap|^", 0},      {"Title", MI_BOLD},  {"More", MI_SEPARATOR},
+                             {"Quit", 0}};
+  const auto shown_once = [&](bool alt) {
+    MenuList list;
+    for (const Item& it : items) list.add(it.text, it.flags);
+    Bytes shown;
+    on_wait = [&] { shown = screen(); };  // the last look before the Escape
+    MENU_MAIN_CALLBACK = main_hook;
+    std::vector<Events> steps = {{tick()}};
+    if (alt) steps.push_back({key_down(SDLK_LALT, KMOD_LALT)});
+    steps.push_back({key(SDLK_ESCAPE)});
+    run(list, 30, 15, steps);
+    MENU_MAIN_CALLBACK = nullptr;
+    on_wait = nullptr;
+    return shown;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"none", [] {}},
+      {"an item's text", [&] { items[1].text = "Save as"; }},
+      {"a text of the same width", [&] { items[1].text = "Sbve as"; }},
+      {"enabled", [&] { items[2].flags = 0; }},
+      {"disabled", [&] { items[0].flags = MI_DISABLED; }},
+      {"unchecked", [&] { items[3].text = "Wrap"; }},
+      {"checked", [&] { items[6].text = "Quit|^"; }},
+      {"face colour", [] { MENUCOLOR = gravlin::PACKRGB(180, 200, 220); }},
+      {"text colour", [] { MENUTEXT = gravlin::PACKRGB(90, 0, 0); }},
+      {"disabled colour", [] { MENUTEXTDSB = gravlin::PACKRGB(150, 60, 60); }},
+      {"font", [&] { items[4].flags = 0, items[6].flags = MI_BOLD; }},
+      {"a light", [] { MENUMEDLIGHT2 = 70; }},
+      {"the separators' light", [] { MEDLIGHT = 45; }},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    for (bool alt : {false, true}) {
+      SCOPED_TRACE(std::string(c.change) + (alt ? ", letters shown" : ""));
+      surface_.scribble(11);
+      const Bytes first = shown_once(alt);  // from a face kept before the change, if the key missed it
+      detail::forget_menu_faces();
+      surface_.scribble(11);
+      const Bytes fresh = shown_once(alt);
+      surface_.scribble(11);
+      const uint32_t before = detail::menu_faces_reused();
+      const Bytes again = shown_once(alt);
+      EXPECT_GT(detail::menu_faces_reused(), before) << "the face was not remembered";
+      ASSERT_FALSE(fresh.empty());
+      EXPECT_TRUE(first == fresh);
+      EXPECT_TRUE(again == fresh);
+    }
+  }
+  MEDLIGHT = 30;
 }
 
 TEST_P(Menus, ItemTextIsDrawnLiterallyWithTabColumns) {
