@@ -121,8 +121,9 @@ class TextMemo {
   std::vector<uint8_t> before_, after_;
 };
 
-// Pop-up menus keep the pixels of their last few faces: how often one was
-// shown from them, and a way to draw every face afresh again.
+// Pop-up menus keep the pixels of their last few faces and the measurements
+// of their items: how often a face was shown from them, and a way to measure
+// and draw every menu afresh again.
 uint32_t menu_faces_reused();
 void forget_menu_faces();
 

@@ -106,6 +106,9 @@ struct ItemFont {
   ~ItemFont() { ACTIVEFONT = 0; }
 };
 
+// What a menu's items are: each one's flags and text.
+using TITEMKEY = std::vector<std::pair<uint16_t, std::string>>;
+
 // Everything one run of a menu knows; a sub-menu is a run of its own.
 struct TMENURUN {
   const void* LIST;
@@ -133,6 +136,7 @@ struct TMENURUN {
   // (before any shortcut or help) and its width.
   std::vector<SHORTSTRING> LABELS;
   std::vector<int32_t> LABELWIDTHS;
+  TITEMKEY ITEMKEY;  // the items, to know the menu again
 
   int32_t count() const { return static_cast<int32_t>(ITEMS.size()); }
   const TMENUITEM& item(int32_t k) const { return ITEMS[static_cast<size_t>(k - 1)]; }
@@ -300,7 +304,7 @@ void draw_frame(const TMENURUN& m) {
 // dithers by position, a bar slot that is not the library's own, a texture
 // or a clip window cutting the menu turn remembering off.
 struct TFACEKEY {
-  std::vector<std::pair<uint16_t, std::string>> items;
+  TITEMKEY items;
   int32_t w = 0, h = 0, iw = 0, m = 0;
   bool shown = false;
   uint32_t colours[4] = {};
@@ -317,8 +321,7 @@ struct TFACEKEY {
 TFACEKEY face_key(const TMENURUN& m) {
   using namespace gravlin;
   TFACEKEY k;
-  k.items.reserve(m.ITEMS.size());
-  for (const TMENUITEM& it : m.ITEMS) k.items.emplace_back(it.FLAGS, std::string(it.TEXT.view()));
+  k.items = m.ITEMKEY;
   k.w = m.W, k.h = m.H, k.iw = m.IW, k.m = m.M;
   k.shown = m.SHOWN;
   k.colours[0] = MENUCOLOR, k.colours[1] = MENUTEXT, k.colours[2] = MENUTEXTDSB, k.colours[3] = GETMAXCOLOR;
@@ -563,7 +566,46 @@ void press_bar(TMENURUN& m) {
 
 // ------------------------------------------------------------- opening
 
+// The measurements of the last few menus, with the items and fonts they
+// were taken in.
+struct TMEASURED {
+  TITEMKEY items;
+  uint32_t fonts = 0;
+  const uint8_t* glyphs[2] = {};
+  std::vector<SHORTSTRING> labels;
+  std::vector<int32_t> widths;
+  int32_t w = 0, h = 0;
+};
+constexpr size_t MEASUREDKEPT = 4;
+std::vector<TMEASURED> measured;
+size_t next_measured = 0;
+
+void measure_afresh(TMENURUN& m);
+
 void measure(TMENURUN& m) {
+  m.ITEMKEY.clear();
+  m.ITEMKEY.reserve(m.ITEMS.size());
+  for (const TMENUITEM& it : m.ITEMS) m.ITEMKEY.emplace_back(it.FLAGS, std::string(it.TEXT.view()));
+  const uint32_t fonts = detail::font_generation();
+  const uint8_t* glyphs[2] = {FONT[0].GLYPHDATA, FONT[1].GLYPHDATA};
+  const auto same = [&](const TMEASURED& k) {
+    return k.fonts == fonts && k.glyphs[0] == glyphs[0] && k.glyphs[1] == glyphs[1] && k.items == m.ITEMKEY;
+  };
+  for (const TMEASURED& k : measured)
+    if (same(k)) {
+      m.LABELS = k.labels;
+      m.LABELWIDTHS = k.widths;
+      m.W = k.w, m.H = k.h;
+      return;
+    }
+  measure_afresh(m);
+  if (measured.size() < MEASUREDKEPT) measured.emplace_back();
+  TMEASURED& k = measured[next_measured];
+  next_measured = (next_measured + 1) % MEASUREDKEPT;
+  k = {m.ITEMKEY, fonts, {glyphs[0], glyphs[1]}, m.LABELS, m.LABELWIDTHS, m.W, m.H};
+}
+
+void measure_afresh(TMENURUN& m) {
   m.W = 0;
   m.H = 0;
   m.LABELS.clear();
@@ -931,6 +973,8 @@ uint32_t detail::menu_faces_reused() { return faces_reused; }
 void detail::forget_menu_faces() {
   faces.clear();
   next_face = 0;
+  measured.clear();
+  next_measured = 0;
 }
 
 void EXECUTEMENU(int16_t x, int16_t y, const void* list, uint16_t& result, uint16_t mode) {
