@@ -530,8 +530,8 @@ void Application::handle_keys() {
     uint32_t sym, unicode, mods;
     char ch;
     os::GETKEYCODEEXT(sym, unicode, mods, ch);
-    KeyEvent k{sym, detail::mods_of(mods), unicode};
-    if (k.ch < 32 || k.ch == 127) k.ch = 0;
+    KeyEvent k{sym, detail::mods_of(mods), unicode, unicode};
+    if (k.ch < 32 || k.ch == 127) k.ch = k.letter = 0;
     if (k.mods & (mod::Ctrl | mod::Alt)) k.ch = 0;
     active_window()->handle_key(k);
     bury_closed();

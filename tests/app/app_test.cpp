@@ -252,6 +252,26 @@ TEST_F(Layer, MenusRunByKeys) {
   EXPECT_EQ(desktop_key_hook_installed(), false) << "the layer's key hook is installed only while its menus run";
 }
 
+// A mnemonic may be a letter of any script: matched case-blind against the
+// character the key typed (its key symbol says nothing for most of them).
+TEST_F(Layer, MnemonicsAreLettersOfAnyScriptMatchedByTheTypedCharacter) {
+  std::vector<std::string> chosen;
+  Menu& file = win.menu_bar().add_menu("&\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB");  // &Файл
+  file.add("&\xC3\x84rger", [&] { chosen.push_back("Ärger"); });
+  file.add("&\xD0\x96\xD1\x83\xD0\xBA", [&] { chosen.push_back("Жук"); });
+  file.add("&Arm", [&] { chosen.push_back("Arm"); });
+  EventScript script;
+  const SDL_Event alt_ef = key_with(SDLK_UNKNOWN, 0x444, KMOD_LALT);  // Alt+ф opens Файл
+  script.step({alt_ef}).step({key_with(SDLK_WORLD_68, 0xE4)});         // ä
+  script.step({alt_ef}).step({key_with(SDLK_UNKNOWN, 0x416, KMOD_LSHIFT)});  // Ж, with Shift
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_UNKNOWN, 0x436)});   // ж
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_a, 'a')});
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_WORLD_70, 0xE6)}).step({key_with(SDLK_ESCAPE)});  // æ: none
+  script.step({motion(1, 1)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Ärger", "Жук", "Жук", "Arm"}));
+}
+
 TEST_F(Layer, TheTextAreaSelectsByMouse) {
   auto& t = win.content().add<TextArea>("first line\nsecond line");
   t.set_wrap(false);
