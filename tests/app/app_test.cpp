@@ -432,6 +432,62 @@ TEST_F(Layer, FieldEditsByWholeCharacters) {
   }
 }
 
+// Ctrl+Left/Right step by words, over whole letters; Shift extends the
+// selection; a password steps to its ends.
+TEST_F(Layer, WordStepsInFieldsAndTextAreas) {
+  const KeyEvent home = press(key::Home), word_left = press(key::Left, mod::Ctrl),
+                 word_right = press(key::Right, mod::Ctrl), take_left = press(key::Left, mod::Ctrl | mod::Shift),
+                 take_right = press(key::Right, mod::Ctrl | mod::Shift);
+  const std::string omega = "Ωμέγα Жук";  // Жук from byte 11
+  const std::string marked = "e\xCC\x81t\xC3\xA9, zo\xCC\x88";  // "été, zö", é and ö of the first and last with marks; zö from byte 8
+  struct Script {
+    const char* what;
+    std::string text;
+    std::vector<KeyEvent> keys;
+    size_t cursor;
+    std::string selected;  // what typing replaces
+  };
+  const std::vector<Script> scripts{
+      {"back to the last word", omega, {word_left}, 11, ""},
+      {"back to the start", omega, {word_left, word_left, word_left}, 0, ""},
+      {"on to the next word", omega, {home, word_right}, 11, ""},
+      {"on to the end", omega, {home, word_right, word_right, word_right}, omega.size(), ""},
+      {"the last word taken", omega, {take_left}, 11, "Жук"},
+      {"the first word and its blank taken", omega, {home, take_right}, 11, "Ωμέγα "},
+      {"taken further", omega, {take_left, take_left}, 0, omega},
+      {"past punctuation, marks and all", marked, {home, word_right}, 8, ""},
+      {"back over a marked letter", marked, {word_left, word_left}, 0, ""},
+      {"a marked last word", marked, {take_left}, 8, "zo\xCC\x88"},
+  };
+  for (const Script& s : scripts) {
+    Field& f = win.content().add<Field>(s.text);
+    for (const KeyEvent& k : s.keys) f.key(k);
+    EXPECT_EQ(f.cursor(), s.cursor) << "field: " << s.what;
+    f.key(typing("#")[0]);  // replaces the selection, if any
+    const size_t at = s.selected.empty() ? s.cursor : s.text.find(s.selected);
+    EXPECT_EQ(f.text(), s.text.substr(0, at) + "#" + s.text.substr(at + s.selected.size())) << "field: " << s.what;
+
+    auto& t = win.content().add<TextArea>(s.text);
+    t.key(press(key::End, mod::Ctrl));
+    for (const KeyEvent& k : s.keys) t.key(k);
+    EXPECT_EQ(t.cursor(), s.cursor) << "text area: " << s.what;
+    EXPECT_EQ(t.selected_text(), s.selected) << "text area: " << s.what;
+  }
+  // Across a line break in a text area.
+  auto& t = win.content().add<TextArea>("Жук\nZoë");
+  t.key(press(key::Home, mod::Ctrl));
+  t.key(word_right);
+  EXPECT_EQ(t.cursor(), std::string("Жук\n").size());
+  t.key(take_left);
+  EXPECT_EQ(t.selected_text(), "Жук\n");
+
+  PasswordField& p = win.content().add<PasswordField>("ab cd");
+  p.key(word_left);
+  EXPECT_EQ(p.cursor(), 0u);
+  p.key(word_right);
+  EXPECT_EQ(p.cursor(), 5u);
+}
+
 // The field's pixels at its place on screen.
 std::vector<uint32_t> pixels_of(const Rect& r) {
   std::vector<uint32_t> p;
