@@ -347,7 +347,7 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
   press_at(server, *window, 790, 341);  // the form's minimise button
   ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
-  press_at(server, *window, 900, 583);  // its row, the last of the list
+  press_at(server, *window, 900, 603);  // its row, the last of the list
   ASSERT_TRUE(wait_for_line(*demo, "raised: Form")) << demo->output();
   ASSERT_TRUE(wait_idle(*demo));
   press_at(server, *window, 826, 341);  // the close button
@@ -432,7 +432,7 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   press_at(server, *window, 790, 341);  // the form's minimise button
   ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
   settle();
-  press_at(server, *window, 670, 758);  // its task bar button, the last of 14 (42 wide from 106)
+  press_at(server, *window, 670, 758);  // its task bar button, the last of 15 (39 wide from 106)
   ASSERT_TRUE(wait_for_line(*demo, "active: Form")) << demo->output();
   settle();
 
@@ -461,7 +461,7 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   settle();
 
   choose(36);  // Tile
-  ASSERT_TRUE(wait_for_line(*demo, "resized: Form to 214,560 205x175")) << demo->output();
+  ASSERT_TRUE(wait_for_line(*demo, "resized: Form to 421,560 205x175")) << demo->output();
   settle();
   const std::string out = demo->output();
   EXPECT_TRUE(out.starts_with("minimised: Form\n"
@@ -476,11 +476,11 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
                               "raised: Read me\n"
                               "moved: Read me to 160,360\n"
                               "menu: Window / Tile\n"
-                              "tiled: 14 windows\n"))
+                              "tiled: 15 windows\n"))
       << out;
   // The cards keep their drawn size; the others shrink to their cells.
   for (const char* line : {"moved: Textures to 7,29\n", "moved: Buttons to 421,381\n",
-                           "resized: Read me to 628,383 205x175\n", "resized: Widgets to 7,560 205x175\n"})
+                           "resized: Read me to 7,560 205x175\n", "resized: Widgets to 214,560 205x175\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;
