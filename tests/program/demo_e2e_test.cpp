@@ -337,6 +337,37 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   EXPECT_TRUE(demo->output().ends_with("moved: Read me to 160,360\nmenu: Desktop / Quit\n")) << demo->output();
 }
 
+// The form's name field takes Greek and Cyrillic as typed: the demo reads
+// the value back as UTF-8 and the field shows the letters.
+TEST(DemoSession, TheNameFieldTakesGreekAndCyrillic) {
+  if (!xdotool_types_beyond_ascii())
+    GTEST_SKIP() << "this SDL library gets no key events for what xdotool types beyond ASCII";
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  press_at(server, *window, 700, 392);  // the Name field, "Ada"
+  ASSERT_TRUE(wait_idle(*demo));
+  server.tool({"xdotool", "key", "ctrl+a"});
+  server.tool({"xdotool", "type", "--delay", "40", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x96\xD1\x83\xD0\xBA"});
+  server.key("Return");
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Name: \"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x96\xD1\x83\xD0\xBA\"")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  // The field, its editing over (no blinking caret).
+  const Picture all = picture_of(*shot, 32);
+  Picture field(32, 212, 22);
+  for (int y = 0; y < field.h; ++y)
+    for (int x = 0; x < field.w; ++x) field.at(x, y) = all.at(613 + x, 381 + y);
+  expect_reference_picture(field, golden_file("demo-name-field-24.png"), "demo-name-field-24");
+  ASSERT_TRUE(wait_idle(*demo));
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // The title bar's buttons: minimise sends the form to the task bar, its row
 // in the window list brings it back on top, close closes it.
 TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
