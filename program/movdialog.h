@@ -54,6 +54,7 @@ struct TOPTIONS {
   std::vector<std::string> HIDECOLUMNS;  // numbers from 1
   int32_t VALUE = 0, MINVALUE = 0, MAXVALUE = 100, STEP = 1;  // --scale
   bool PRINTPARTIAL = false, HIDEVALUE = false;
+  std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 
 struct TPARSED {
@@ -77,6 +78,12 @@ struct TFILEFILTER {
   std::vector<std::string> PATTERNS;
 };
 TFILEFILTER PARSEFILTER(std::string_view text);
+
+// The icon of a message dialog: --icon-name's freedesktop name
+// ("dialog-warning") or its short form ("warning"); no name, or one of
+// another icon, gives the mode's own.
+enum class TICON { QUESTION, INFO, WARNING, ERROR, PASSWORD };
+TICON ICONOF(const TOPTIONS& o);
 
 // How the answer of the colour dialog is printed: "rgb(R,G,B)".
 std::string COLORTEXT(const TRGB8& c);
