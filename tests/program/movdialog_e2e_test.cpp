@@ -112,6 +112,17 @@ class MovDialog : public ::testing::Test {
     return image;
   }
 
+  // Polls the window's pixel until it passes the check: the key's effect
+  // has been drawn, however long a loaded machine takes to show it.
+  template <class Check> bool pixel_becomes(Point p, Check check) {
+    const auto until = std::chrono::steady_clock::now() + kEnd;
+    do {
+      if (const auto image = server.screenshot(window); image && check(image->pixel(p.x, p.y))) return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  }
+
   XServer server;
   TempFolder elsewhere;
   std::unique_ptr<Process> dialog;
@@ -652,13 +663,12 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
 TEST_F(MovDialog, TheColourSelectorOpensByTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
   const auto before = shot("keys-before");
+  ASSERT_TRUE(before);
+  const uint32_t closed = before->pixel(kPaletteRed.x, kPaletteRed.y);
   key("space");
-  std::this_thread::sleep_for(300ms);
-  const auto grid = shot("keys-grid");
-  ASSERT_TRUE(before && grid);
-  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  EXPECT_TRUE(pixel_becomes(kPaletteRed, [&](uint32_t p) { return p != closed; })) << "no grid";
   key("Escape");
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(pixel_becomes(kPaletteRed, [&](uint32_t p) { return p == closed; })) << "the grid stayed open";
   ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
