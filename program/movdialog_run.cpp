@@ -29,6 +29,7 @@
 #include "os/os.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
+#include "program/movdialog_progress.h"
 #include "program/movdialog_scale.h"
 #include "theme/theme.h"
 
@@ -452,6 +453,19 @@ void ok_state(uint16_t& flags) {
   if (!TEXTCHECKED) flags |= OF_DISABLED;
 }
 
+// The row at the bottom right, OK last, enabled only as state says: it asks
+// each time it is drawn or pressed.
+void insert_row_waiting_ok(TDIALOG& d, std::vector<TROWBUTTON> row, TOBJSTATEPROC state) {
+  constexpr int32_t LEAST = 60, RIGHT = -18, TOP = -21, BOTTOM = -4;
+  const TROWBUTTON ok = row.back();
+  row.pop_back();
+  const int32_t e = button_extent(ok, LEAST);
+  insert_row(d, row, RIGHT - e - BUTTONGAP - row_width(row, LEAST), TOP, BOTTOM, LEAST);
+  INSERT_BUTTONACTIONEX(RIGHT - e, TOP, RIGHT, BOTTOM, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, state);
+  d.OKOBJECT = last_object();
+  d.OKWAITS = true;
+}
+
 TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
@@ -462,15 +476,7 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   std::vector<TROWBUTTON> row = ok_cancel_row(o, box || !o.CANCELLABEL.empty());
   if (box) {
     INSERT_CHECKBOX(7, -44, TEXTCHECKED, SHORTSTRING(SAFELINE(o.CHECKBOX)), 0);
-    // OK waits for the box: it asks for its state each time it is drawn
-    // or pressed.
-    const TROWBUTTON ok = row.back();
-    row.pop_back();
-    const int32_t e = button_extent(ok, 60);
-    insert_row(d, row, -18 - e - BUTTONGAP - row_width(row, 60), -21, -4, 60);
-    INSERT_BUTTONACTIONEX(-18 - e, -21, -18, -4, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, ok_state);
-    d.OKOBJECT = last_object();
-    d.OKWAITS = true;
+    insert_row_waiting_ok(d, row, ok_state);
   } else {
     insert_row_right(d, row, -21, -4);
   }
@@ -828,21 +834,12 @@ int run_directory(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output)
 }
 
 // ------------------------------------------------------------ --progress
+// The text and the bar (movdialog_progress.cpp) over the row of buttons;
+// the script's lines are taken as they come, and drawn at most once a frame.
 
-// Standard input, read on a thread of its own so the dialog answers while the
-// script is busy. The reader splits lines outside the lock and hands them
-// over in batches; the main loop takes them all at once and redraws at most
-// once a frame.
 constexpr uint8_t EVENT_INPUT = SDL_NUMEVENTS - 1;
-constexpr size_t READBYTES = 64 * 1024;
-// A line is cut here and the rest of it, up to its line feed, dropped: no log
-// line shows more than 255 characters, and a stream without line feeds must
-// not grow without end.
-constexpr size_t LINEBYTES = 4096;
-// Lines waiting for the main loop; past this the reader waits (and so does
-// the script's pipe) rather than queueing without end.
-constexpr size_t QUEUEDLINES = 16384;
-constexpr auto FRAME = std::chrono::milliseconds(16);  // the screen's pace
+constexpr auto FRAME = std::chrono::milliseconds(16);       // the screen's pace
+constexpr auto PULSEFRAME = std::chrono::milliseconds(40);  // the pulsing block's
 
 // Wakes the main loop's pump from the reader thread; false when the event
 // could not be posted (SDL's queue is full).
@@ -852,159 +849,55 @@ bool wake_pump() {
   return os::POSTEVENT(e);
 }
 
-struct TINPUTQUEUE {
-  std::mutex MUTEX;
-  std::condition_variable ROOM;  // the main loop took lines, or the dialog ended
-  std::deque<std::string> LINES;
-  bool ENDED = false;
-  std::atomic<bool> STOPPED{false};    // the dialog is gone: wake no pump, read no more
-  std::atomic<bool> WAKEPOSTED{false}; // a wake-up is on its way: post no other
+TPROGRESSMODEL* SHOWNPROGRESS = nullptr;  // what OK asks for its state
 
-  // One wake-up in SDL's queue at a time, so a flood of input cannot fill it
-  // and lose the last one.
-  bool wake() {
-    if (STOPPED || WAKEPOSTED.exchange(true)) return true;
-    if (wake_pump()) return true;
-    WAKEPOSTED = false;
-    return false;
-  }
-  // False once the dialog has gone.
-  bool hand_over(std::vector<std::string>& lines, bool ended) {
-    {
-      std::unique_lock lock(MUTEX);
-      ROOM.wait(lock, [&] { return STOPPED || LINES.size() < QUEUEDLINES; });
-      if (STOPPED) return false;
-      for (std::string& l : lines) LINES.push_back(std::move(l));
-      ENDED = ended;
-    }
-    lines.clear();
-    // The wake-up must arrive (the last one above all): keep trying while
-    // SDL's queue is full.
-    while (!wake()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
-  }
-  void stop() {
-    {
-      std::lock_guard lock(MUTEX);
-      STOPPED = true;
-    }
-    ROOM.notify_all();
-  }
-};
-
-// The thread owns its share of the queue: it may still be blocked in read()
-// when the dialog has ended, and then simply ends with the process.
-void start_reader(std::shared_ptr<TINPUTQUEUE> q) {
-  std::thread([q] {
-    std::vector<char> buffer(READBYTES);
-    std::vector<std::string> lines;
-    std::string pending;
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      const char *at = buffer.data(), *end = at + n;
-      while (at < end) {
-        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        const char* stop = lf != nullptr ? lf : end;
-        pending.append(at, std::min(LINEBYTES - pending.size(), static_cast<size_t>(stop - at)));
-        if (lf == nullptr) break;
-        lines.push_back(std::move(pending));
-        pending.clear();
-        at = lf + 1;
-      }
-      if (!lines.empty() && !q->hand_over(lines, false)) return;
-    }
-    if (!pending.empty()) lines.push_back(std::move(pending));
-    q->hand_over(lines, true);
-  }).detach();
+void progress_ok_state(uint16_t& flags) {
+  flags |= BF_BOLD;
+  if (!PROGRESSDONE(*SHOWNPROGRESS)) flags |= OF_DISABLED;
 }
 
-// The log: "#text" lines are added, a percentage rewrites the newest line.
-struct TPROGRESS {
-  std::string NEWEST;  // the newest line's text, without its percentage
-  bool HASLINE = false;
-  bool DONE = false;
-};
-
-// What a batch of lines does to the log: perhaps a new text for the newest
-// line already shown, then lines to add. Only the last BATCHLINES added can
-// stay in the log, so no more are kept.
-struct TLOGCHANGE {
-  std::optional<std::string> NEWEST;
-  std::deque<std::string> ADDED;
-};
-
-void apply_line(TPROGRESS& p, TLOGCHANGE& c, const std::string& line) {
-  const TPROGRESSLINE l = PARSEPROGRESSLINE(line);
-  const auto add = [&c](std::string text) {
-    c.ADDED.push_back(std::move(text));
-    if (c.ADDED.size() > static_cast<size_t>(BATCHLINES)) c.ADDED.pop_front();
-  };
-  if (l.KIND == TPROGRESSLINE::TKIND::TEXT) {
-    p.NEWEST = l.TEXT;
-    p.HASLINE = true;
-    add(l.TEXT);
-  } else if (l.KIND == TPROGRESSLINE::TKIND::PERCENT) {
-    const std::string percent = std::to_string(l.PERCENT) + "%";
-    std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
-    if (!p.HASLINE) add(std::move(shown));
-    else if (!c.ADDED.empty()) c.ADDED.back() = std::move(shown);
-    else c.NEWEST = std::move(shown);
-    p.HASLINE = true;
-  }
+// zenity's --auto-kill: the script that runs the dialog is sent a hang-up.
+// An orphaned dialog's parent is the system's first process, which is
+// never signalled.
+void kill_parent() {
+  const pid_t parent = ::getppid();
+  if (parent > 1) ::kill(parent, SIGHUP);
 }
 
-// New input into the log (stored, not drawn); true once the input has
-// ended. changed: the log took something.
-bool take_input(TINPUTQUEUE& q, TPROGRESS& p, bool& changed) {
-  std::deque<std::string> lines;
-  bool ended;
-  {
-    std::lock_guard lock(q.MUTEX);
-    lines.swap(q.LINES);
-    ended = q.ENDED;
-    q.WAKEPOSTED = false;  // input handed over from now on wakes the pump again
-  }
-  q.ROOM.notify_one();
-  TLOGCHANGE c;
-  for (const std::string& line : lines) apply_line(p, c, line);
-  if (c.NEWEST) BATCH_UPDATE(SHORTSTRING(*c.NEWEST));
-  for (const std::string& line : c.ADDED) BATCH_INSERT(SHORTSTRING(line));
-  changed = changed || c.NEWEST || !c.ADDED.empty();
-  return ended;
-}
-
-// The batch window stores without drawing while the dialog runs.
-struct TDEFERREDRAW {
-  TDEFERREDRAW() { BATCH_DEFERREDRAW = true; }
-  ~TDEFERREDRAW() { BATCH_DEFERREDRAW = false; }
-};
-
-int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
+int progress_loop(const TOPTIONS& o, const TDIALOG& d, TPROGRESSMODEL& p, TPROGRESSINPUT& input,
+                  const TRUNSTATE& s) {
   using Clock = std::chrono::steady_clock;
-  const TRUNSTATE s{&timer};
-  const TDEFERREDRAW deferred;
-  TPROGRESS p;
   bool changed = false;
-  Clock::time_point drawn{};
+  Clock::time_point drawn{}, pulsed = Clock::now();
+  std::deque<std::string> lines;
   for (;;) {
-    if (!p.DONE && take_input(q, p, changed)) {
-      p.DONE = true;
-      if (o.AUTOCLOSE) return STATUS_OK;
-      BATCH_DONE();
+    if (!p.ENDED) {
+      const bool ended = input.take(lines);
+      for (const std::string& line : lines) changed = PROGRESSINPUT(p, line) || changed;
+      if (o.AUTOCLOSE && p.PERCENT >= 100) return STATUS_OK;
+      if (ended) {
+        PROGRESSEND(p);
+        if (o.AUTOCLOSE) return STATUS_OK;
+        changed = true;
+      }
+    }
+    const bool pulsing = p.PULSATE && !p.ENDED;
+    Clock::time_point now = Clock::now();
+    if (pulsing && now - pulsed >= PULSEFRAME) {
+      PROGRESSPULSE(p);
+      pulsed = now;
       changed = true;
     }
-    const Clock::time_point now = Clock::now();
-    if (changed && now - drawn >= FRAME && BATCH_HANDLE != 0) {
-      REDRAWWINDOW(BATCH_HANDLE);
+    if (changed && now - drawn >= FRAME) {
+      REDRAWWINDOW(d.H);
       drawn = now;
       changed = false;
     }
-    if (changed) {  // more to show within this frame: look at the input again when it is over
+    if (changed || pulsing) {  // more to show soon: look at the input again then
       os::PROCESSMESSAGESNOWAIT();
-      std::this_thread::sleep_for(std::max(Clock::duration::zero(), drawn + FRAME - Clock::now()));
-    } else if (q.WAKEPOSTED && !p.DONE) {
+      const Clock::time_point next = changed ? drawn + FRAME : pulsed + PULSEFRAME;
+      std::this_thread::sleep_for(std::max(Clock::duration::zero(), next - Clock::now()));
+    } else if (input.waiting() && !p.ENDED) {
       // Input came since it was taken, and its wake-up may be gone already:
       // a redraw can take waiting events from SDL's queue.
       os::PROCESSMESSAGESNOWAIT();
@@ -1015,39 +908,44 @@ int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
     while (os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
-      if ((key == KEY_RETURN || key == KEY_ENTER) && p.DONE) return STATUS_OK;
+      if ((key == KEY_RETURN || key == KEY_ENTER) && PROGRESSDONE(p)) return STATUS_OK;
     }
-    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == BATCH_HANDLE) {
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
       if (changed) {  // the press acts on what the window shows
-        REDRAWWINDOW(BATCH_HANDLE);
+        REDRAWWINDOW(d.H);
         drawn = Clock::now();
         changed = false;
       }
-      LASTOBJECTCLICKED = 0;
-      BATCH_DEFERREDRAW = false;
-      RUNWINDOW(BATCH_HANDLE);
-      BATCH_DEFERREDRAW = true;
-      if (os::APPQUIT) return quit_status(s);
-      // OK (enabled once done) and the close button both close the window.
-      if (BATCH_HANDLE == 0) return LASTOBJECTCLICKED == 255 || !p.DONE ? STATUS_CANCEL : STATUS_OK;
+      if (const auto a = run_window(d, s)) {
+        if (o.AUTOKILL && d.CANCELOBJECT != 0 && LASTOBJECTCLICKED == d.CANCELOBJECT) kill_parent();
+        return *a;
+      }
     }
   }
 }
 
 int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
-  const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 200) : 400;
+  constexpr int32_t NATURAL = 340, SIDES = 22;
   TSCREEN screen;
-  if (!screen.load_font() || !screen.open(title_of(o), width, BATCHHEIGHT)) return STATUS_ERROR;
-  const std::vector<std::string> status = layout_text(o.TEXT, width - 20);
-  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : status.front()));
-  if (BATCH_HANDLE == 0) return STATUS_ERROR;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TPROGRESSMODEL p = MAKEPROGRESS(o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, !o.NOCANCEL);
+  const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, o.WIDTH > 0 ? 200 : NATURAL});
+  const auto lines = std::max<int32_t>(1, static_cast<int32_t>(layout_text(p.TEXT, width - SIDES).size()));
+  const int32_t top = 9, bottom = top + lines * TEXTLINEHEIGHT + 4 + PROGRESSBARHEIGHT - 1;
+  const int32_t height = std::max(bottom + 1 + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  SHOWNPROGRESS = &p;
+  INSERT_START();
+  INSERT_PROGRESS(p, lines, 7, top, -8, bottom);
+  insert_row_waiting_ok(w.D, row, progress_ok_state);
+  INSERT_FINISH(w.D.H);
   REDRAWWINDOWS();
-  auto q = std::make_shared<TINPUTQUEUE>();
-  start_reader(q);
-  const int result = progress_loop(o, timer, *q);
-  q->stop();
-  if (BATCH_HANDLE != 0) BATCH_DONE2();
-  return result;
+  TPROGRESSINPUT input(wake_pump);
+  return progress_loop(o, w.D, p, input, {&timer});
 }
 
 // Standard input whole; false when it is larger than a file may be.

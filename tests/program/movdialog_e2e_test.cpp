@@ -47,9 +47,10 @@ constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 
 // pixels; "Other..." opens the picker, moved up to fit the display.
 constexpr Point kColourArrow{158, 138}, kPaletteRed{90, 215}, kPaletteOther{110, 279};
 constexpr Point kPickerField{104, 232};  // row 64 (full saturation and value), column 20
-// The batch window, 400 x 205, and the inside of its log area.
-constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
-constexpr Box kProgressLog{24, 45, 390, 190};
+// The progress dialog with a one-line text, 380 x 147: the text, the bar
+// under it, then Cancel and OK (an extra button left of Cancel).
+constexpr Point kProgressOk{304, 112}, kProgressCancel{240, 112}, kProgressExtra{176, 112}, kProgressClose{343, 27};
+constexpr Box kProgressText{26, 46, 340, 62}, kProgressBar{26, 67, 344, 86};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -428,18 +429,18 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
            {{"without --color: white", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(255,255,255)\n");
 }
 
-// The batch window reads the script's lines while it is open; OK is enabled
-// once the input has ended.
-TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
+// The text and the bar follow the script's lines while the dialog is open;
+// OK is enabled at 100% or once the input has ended.
+TEST_F(MovDialog, ProgressFollowsTheInputAndOkWaitsForTheEnd) {
   ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying\n", false));
   press(kProgressOk);
   EXPECT_TRUE(dialog->running()) << "OK is disabled while the input goes on";
   key("Return");
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(dialog->running()) << "Return is too";
-  dialog->write_input("50\n");
+  dialog->write_input("40\n# Second file\n");
   std::this_thread::sleep_for(400ms);
-  const auto updated = shot("progress-50");
+  const auto updated = shot("progress-40");
   dialog->close_input();
   std::this_thread::sleep_for(400ms);
   press(kProgressOk);
@@ -447,15 +448,33 @@ TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
   EXPECT_EQ(dialog->output(), "");
   dialog.reset();
 
-  // A percentage rewrites the newest line: the log looks as if the script
-  // had written the line with its percentage at once.
-  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying 50%\n", false));
-  const auto direct = shot("progress-direct");
-  ASSERT_TRUE(updated && direct);
-  int differing = 0;
-  for (int y = kProgressLog.y1; y <= kProgressLog.y2; ++y)
-    for (int x = kProgressLog.x1; x <= kProgressLog.x2; ++x) differing += updated->pixel(x, y) != direct->pixel(x, y);
-  EXPECT_EQ(differing, 0);
+  // The same text and bar as a dialog that started with them: --text and
+  // --percentage, or the lines written at once.
+  const auto same_area = [](const XwdImage& a, const XwdImage& b, const Box& area) {
+    int differing = 0;
+    for (int y = area.y1; y <= area.y2; ++y)
+      for (int x = area.x1; x <= area.x2; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+  };
+  ASSERT_NO_FATAL_FAILURE(
+      start({"--progress", "--text=Second file", "--percentage=40"}, "Progress", "", false));
+  const auto started = shot("progress-started-40");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--progress"}, "Progress", "# Second file\n40\n", false));
+  const auto direct = shot("progress-direct-40");
+  ASSERT_TRUE(updated && started && direct);
+  EXPECT_EQ(same_area(*updated, *started, kProgressText), 0);
+  EXPECT_EQ(same_area(*updated, *started, kProgressBar), 0);
+  EXPECT_EQ(same_area(*updated, *direct, kProgressText), 0);
+  EXPECT_EQ(same_area(*updated, *direct, kProgressBar), 0);
+  // The bar is filled 40% of the way: the field's selection colour at a
+  // third of its width, the background at two thirds.
+  const int mid = (kProgressBar.y1 + kProgressBar.y2) / 2;
+  const int third = kProgressBar.x1 + (kProgressBar.x2 - kProgressBar.x1) / 3;
+  const int two_thirds = kProgressBar.x1 + 2 * (kProgressBar.x2 - kProgressBar.x1) / 3;
+  EXPECT_NE(direct->pixel(third, mid), direct->pixel(two_thirds, mid));
   key("Escape");
   EXPECT_EQ(finish(), 1);
 }
@@ -464,35 +483,80 @@ TEST_F(MovDialog, ProgressAnswers) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
+    std::string input;
     bool ended;  // the input has ended before the answer
     std::function<void(MovDialog&)> answer;
     int status;
+    std::string printed = "";
   };
+  const auto press_at = [](Point p) { return [p](MovDialog& t) { t.press(p); }; };
   const Case cases[] = {
-      {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
-      {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"the close button while it goes on", {}, false, [](MovDialog& t) { t.press(kProgressClose); }, 1},
-      {"the close button once it has ended", {}, true, [](MovDialog& t) { t.press(kProgressClose); }, 1},
-      {"the window manager closes it", {}, false,
+      {"Return once the input has ended", {}, "# Working\n10\n", true, [](MovDialog& t) { t.key("Return"); }, 0},
+      {"Return at 100% while the input goes on", {}, "# Working\n100\n", false,
+       [](MovDialog& t) { t.key("Return"); }, 0},
+      {"OK clicked at 100%", {}, "100\n", false, press_at(kProgressOk), 0},
+      {"Escape while the input goes on", {}, "# Working\n10\n", false, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Escape once it has ended", {}, "10\n", true, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Cancel clicked", {}, "10\n", false, press_at(kProgressCancel), 1},
+      {"Cancel renamed and clicked", {"--cancel-label=Stop", "--ok-label=Done"}, "10\n", false,
+       press_at(kProgressCancel), 1},
+      {"an extra button prints its label", {"--extra-button=Skip"}, "10\n", false, press_at(kProgressExtra), 1,
+       "Skip\n"},
+      {"--no-cancel leaves no Cancel to click", {"--no-cancel"}, "100\n", false,
+       [](MovDialog& t) {
+         t.press(kProgressCancel);
+         std::this_thread::sleep_for(300ms);
+         EXPECT_TRUE(t.dialog->running());
+         t.press(kProgressOk);
+       },
+       0},
+      {"--pulsate: OK once the input has ended", {"--pulsate"}, "# Waiting\n", true, press_at(kProgressOk), 0},
+      {"the close button while it goes on", {}, "10\n", false, press_at(kProgressClose), 1},
+      {"the close button once it has ended", {}, "10\n", true, press_at(kProgressClose), 1},
+      {"the window manager closes it", {}, "10\n", false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args{"--progress"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", "# Working\n10\n", c.ended));
+    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", c.input, c.ended));
     c.answer(*this);
     EXPECT_EQ(finish(), c.status) << dialog->errors();
+    EXPECT_EQ(dialog->output(), c.printed);
     dialog.reset();
   }
-  // --auto-close: the end of the input ends the dialog.
+  // --auto-close: 100% ends the dialog while the input goes on, and so
+  // does the end of the input before it.
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--auto-close"}, "Progress", "# one\n50\n", false));
+  dialog->write_input("# two\n100\n");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
   ProcessOptions options;
   options.environment = server.environment();
   options.folder = elsewhere.path();
-  options.input = "# one\n50\n# two\n100\n";
+  options.input = "# one\n50\n";
   const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
   EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+// A moving block while the input goes on; full once it has ended.
+TEST_F(MovDialog, ProgressPulsates) {
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--pulsate"}, "Progress", "# Waiting\n", false));
+  const auto first = shot("progress-pulse-1");
+  std::this_thread::sleep_for(300ms);
+  const auto later = shot("progress-pulse-2");
+  ASSERT_TRUE(first && later);
+  int moved = 0;
+  for (int x = kProgressBar.x1; x <= kProgressBar.x2; ++x) moved += first->pixel(x, 76) != later->pixel(x, 76);
+  EXPECT_GT(moved, 0) << "the block moves";
+  dialog->close_input();
+  std::this_thread::sleep_for(400ms);
+  const auto ended = shot("progress-pulse-ended");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->pixel(kProgressBar.x1 + 4, 76), ended->pixel(kProgressBar.x2 - 4, 76)) << "full at the end";
+  key("Return");
+  EXPECT_EQ(finish(), 0);
 }
 
 // Input that once hung or froze the progress dialog: bytes at random (the
