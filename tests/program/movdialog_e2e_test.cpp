@@ -1350,6 +1350,37 @@ TEST_F(MovDialogScripts, APasswordAndAScale) {
 
 namespace {
 
+// A copy loop that reports each file above the bar, cancelled half-way by
+// Cancel or Escape; with --auto-kill Cancel ends the script itself.
+TEST_F(MovDialogScripts, AProgressLoopCancelled) {
+  const char* script = R"(
+    (
+      for i in 10 20 30 40 50 60 70 80 90 100; do
+        echo "# Copying file $((i / 10)) of 10" || exit
+        echo "$i" || exit
+        sleep 1
+      done
+    ) | zenity --progress --title="Backup" --text="Starting the backup" --percentage=0 $EXTRA
+    if [ "${PIPESTATUS[1]}" -ne 0 ]; then echo "backup cancelled"; exit 1; fi
+    echo "backup done")";
+  for (const char* way : {"Cancel", "Escape"}) {
+    SCOPED_TRACE(way);
+    std::filesystem::remove_all(elsewhere.file("bin"));
+    run_script(script);
+    ASSERT_NO_FATAL_FAILURE(next_window("Backup"));
+    if (std::string(way) == "Cancel") press(kProgressCancel);
+    else key("Escape");
+    EXPECT_EQ(script_status(), 1) << script_->errors();
+    EXPECT_EQ(script_->output(), "backup cancelled\n");
+  }
+  std::filesystem::remove_all(elsewhere.file("bin"));
+  run_script(std::string("EXTRA=--auto-kill; ") + script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Backup"));
+  press(kProgressCancel);
+  EXPECT_EQ(script_status(), 128 + SIGHUP) << "the script is hung up on; " << script_->errors();
+  EXPECT_EQ(script_->output(), "");
+}
+
 TEST_F(MovDialogScripts, AProgressLoop) {
   run_script(R"(
     (for i in 25 50 75 100; do echo "# Step $i"; echo $i; done) |
