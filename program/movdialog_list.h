@@ -42,6 +42,8 @@ struct TLISTSIZE {
 TLISTSIZE LISTSIZE(TLISTMODEL& l, const TOPTIONS& o);
 // Inserts the header line and the list box into window h's list.
 void INSERT_LIST(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A double click on a row has accepted the dialog.
+bool LISTACCEPTED();
 // A key the list takes: the arrows, Home, End, the page keys move the
 // cursor, Space toggles. True when it was one of those.
 bool LISTKEY(uint32_t key);

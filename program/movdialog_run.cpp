@@ -227,6 +227,7 @@ struct TDIALOG {
   bool EDITS = false;                      // its field runs the line editor
   bool OKWAITS = false;                    // OK is enabled by the --checkbox only
   bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
+  bool (*ACCEPTED)() = nullptr;            // its own object has answered OK (a double click)
 };
 
 // The text of the extra button that answered, printed as the answer.
@@ -540,6 +541,7 @@ int quit_status(const TRUNSTATE& s) { return s.TIMER->expired() ? STATUS_TIMEOUT
 std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
   if (!WIN[d.H].USED) return STATUS_CANCEL;  // its close button
   if (d.OKWAITS && OKPRESSED) return STATUS_OK;
+  if (d.ACCEPTED && d.ACCEPTED()) return STATUS_OK;
   for (const TANSWERBUTTON& b : d.BUTTONS)
     if (LASTOBJECTCLICKED == b.OBJECT) {
       EXTRACHOSEN = b.PRINTS;
@@ -692,6 +694,7 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (w.D.H == 0) return STATUS_ERROR;
   w.D.KEYS = LISTKEY;
+  w.D.ACCEPTED = LISTACCEPTED;
   INSERT_START();
   insert_lines(lines, 7, 9);
   INSERT_LIST(w.D.H, 7, top, -8, -30);

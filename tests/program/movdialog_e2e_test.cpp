@@ -1192,6 +1192,53 @@ TEST_F(MovDialog, ListChosenByKeysAndClicks) {
   EXPECT_EQ(dialog->output(), "small\n");
 }
 
+// A double click on a row accepts it, as Return does; the list's and the
+// scale's extra buttons print their label.
+TEST_F(MovDialog, ListDoubleClickAndExtraButtons) {
+  constexpr Point kListExtra{136, 162}, kScaleExtra{136, 111};
+  const auto double_click = [](Point p) {
+    return [p](MovDialog& t) {
+      t.server.move_pointer(t.window, p.x - 5, p.y);
+      t.server.move_pointer(t.window, p.x, p.y);
+      t.server.tool({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+    };
+  };
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo",
+                                        "42",     "cy",            "7",            "--extra-button=Refresh"};
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"a double click on the second row", double_click(kListSecondRow), 0, "bo\n"},
+               {"two slow clicks only choose it",
+                [](MovDialog& t) {
+                  t.press(kListSecondRow);
+                  std::this_thread::sleep_for(400ms);
+                  t.press(kListSecondRow);
+                  std::this_thread::sleep_for(300ms);
+                  EXPECT_TRUE(t.dialog->running());
+                  t.key("Return");
+                },
+                0, "bo\n"},
+           });
+  for (const auto& [args, extra] : {std::pair{people, kListExtra},
+                                    {std::vector<std::string>{"--scale", "--extra-button=Reset", "--value=5"},
+                                     kScaleExtra}}) {
+    SCOPED_TRACE(args.front());
+    ASSERT_NO_FATAL_FAILURE(start(args, args.front() == "--list" ? "Select items from the list" : "Adjust the scale value"));
+    press(extra);
+    EXPECT_EQ(finish(), 1) << dialog->errors();
+    EXPECT_EQ(dialog->output(), args.front() == "--list" ? "Refresh\n" : "Reset\n");
+    dialog.reset();
+  }
+  // A double click on a checklist's row ticks it and unticks it again, then
+  // accepts what is ticked.
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--checklist", "--column=", "--column=Package", "TRUE", "vim", "FALSE",
+                                 "emacs"},
+                                "Select items from the list"));
+  double_click(kListSecondRow)(*this);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "vim\n");
+}
+
 // A thousand rows from standard input, one cell per line: End reaches the
 // last, which scrolls into view.
 TEST_F(MovDialog, ListRowsFromStandardInput) {
