@@ -31,6 +31,7 @@
 #include "program/movdialog_list.h"
 #include "program/movdialog_progress.h"
 #include "program/movdialog_scale.h"
+#include "program/movdialog_textedit.h"
 #include "theme/theme.h"
 
 namespace movdialog {
@@ -646,9 +647,27 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
-int run_textinfo(const TOPTIONS& o, const TTIMEOUT& timer) {
+// --editable: the text as its block holds it, in the text area; OK prints
+// it as edited, byte for byte.
+int run_textedit(const TOPTIONS& o, const TTIMEOUT& timer, int32_t width, int32_t height, std::string& output) {
+  TTEXTEDIT edit;
+  if (TEXTBLOCK != nullptr) {
+    uint32_t length = 0;
+    std::memcpy(&length, TEXTBLOCK, sizeof length);
+    if (length > TEXTBLOCKHEADER) edit.TEXT.assign(static_cast<const char*>(TEXTBLOCK) + TEXTBLOCKHEADER, length - TEXTBLOCKHEADER);
+  }
+  edit.OPENED = catch_ending_signals;
+  edit.QUITSTATUS = [&timer] { return quit_status({&timer}); };
+  const int status = RUNTEXTEDIT(o, title_of(o), width, height, edit);
+  if (status == STATUS_OK) output = edit.TEXT;
+  EXTRACHOSEN = edit.EXTRA;
+  return status;
+}
+
+int run_textinfo(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : 480;
   const int32_t height = o.HEIGHT > 0 ? std::max(o.HEIGHT, 100) : 360;
+  if (o.EDITABLE) return run_textedit(o, timer, width, height, output);
   TSCREEN screen;
   if (!screen.load_font() || !screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{build_textinfo(o, width, height)};
@@ -990,7 +1009,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::ERROR: status = run_message(o, timer); break;
     case TMODE::ENTRY:
     case TMODE::PASSWORD: status = run_entry(o, timer, output); break;
-    case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
+    case TMODE::TEXTINFO: status = run_textinfo(o, timer, output); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
     case TMODE::LIST: status = run_list(o, timer, output); break;
     case TMODE::SCALE: status = run_scale(o, timer, output); break;

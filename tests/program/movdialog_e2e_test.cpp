@@ -1137,6 +1137,77 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   EXPECT_EQ(finish(), 0) << dialog->errors();
 }
 
+// --editable: the text can be changed where it is shown and OK prints it
+// as edited, byte for byte (no line end added). The display is the dialog,
+// 480 x 360: the text, the --checkbox under it, the buttons at the bottom
+// right.
+TEST_F(MovDialog, TextInfoEditable) {
+  constexpr Point kEditOk{430, 340}, kEditCancel{345, 340}, kEditExtra{259, 340}, kEditBox{10, 313};
+  const std::string file = elsewhere.file("notes.txt");
+  write_file(file, "first line\nsecond line\n");
+  const auto edit_end = [](MovDialog& t) {
+    t.key("ctrl+End");
+    t.type("third");
+  };
+  run_ways(*this, {"--text-info", "--editable", "--filename=" + file}, "Text",
+           {
+               {"typed at the end, OK clicked",
+                [&](MovDialog& t) {
+                  edit_end(t);
+                  t.press(kEditOk);
+                },
+                0, "first line\nsecond line\nthird"},
+               {"Return is a line break, not OK",
+                [&](MovDialog& t) {
+                  t.key("ctrl+Home");
+                  t.type("zero");
+                  t.key("Return");
+                  std::this_thread::sleep_for(300ms);
+                  EXPECT_TRUE(t.dialog->running());
+                  t.press(kEditOk);
+                },
+                0, "zero\nfirst line\nsecond line\n"},
+               {"Tab to Cancel, OK, then Return", [&](MovDialog& t) {
+                  t.key("ctrl+End");
+                  t.key("BackSpace");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0, "first line\nsecond line"},
+               {"edited, then Escape", [&](MovDialog& t) { edit_end(t); t.key("Escape"); }, 1},
+               {"edited, then Cancel", [&](MovDialog& t) { edit_end(t); t.press(kEditCancel); }, 1},
+               closed_by_the_window_manager(),
+           });
+  // Standard input; the whole text replaced.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--title=Notes"}, "Notes", "old text\n"));
+  key("ctrl+a");
+  type("new text");
+  shot("text-info-editable");
+  press(kEditOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "new text");
+  dialog.reset();
+  // OK waits for the --checkbox; an extra button prints its label.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--checkbox=I agree"}, "Text", "Terms\n"));
+  press(kEditOk);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "OK taken before the box was ticked";
+  press(kEditBox);
+  press(kEditOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Terms\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--extra-button=Print"}, "Text", "Terms\n"));
+  press(kEditExtra);
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Print\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--timeout=1"}, "Text", "Terms\n"));
+  EXPECT_EQ(finish(), 5) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+}
+
 TEST_F(MovDialog, OptionsTakenForScriptsSake) {
   // --timeout=0 is no timeout; --modal, --attach and --window-icon change nothing.
   ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--timeout=0", "--modal", "--attach=12345",
