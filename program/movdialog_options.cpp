@@ -64,7 +64,7 @@ constexpr TOPTION OPTIONS[] = {
     {"checkbox", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "a check box under the text; OK needs it checked"},
     {"auto-scroll", TVALUE::IGNORED, bit(TMODE::TEXTINFO), TMODE::NONE, "accepted: the whole text is there at once"},
     {"multiple", TVALUE::NONE, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
-     "several rows may be chosen (Space or a click marks one); a file chooser still takes one file"},
+     "several rows may be chosen (Space or a click marks one); several files (Ctrl and a click, or Ctrl+Space)"},
     {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
      "what joins the chosen rows (default |)"},
     {"column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column's header (once per column)"},

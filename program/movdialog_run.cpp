@@ -799,6 +799,21 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   return dialog_loop(w.D, s);
 }
 
+// The files a --multiple choice marked, as absolute paths in the list's
+// order; the chooser's list is freed. None when it was no multiple choice.
+std::vector<std::string> marked_files() {
+  std::vector<std::string> paths;
+  if (!MULTIPLEFILES) return paths;
+  for (int32_t i = 0; FILES != nullptr && i < MAXFILE; ++i)
+    if (FILES[i].MARKED != 0) {
+      const TCHOICE c = RESOLVECHOICE(FILEPATH.str(), FILES[i].FULLNAME.str());
+      if (c.KIND == TCHOICE::TKIND::FILE) paths.push_back(c.PATH);
+    }
+  FREEFILES();
+  MULTIPLEFILES = false;
+  return paths;
+}
+
 int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const TFILESTART start = FILESTART(o.FILENAME, o.SAVE, false);
   if (!start.OK) return STATUS_ERROR;
@@ -815,7 +830,12 @@ int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const TRUNSTATE s{&timer};
   const SHORTSTRING caption(SAFELINE(title_of(o)));
   for (;;) {
-    APP_FILEMANAGER(caption, false);
+    APP_FILEMANAGER(caption, o.MULTIPLE && !o.SAVE);
+    if (const std::vector<std::string> marked = marked_files(); !marked.empty()) {
+      for (size_t i = 0; i < marked.size(); ++i) output += (i > 0 ? o.SEPARATOR : "") + marked[i];
+      output += "\n";
+      return STATUS_OK;
+    }
     if (os::APPQUIT) return quit_status(s);
     if (FILENAME.empty()) return STATUS_CANCEL;
     const TCHOICE c = RESOLVECHOICE(FILEPATH.str(), FILENAME.str());

@@ -223,6 +223,10 @@ extern SHORTSTRING USEDPATH[USEDPATHCOUNT];  // oldest first, empty entries at t
 extern uint16_t APPFMHANDLE;
 extern SHORTSTRING APPFMSTR;       // the rename and new-folder field
 extern int16_t XFM, YFM, XFM2, YFM2;  // the dialog's rectangle when it last closed
+// MULTIPLEFILES: files are marked (TFILEENTRY::MARKED). Only a dialog run
+// with allowmultiple marks them, by Ctrl and a press or Ctrl+Space; after
+// an accept with marks FILES and MAXFILE stay for the caller, who reads the
+// marked entries and calls FREEFILES.
 extern bool MULTIPLEFILES, ALLOWMULTIPLEFILES, SELECTFILE_DOUBLECLICK;
 extern void* IMAGEPREVIEW;
 extern TIMAGEPREVIEWINFO IMAGEPREVIEWINFO;

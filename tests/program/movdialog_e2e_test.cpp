@@ -783,6 +783,60 @@ TEST_F(MovDialogFiles, OpenPrintsTheChosenFilesAbsolutePath) {
            tree + "/a.txt\n");
 }
 
+// --multiple: Ctrl and a click (or Ctrl+Space) marks files, printed in the
+// list's order joined by --separator; without it Ctrl and a click only
+// chooses.
+TEST_F(MovDialogFiles, MultiplePrintsTheMarkedFiles) {
+  const auto ctrl_press = [](int n) {
+    return [n](MovDialog& t) {
+      const Point p = row(n);
+      t.server.move_pointer(t.window, p.x - 5, p.y);
+      t.server.move_pointer(t.window, p.x, p.y);
+      t.server.tool({"xdotool", "keydown", "Control_L"});
+      t.server.press_button(1);
+      t.server.tool({"xdotool", "keyup", "Control_L"});
+      std::this_thread::sleep_for(200ms);
+    };
+  };
+  const std::string a = tree + "/a.txt", b = tree + "/b.txt";
+  run_ways(*this, {"--file-selection", "--multiple", "--filename=" + tree + "/"}, "Select a file",
+           {
+               {"a click on a.txt, Ctrl and a click on b.txt, OK",
+                [&](MovDialog& t) {
+                  t.press(row(2));
+                  ctrl_press(3)(t);
+                  t.press(kChooserOk);
+                },
+                0, a + "|" + b + "\n"},
+               {"both Ctrl-clicked, a.txt again, then Return",
+                [&](MovDialog& t) {
+                  ctrl_press(2)(t);
+                  ctrl_press(3)(t);
+                  ctrl_press(2)(t);
+                  t.key("Return");
+                },
+                0, b + "\n"},
+               {"Ctrl+Space on b.txt and a.txt",
+                [&](MovDialog& t) {
+                  t.press(row(2));
+                  t.key("Down");
+                  t.key("ctrl+space");
+                  t.key("Up");
+                  t.key("ctrl+space");
+                  t.shot("chooser-multiple");
+                  t.key("Return");
+                },
+                0, a + "|" + b + "\n"},
+               {"marked, then Escape", [&](MovDialog& t) { ctrl_press(2)(t); ctrl_press(3)(t); t.key("Escape"); }, 1},
+           });
+  run_ways(*this, {"--file-selection", "--multiple", "--separator= ", "--filename=" + tree + "/"}, "Select a file",
+           {{"--separator", [&](MovDialog& t) { ctrl_press(2)(t); ctrl_press(3)(t); t.press(kChooserOk); }, 0,
+             a + " " + b + "\n"}});
+  run_ways(*this, {"--file-selection", "--filename=" + tree + "/"}, "Select a file",
+           {{"without --multiple", [&](MovDialog& t) { t.press(row(2)); ctrl_press(3)(t); t.press(kChooserOk); }, 0,
+             b + "\n"}});
+}
+
 // A --filename relative to the working folder names the file the dialog
 // starts with; the answer is still absolute. A folder's name typed into the
 // field opens it.
