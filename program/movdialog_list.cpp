@@ -243,6 +243,30 @@ void INSERT_LIST(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 bool LISTACCEPTED() { return ACCEPTED; }
 
+// The printed column, or the first one shown after the box for ALL; the
+// editor is laid over the cursor's cell of it, inside the box's rows.
+bool LISTCELL(TLISTCELL& cell) {
+  if (LIST->CURSOR < 0 || LIST->CURSOR >= static_cast<int32_t>(LIST->ROWS.size())) return false;
+  size_t column = LIST->PRINTCOLUMN > 0 ? static_cast<size_t>(LIST->PRINTCOLUMN - 1) : 0;
+  if (LIST->PRINTCOLUMN == 0)
+    while (column < WIDTHS.size() && (WIDTHS[column] == 0 || box_column(column))) ++column;
+  if (column >= WIDTHS.size() || WIDTHS[column] == 0 || box_column(column)) return false;
+  follow_cursor();
+  int32_t x = BOX[0] + 2;
+  for (size_t c = 0; c < column; ++c) x += WIDTHS[c];
+  const int32_t top = BOX[1] + 2 + LIST->CURSOR * ROWHEIGHT - SCROLL;
+  const int32_t right = BOX[2] - 2 - (MAXSCROLL > 0 ? 15 : 0);
+  cell.X1 = x, cell.Y1 = top, cell.X2 = std::min(x + WIDTHS[column] - 1, right), cell.Y2 = top + ROWHEIGHT - 1;
+  cell.COLUMN = static_cast<int32_t>(column);
+  cell.TEXT = LIST->ROWS[static_cast<size_t>(LIST->CURSOR)][column];
+  return cell.X2 > cell.X1;
+}
+
+void LISTSETCELL(const TLISTCELL& cell, const std::string& text) {
+  if (LIST->CURSOR < 0 || LIST->CURSOR >= static_cast<int32_t>(LIST->ROWS.size())) return;
+  LIST->ROWS[static_cast<size_t>(LIST->CURSOR)][static_cast<size_t>(cell.COLUMN)] = text;
+}
+
 bool LISTKEY(uint32_t key) {
   const auto last = static_cast<int32_t>(LIST->ROWS.size()) - 1;
   int32_t& c = LIST->CURSOR;

@@ -89,7 +89,7 @@ constexpr TOPTION OPTIONS[] = {
     {"auto-kill", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE,
      "Cancel sends SIGHUP to the parent process (the script)"},
     {"editable", TVALUE::NONE, bit(TMODE::TEXTINFO) | bit(TMODE::LIST), TMODE::NONE,
-     "the text can be changed; OK prints it as edited"},
+     "the text (or a list's printed cell: F2) can be changed; OK prints it as edited"},
     {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO) | bit(TMODE::FILE), TMODE::NONE,
      "the file --text-info shows (else standard input); where --file-selection starts"},
     {"save", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "the name may be new; an existing file needs a Yes"},

@@ -695,6 +695,38 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
+// --list --editable: F2 edits the cursor row's printed cell in a line
+// editor laid over it; Escape drops the change, Return or anything else that
+// ends the edit keeps it.
+constexpr uint32_t KEY_F2 = SDLK_F2;
+SHORTSTRING CELLVALUE;
+uint16_t LISTWINDOW = 0;
+
+void edit_list_cell() {
+  TLISTCELL cell;
+  if (!LISTCELL(cell)) return;
+  REDRAWWINDOW(LISTWINDOW);  // the cell scrolled into view
+  CELLVALUE = SHORTSTRING(SAFELINE(cell.TEXT).substr(0, SHORTSTRING::CAPACITY));
+  uint16_t h = OPENWINDOW(cell.X1, cell.Y1, cell.X2, cell.Y2, "", WF_NOFRAME);
+  if (h == 0) return;
+  INSERT_START();
+  INSERT_EDITBOX(0, 0, -1, -1, &CELLVALUE, EF_STRING);
+  INSERT_FINISH(h);
+  REDRAWWINDOW(h);
+  FIRSTENDKEY = 0;
+  WINDOWFOCUS(h, 0, 0, -1, -1);
+  const bool keep = !os::APPQUIT && FIRSTENDKEY.load() != KEY_ESCAPE;
+  CLOSEWINDOW(h);
+  SETACTIVEWINDOW(LISTWINDOW);
+  if (keep) LISTSETCELL(cell, CELLVALUE.str());
+}
+
+bool editable_list_key(uint32_t key) {
+  if (key != KEY_F2) return LISTKEY(key);
+  edit_list_cell();
+  return true;
+}
+
 // The list dialog: the text, the list box (movdialog_list.cpp), the row
 // of buttons.
 int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
@@ -712,8 +744,9 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   TOPENED w{};
   w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (w.D.H == 0) return STATUS_ERROR;
-  w.D.KEYS = LISTKEY;
+  w.D.KEYS = o.EDITABLE ? editable_list_key : LISTKEY;
   w.D.ACCEPTED = LISTACCEPTED;
+  LISTWINDOW = w.D.H;
   INSERT_START();
   insert_lines(lines, 7, 9);
   INSERT_LIST(w.D.H, 7, top, -8, -30);

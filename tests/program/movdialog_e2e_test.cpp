@@ -1364,6 +1364,62 @@ TEST_F(MovDialog, ListDoubleClickAndExtraButtons) {
   EXPECT_EQ(dialog->output(), "vim\n");
 }
 
+// --editable: F2 edits the printed cell of the cursor's row; Return keeps
+// the change and Escape drops it, and the answer is the edited cell.
+TEST_F(MovDialog, ListEditable) {
+  const std::vector<std::string> people{"--list", "--editable", "--column=Name", "--column=Age",
+                                        "ann",    "31",         "bo",            "42"};
+  const auto edit = [](const std::string& text, const std::string& end) {
+    return [text, end](MovDialog& t) {
+      t.key("F2");
+      t.key("ctrl+a");
+      t.type(text);
+      t.key(end);
+      std::this_thread::sleep_for(200ms);
+      EXPECT_TRUE(t.dialog->running()) << "the key ended the edit, not the dialog";
+    };
+  };
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"the second row's name edited",
+                [&](MovDialog& t) {
+                  t.key("Down");
+                  edit("bob", "Return")(t);
+                  t.key("Return");
+                },
+                0, "bob\n"},
+               {"an edit dropped by Escape",
+                [&](MovDialog& t) {
+                  edit("zed", "Escape")(t);
+                  t.key("Return");
+                },
+                0, "ann\n"},
+               {"edited, then the dialog cancelled",
+                [&](MovDialog& t) {
+                  edit("zed", "Return")(t);
+                  t.key("Escape");
+                },
+                1},
+           });
+  std::vector<std::string> by_age = people;
+  by_age.push_back("--print-column=2");
+  run_ways(*this, by_age, "Select items from the list",
+           {{"--print-column=2 edits the age", [&](MovDialog& t) { edit("33", "Return")(t); t.press(kListOk); }, 0,
+             "33\n"}});
+  run_ways(*this,
+           {"--list", "--editable", "--checklist", "--column=", "--column=Package", "TRUE", "vim", "FALSE", "emacs"},
+           "Select items from the list",
+           {{"a checklist edits the name, not the box",
+             [&](MovDialog& t) {
+               edit("neovim", "Return")(t);
+               t.key("Return");
+             },
+             0, "neovim\n"}});
+  // Without --editable F2 does nothing.
+  run_ways(*this, {"--list", "--column=Name", "ann", "bo"}, "Select items from the list",
+           {{"F2 without --editable", [&](MovDialog& t) { t.key("F2"); t.type("x"); t.key("Return"); }, 0, "ann\n"}});
+}
+
 // A thousand rows from standard input, one cell per line: End reaches the
 // last, which scrolls into view.
 TEST_F(MovDialog, ListRowsFromStandardInput) {
