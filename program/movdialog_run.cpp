@@ -1053,6 +1053,8 @@ bool read_input_text(void*& text) {
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
+  CHOOSEROKLABEL = SHORTSTRING(SAFELINE(o.OKLABEL).substr(0, SHORTSTRING::CAPACITY));
+  CHOOSERCANCELLABEL = SHORTSTRING(SAFELINE(o.CANCELLABEL).substr(0, SHORTSTRING::CAPACITY));
   std::string output;
   int status = STATUS_ERROR;
   switch (o.MODE) {

@@ -205,6 +205,9 @@ using TIMAGEPREVIEWHANDLER = void (*)(const SHORTSTRING& path, int32_t maxwidth,
                                      TIMAGEPREVIEWINFO& info);
 
 extern SHORTSTRING FILENAME;       // the name field; after a cancel empty
+// The file and folder choosers' OK and Cancel texts; empty: "OK", "Cancel".
+// A text wider than its button is cut.
+extern SHORTSTRING CHOOSEROKLABEL, CHOOSERCANCELLABEL;
 // Entry i (from 1) is FILES[i - 1]; nil while no dialog runs. FINDFILES
 // makes it when it is nil and makes it larger as a folder needs; an array
 // the caller set is taken to hold FM_MAXFILES entries.

@@ -26,6 +26,7 @@
 namespace desktop {
 
 SHORTSTRING FILENAME;
+SHORTSTRING CHOOSEROKLABEL, CHOOSERCANCELLABEL;
 constinit TFILEENTRY* FILES;
 constinit int32_t FILESNOTSHOWN;
 SHORTSTRING FINDFILESERROR;
@@ -619,8 +620,8 @@ void declare_list(int32_t dx) {
 
 void declare_objects() {
   INSERT_START();
-  INSERT_BUTTON(-67, 5, -7, 22, "OK", BF_BOLD);
-  INSERT_BUTTON(-67, 25, -7, 42, "Cancel", 0);
+  INSERT_BUTTON(-67, 5, -7, 22, detail::chooser_label(CHOOSEROKLABEL, "OK"), BF_BOLD);
+  INSERT_BUTTON(-67, 25, -7, 42, detail::chooser_label(CHOOSERCANCELLABEL, "Cancel"), 0);
   INSERT_BUTTON(-67, 50, -7, 67, "Delete", 0);
   INSERT_BUTTON(-67, 70, -7, 87, "Rename", 0);
   INSERT_BUTTON(-67, 90, -7, 107, "MkDir", 0);

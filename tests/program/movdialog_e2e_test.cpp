@@ -837,6 +837,48 @@ TEST_F(MovDialogFiles, MultiplePrintsTheMarkedFiles) {
              b + "\n"}});
 }
 
+// --ok-label and --cancel-label on both choosers: the buttons show them
+// (their pictures differ from the usual ones) and answer as before.
+TEST_F(MovDialogFiles, ChooserButtonLabels) {
+  struct Chooser {
+    std::vector<std::string> args;
+    std::string caption;
+    Point ok, cancel;
+    std::string printed;
+  };
+  const Chooser choosers[] = {
+      {{"--file-selection", "--filename=" + tree + "/a.txt"}, "Select a file", kChooserOk, kChooserCancel,
+       tree + "/a.txt\n"},
+      {{"--file-selection", "--directory", "--filename=" + tree}, "Choose directory", kFolderOk, kFolderCancel,
+       tree + "\n"},
+  };
+  const auto button = [](const XwdImage& image, Point p) {
+    std::vector<uint32_t> pixels;
+    for (int y = p.y - 5; y <= p.y + 5; ++y)
+      for (int x = p.x - 22; x <= p.x + 22; ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+  };
+  for (const Chooser& c : choosers) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_NO_FATAL_FAILURE(start(c.args, c.caption));
+    const auto usual = shot("chooser-labels-usual");
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+    std::vector<std::string> labelled = c.args;
+    labelled.insert(labelled.end(), {"--ok-label=Take", "--cancel-label=Back"});
+    ASSERT_NO_FATAL_FAILURE(start(labelled, c.caption));
+    const auto shown = shot("chooser-labels");
+    ASSERT_TRUE(usual && shown);
+    EXPECT_NE(button(*usual, c.ok), button(*shown, c.ok));
+    EXPECT_NE(button(*usual, c.cancel), button(*shown, c.cancel));
+    press(c.ok);
+    EXPECT_EQ(finish(), 0) << dialog->errors();
+    EXPECT_EQ(dialog->output(), c.printed);
+    dialog.reset();
+  }
+}
+
 // A --filename relative to the working folder names the file the dialog
 // starts with; the answer is still absolute. A folder's name typed into the
 // field opens it.
