@@ -1014,8 +1014,8 @@ void SELECTFILE(int32_t, int32_t y) {
   const int64_t from_first = int64_t{y} - 19 + scroll_pixels();
   const int64_t i = from_first >= 0 ? from_first / FM_ROWHEIGHT + 1 : 0;
   const int32_t hit = i >= 1 && i <= MAXFILE ? static_cast<int32_t>(i) : 0;
-  if ((os::KEYHELDMODIFIER & MODIFIER_CTRL) && toggle_mark(hit)) {
-    redraw_dialog();
+  if (ALLOWMULTIPLEFILES && (os::KEYHELDMODIFIER & MODIFIER_CTRL)) {  // a folder is passed over
+    if (toggle_mark(hit)) redraw_dialog();
     return;
   }
   if (hit != 0 && hit != SELECTEDFILE) {
