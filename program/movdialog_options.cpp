@@ -38,7 +38,7 @@ constexpr TOPTION OPTIONS[] = {
     {"warning", TVALUE::NONE, EVERY, TMODE::WARNING, "show a warning with OK"},
     {"error", TVALUE::NONE, EVERY, TMODE::ERROR, "show an error with OK"},
     {"entry", TVALUE::NONE, EVERY, TMODE::ENTRY, "ask for a line of text; OK prints it"},
-    {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "log the progress that standard input reports"},
+    {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "show on a bar the progress standard input reports"},
     {"text-info", TVALUE::NONE, EVERY, TMODE::TEXTINFO, "show a text file"},
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
     {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
