@@ -86,6 +86,7 @@ constexpr TOPTION OPTIONS[] = {
     {"percentage", TVALUE::INTEGER, bit(TMODE::PROGRESS), TMODE::NONE, "where the bar starts (0..100)"},
     {"pulsate", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "a block moves to and fro until the input ends"},
     {"no-cancel", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "no Cancel button"},
+    {"time-remaining", TVALUE::IGNORED, bit(TMODE::PROGRESS), TMODE::NONE, "accepted: no estimate is shown"},
     {"auto-kill", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE,
      "Cancel sends SIGHUP to the parent process (the script)"},
     {"editable", TVALUE::NONE, bit(TMODE::TEXTINFO) | bit(TMODE::LIST), TMODE::NONE,

@@ -89,7 +89,8 @@ TEST(MovDialogOptions, AcceptedCommandLines) {
        [](const TOPTIONS& o) { EXPECT_EQ(o.FILEFILTERS.size(), 2u); }},
       {{"--color-selection", "--color=Navy"}, TMODE::COLOR,
        [](const TOPTIONS& o) { EXPECT_EQ(o.COLOR, (TRGB8{0, 0, 128})); }},
-      {{"--progress", "--percentage=30", "--pulsate", "--no-cancel", "--auto-kill", "--extra-button=Skip"},
+      {{"--progress", "--percentage=30", "--pulsate", "--no-cancel", "--auto-kill", "--extra-button=Skip",
+        "--time-remaining"},
        TMODE::PROGRESS,
        [](const TOPTIONS& o) {
          EXPECT_EQ(o.PERCENTAGE, 30);
