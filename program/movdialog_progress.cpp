@@ -134,9 +134,14 @@ struct TINPUTQUEUE {
   std::atomic<bool> STOPPED{false};    // the dialog is gone: wake no pump, read no more
   std::atomic<bool> WAKEPOSTED{false}; // a wake-up is on its way: post no other
 
+  // Held while a wake-up is being posted: once stop() has it, no thread
+  // touches the event queue again, which the display's closing takes down.
+  std::mutex POSTING;
+
   // One wake-up in the event queue at a time, so a flood of input cannot fill
   // it and lose the last one.
   bool wake() {
+    std::lock_guard posting(POSTING);
     if (STOPPED || WAKEPOSTED.exchange(true)) return true;
     if (WAKEPUMP()) return true;
     WAKEPOSTED = false;
@@ -159,7 +164,7 @@ struct TINPUTQUEUE {
   }
   void stop() {
     {
-      std::lock_guard lock(MUTEX);
+      std::scoped_lock lock(MUTEX, POSTING);
       STOPPED = true;
     }
     ROOM.notify_all();

@@ -27,6 +27,7 @@
 #include "gravlin/gravlin.h"
 #include "mouse/mouse.h"
 #include "os/os.h"
+#include "os/utf8.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
 #include "program/movdialog_progress.h"
@@ -186,6 +187,13 @@ class TSCREEN {
  private:
   bool font_ = false, screen_ = false;
 };
+
+// A text made safe (SAFELINE) and cut to a short string, on a character
+// boundary.
+SHORTSTRING short_text(std::string_view text) {
+  const std::string safe = SAFELINE(text);
+  return SHORTSTRING(safe.substr(0, static_cast<size_t>(os::UTF8FLOOR(safe, SHORTSTRING::CAPACITY))));
+}
 
 int32_t text_width(std::string_view s) {
   ACTIVEFONT = 0;
@@ -706,7 +714,7 @@ void edit_list_cell() {
   TLISTCELL cell;
   if (!LISTCELL(cell)) return;
   REDRAWWINDOW(LISTWINDOW);  // the cell scrolled into view
-  CELLVALUE = SHORTSTRING(SAFELINE(cell.TEXT).substr(0, SHORTSTRING::CAPACITY));
+  CELLVALUE = short_text(cell.TEXT);
   uint16_t h = OPENWINDOW(cell.X1, cell.Y1, cell.X2, cell.Y2, "", WF_NOFRAME);
   if (h == 0) return;
   INSERT_START();
@@ -1053,8 +1061,8 @@ bool read_input_text(void*& text) {
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
-  CHOOSEROKLABEL = SHORTSTRING(SAFELINE(o.OKLABEL).substr(0, SHORTSTRING::CAPACITY));
-  CHOOSERCANCELLABEL = SHORTSTRING(SAFELINE(o.CANCELLABEL).substr(0, SHORTSTRING::CAPACITY));
+  CHOOSEROKLABEL = short_text(o.OKLABEL);
+  CHOOSERCANCELLABEL = short_text(o.CANCELLABEL);
   std::string output;
   int status = STATUS_ERROR;
   switch (o.MODE) {
