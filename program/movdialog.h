@@ -59,6 +59,7 @@ struct TOPTIONS {
   bool AUTOKILL = false;                 // --progress: Cancel sends SIGHUP to the parent process
   bool NOCANCEL = false;                 // --progress: no Cancel button
   bool EDITABLE = false;                 // --text-info, --list: the text can be changed
+  std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 
 struct TPARSED {
@@ -82,6 +83,12 @@ struct TFILEFILTER {
   std::vector<std::string> PATTERNS;
 };
 TFILEFILTER PARSEFILTER(std::string_view text);
+
+// The icon of a message dialog: --icon-name's freedesktop name
+// ("dialog-warning") or its short form ("warning"); no name, or one of
+// another icon, gives the mode's own.
+enum class TICON { QUESTION, INFO, WARNING, ERROR, PASSWORD };
+TICON ICONOF(const TOPTIONS& o);
 
 // How the answer of the colour dialog is printed: "rgb(R,G,B)".
 std::string COLORTEXT(const TRGB8& c);
