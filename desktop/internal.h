@@ -35,6 +35,13 @@ struct TargetRect {
 };
 inline TargetRect target_rect() { return {0, 0, gravlin::TARGETMAXX(), gravlin::TARGETMAXY()}; }
 
+// A chooser button's text: the application's (CHOOSEROKLABEL and its
+// kin), cut to the 60-pixel button, or the button's own.
+inline SHORTSTRING chooser_label(const SHORTSTRING& label, const char* fallback) {
+  constexpr int32_t ROOM = 52;
+  return label.empty() ? SHORTSTRING(fallback) : CUTTEXT(label, ROOM);
+}
+
 // Cuts the rectangle to r; false when nothing of it is left.
 inline bool clip_to(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const TargetRect& r) {
   x1 = std::max(x1, r.x1);
@@ -217,13 +224,37 @@ inline TANSWERKEY take_answer_key() {
 // what changed), which returns false when the loop is done. pump is
 // PROCESSMESSAGES, or PROCESSMESSAGESNOWAIT for a loop that repeats by itself
 // and paces itself. False when the loop ended as a cancel.
+//
+// Input that a pump inside a pass took (a button's tracking, a window opened
+// by the pass) wakes nothing: a key typed then, its release with it, would
+// wait in the buffer for the next event. So the wait is skipped while keys
+// are waiting that came, or were taken, since the last look, and after a
+// press that came during the pass; a pass that leaves the waiting keys
+// alone waits as before. A loop with a pump of its own (the line editor's
+// takes queued keys without waiting) keeps it.
+struct TINPUTMARK {
+  uint32_t KEYS, PRESSES;
+  int32_t WAITING;
+  static TINPUTMARK now() {
+    return {os::KEYPRESSES, os::MOUSEPRESSES[1] + os::MOUSEPRESSES[2] + os::MOUSEPRESSES[3], os::KEYBUFFERSIZE};
+  }
+  // Whether a pass may find something new to act on without a wait.
+  bool unseen_since(const TINPUTMARK& before) const {
+    return PRESSES != before.PRESSES || (WAITING > 0 && (KEYS != before.KEYS || WAITING != before.WAITING));
+  }
+};
+
 template <class Pass>
 bool modal_loop(Pass&& pass, void (*pump)() = os::PROCESSMESSAGES) {
+  bool unseen = os::KEYBUFFERSIZE > 0;  // typed before the loop began
   for (;;) {
     if (os::APPQUIT) return false;
-    pump();
+    if (unseen && pump == os::PROCESSMESSAGES) os::PROCESSMESSAGESNOWAIT();
+    else pump();
     if (os::APPQUIT) return false;
+    const TINPUTMARK before = TINPUTMARK::now();
     if (!pass()) return true;
+    unseen = TINPUTMARK::now().unseen_since(before);
   }
 }
 

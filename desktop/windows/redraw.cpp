@@ -136,7 +136,11 @@ void cut_title_tab(uint16_t h, Mask& mask) {
   TWINRECORD& w = WIN[h];
   const SHORTSTRING title = w.TITLEPROC ? w.TITLEPROC(h) : w.TITLE;
   const int32_t span = w.X2 - w.X1;
-  w.TITLEWIDTH = std::min(XFGETTEXTLENGTH(SHORTSTRING(TEXT_FONT1) + title + SHORTSTRING(TEXT_FONT0)) + 60, span);
+  // Measured as the title bar draws it: font 1, literally.
+  const int32_t font = ACTIVEFONT;
+  ACTIVEFONT = 1;
+  w.TITLEWIDTH = std::min(XFGETTEXTLENGTH(title, LITERALTEXT) + 60, span);
+  ACTIVEFONT = font;
   if (w.TITLEWIDTH >= span) return;
   const int32_t bottom = WINTITLESKIN ? gravlin::IMAGEYSIZE(WINTITLESKIN) - 1 : 17;
   mask.cut(w.TITLEWIDTH + 1, 0, span, bottom);

@@ -699,20 +699,26 @@ TEST_P(Redraw, ScrollingTheDesktopMovesTheWindows) {
   DESKTOP_SCROLLING_YOLD = DESKTOP_SCROLLING_Y = DESKTOP_SCROLLING_YMAX = 0;
 }
 
-// Dialog style 2: the title row right of the tab shows what lies under the window.
+// Dialog style 2: the title row right of the tab shows what lies under the
+// window, and the tab is as wide as the title drawn in it (literally, so a
+// control byte takes a glyph's room and a tab byte moves nothing).
 TEST_P(Redraw, TheTitleRowRightOfTheTabShowsTheDesktop) {
   DIALOGSTYLE = 2;
   put_window(1, 10, 20, 149, 99, 1);
-  WIN[1].TITLE = "Tab";
-  surface_.scribble(12);
-  const Bytes start = surface_.bytes();
-  REDRAWWINDOW(1);
-  const int32_t tab = XFGETTEXTLENGTH(SHORTSTRING("\x07Tab\x06")) + 60;
-  EXPECT_EQ(WIN[1].TITLEWIDTH, tab);
-  for (int y = 20; y <= 37; ++y)
-    for (int x = 10 + tab + 1; x <= 149; ++x)
-      ASSERT_EQ(0, std::memcmp(surface_.bytes().data() + offset(x, y), start.data() + offset(x, y), bpp()))
-          << x << ", " << y;
+  for (const char* title : {"Tab", "T\x01\x02\x0B", "T\x09\x28x"}) {
+    WIN[1].TITLE = title;
+    surface_.scribble(12);
+    const Bytes start = surface_.bytes();
+    REDRAWWINDOW(1);
+    ACTIVEFONT = 1;
+    const int32_t tab = XFGETTEXTLENGTH(SHORTSTRING(title), LITERALTEXT) + 60;
+    ACTIVEFONT = 0;
+    EXPECT_EQ(WIN[1].TITLEWIDTH, tab) << title;
+    for (int y = 20; y <= 37; ++y)
+      for (int x = 10 + tab + 1; x <= 149; ++x)
+        ASSERT_EQ(0, std::memcmp(surface_.bytes().data() + offset(x, y), start.data() + offset(x, y), bpp()))
+            << title << ": " << x << ", " << y;
+  }
   DIALOGSTYLE = 1;
 }
 
