@@ -54,6 +54,9 @@ struct TOPTIONS {
   std::vector<std::string> HIDECOLUMNS;  // numbers from 1
   int32_t VALUE = 0, MINVALUE = 0, MAXVALUE = 100, STEP = 1;  // --scale
   bool PRINTPARTIAL = false, HIDEVALUE = false;
+  // How the text shows (the message dialogs): its markup as it is, lines
+  // not broken, lines cut with "…" at the dialog's width.
+  bool NOMARKUP = false, NOWRAP = false, ELLIPSIZE = false;
 };
 
 struct TPARSED {

@@ -29,6 +29,7 @@
 #include "os/os.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
+#include "program/movdialog_markup.h"
 #include "program/movdialog_scale.h"
 #include "theme/theme.h"
 
@@ -43,7 +44,6 @@ constexpr uint32_t KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCA
 constexpr int32_t MARGIN = 12;        // desktop around the dialog
 constexpr int32_t FRAMEROOM = 16;     // room for a skin's thicker frame
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
-constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
 // ------------------------------------------------ what ended a line edit
 // The line editor takes Return and Escape itself; which of them ended an
@@ -190,21 +190,9 @@ int32_t text_width(std::string_view s) {
   return XFGETTEXTLENGTH(SHORTSTRING(s));
 }
 
-// The text as lines no wider than width, at most MAXLINES of them.
-std::vector<std::string> layout_text(const std::string& text, int32_t width) {
-  if (text.empty()) return {};
-  std::vector<std::string> lines = WRAPLINES(SPLITLINES(text), width, text_width);
-  if (static_cast<int32_t>(lines.size()) > MAXLINES) {
-    lines.resize(MAXLINES);
-    lines.back() = "...";
-  }
-  return lines;
-}
-
-int32_t widest(const std::vector<std::string>& lines) {
-  int32_t w = 0;
-  for (const std::string& l : lines) w = std::max(w, text_width(l));
-  return w;
+// The text with its markup, as lines no wider than width (movdialog_styled.cpp).
+TTEXTBLOCK layout_text(const std::string& text, int32_t width, const TTEXTSHOW& show = {}) {
+  return LAYOUTTEXT(text, width, show);
 }
 
 // --------------------------------------------------------------- dialogs
@@ -305,11 +293,7 @@ uint16_t open_window(int32_t width, int32_t height, const std::string& title, ui
   return OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags);
 }
 
-void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    INSERT_TEXT(x, y + TEXTLINEHEIGHT * static_cast<int32_t>(i), SHORTSTRING(lines[i]), TEXTCOLOR, 0);
-  }
-}
+void insert_lines(const TTEXTBLOCK& lines, int32_t x, int32_t y) { INSERT_TEXTBLOCK(x, y, lines); }
 
 std::string default_title(TMODE m) {
   switch (m) {
@@ -342,7 +326,7 @@ std::string title_of(const TOPTIONS& o) {
 // The message dialogs in the look of the toolkit's query boxes: the question
 // icon at the top left, the text beside it, the buttons centred under it.
 struct TMESSAGELAYOUT {
-  std::vector<std::string> LINES;
+  TTEXTBLOCK LINES;
   std::vector<TROWBUTTON> ROW;
   int32_t WIDTH, HEIGHT;
 };
@@ -364,12 +348,10 @@ TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
   constexpr int32_t SIDES = 55, LEAST = 180;
   TMESSAGELAYOUT l;
   l.ROW = message_row(o);
-  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - SIDES, 40) : NATURALWIDTH);
-  if (l.LINES.empty()) l.LINES.emplace_back();
-  const auto n = static_cast<int32_t>(l.LINES.size());
+  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - SIDES, 40) : NATURALWIDTH, TEXTSHOWOF(o));
   const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
-  l.WIDTH = std::max({widest(l.LINES) + SIDES, LEAST, o.WIDTH, row_width(l.ROW, least) + 20});
-  l.HEIGHT = std::max(57 + TEXTLINEHEIGHT * n, o.HEIGHT);
+  l.WIDTH = std::max({l.LINES.WIDTH + SIDES, LEAST, o.WIDTH, row_width(l.ROW, least) + 20});
+  l.HEIGHT = std::max(57 + std::max(l.LINES.HEIGHT, TEXTLINEHEIGHT), o.HEIGHT);
   return l;
 }
 
@@ -410,7 +392,8 @@ std::vector<TFIELD> fields_of(const TOPTIONS& o) {
   return {{"Username:", &USERVALUE, false}, {"Password:", &ENTRYVALUE, true}};
 }
 
-constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
+// Where the fields start under a text of this height.
+constexpr int32_t FIELDTOP(int32_t textheight) { return textheight == 0 ? 9 : 12 + textheight; }
 constexpr int32_t FIELDHEIGHT = 17, FIELDGAP = 8, LABELROOM = TEXTLINEHEIGHT + 2;
 
 // Where the fields end: the first field starts at top.
@@ -419,14 +402,14 @@ int32_t fields_bottom(const std::vector<TFIELD>& fields, int32_t top) {
   return top - FIELDGAP;
 }
 
-TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, int32_t width, int32_t height) {
+TDIALOG build_entry(const TOPTIONS& o, const TTEXTBLOCK& lines, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   d.EDITS = true;
   INSERT_START();
   insert_lines(lines, 7, 9);
-  int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  int32_t y = FIELDTOP(lines.HEIGHT);
   for (const TFIELD& f : fields_of(o)) {
     if (!f.LABEL.empty()) {
       INSERT_TEXT(7, y + 1, SHORTSTRING(f.LABEL), TEXTCOLOR, 0);
@@ -618,8 +601,8 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : NATURAL;
   const bool password = o.MODE == TMODE::PASSWORD;
   const std::string prompt = password && o.TEXT.empty() ? "Type your password" : o.TEXT;
-  const std::vector<std::string> lines = layout_text(prompt, width - SIDES);
-  const int32_t n = static_cast<int32_t>(lines.size());
+  const TTEXTBLOCK lines = layout_text(prompt, width - SIDES);
+  const int32_t n = lines.HEIGHT;
   const std::vector<TFIELD> fields = fields_of(o);
   const int32_t height =
       std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
@@ -678,8 +661,8 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t least = std::max({box.WIDTH + 14, row_width(row, 60) + 30, 300});
   const int32_t width = std::min(std::max(o.WIDTH, least), 1000);
-  const std::vector<std::string> lines = layout_text(o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + box.HEIGHT + 8 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
@@ -706,8 +689,8 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   TSCALEMODEL scale = MAKESCALE(o);
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, 300});
-  const std::vector<std::string> lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + SLIDERHEIGHT + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
@@ -761,10 +744,10 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   q.MODE = TMODE::QUESTION;
   q.TITLE = "Message";
   TMESSAGELAYOUT l;
-  l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
+  l.LINES = PLAINBLOCK(REPLACEQUESTION(path, NATURALWIDTH, text_width));
   l.ROW = message_row(q);
-  l.WIDTH = std::max(widest(l.LINES) + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
-  l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
+  l.WIDTH = std::max(l.LINES.WIDTH + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
+  l.HEIGHT = 57 + l.LINES.HEIGHT;
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
   REDRAWWINDOWS();
@@ -1038,8 +1021,9 @@ int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 200) : 400;
   TSCREEN screen;
   if (!screen.load_font() || !screen.open(title_of(o), width, BATCHHEIGHT)) return STATUS_ERROR;
-  const std::vector<std::string> status = layout_text(o.TEXT, width - 20);
-  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : status.front()));
+  // The batch window shows its status line itself: the text's words, without their styles.
+  const TTEXTBLOCK status = layout_text(o.TEXT, width - 20);
+  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : PLAINTEXT(status.LINES.front())));
   if (BATCH_HANDLE == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
   auto q = std::make_shared<TINPUTQUEUE>();
