@@ -52,8 +52,7 @@ struct TMARKUPCOLOR {
   std::optional<TRGB8> RGB;
 };
 TMARKUPCOLOR markup_color(std::string_view v) {
-  if (v.size() == 10 || v.size() == 13) {
-    if (v[0] != '#') return {};
+  if ((v.size() == 10 || v.size() == 13) && v[0] == '#') {
     const size_t n = (v.size() - 1) / 3;
     int32_t c[3];
     for (size_t i = 0; i < 3; ++i) {
@@ -377,26 +376,24 @@ class TPARSER {
     return std::nullopt;
   }
 
-  // An attribute's value with its entities read (a wrong one is kept as it is;
-  // it can only make the value wrong).
+  // An attribute's value with its entities read (one not known is kept as
+  // it is: it can only make the value wrong).
   static std::string unescape(std::string_view v) {
     std::string out;
     for (size_t i = 0; i < v.size(); ++i) {
-      if (v[i] != '&') {
+      const size_t semi = v[i] == '&' ? v.find(';', i) : std::string_view::npos;
+      if (semi == std::string_view::npos) {
         out += v[i];
         continue;
       }
-      constexpr std::pair<std::string_view, char> NAMED[] = {
-          {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-      bool done = false;
-      for (const auto& [n, c] : NAMED)
-        if (v.substr(i, n.size()) == n) {
-          out += c;
-          i += n.size() - 1;
-          done = true;
-          break;
-        }
-      if (!done) out += '&';
+      TPARSER inner(v.substr(i, semi + 1 - i));
+      const TMARKUP m = inner.run();
+      if (m.OK && m.LINES.size() == 1 && m.LINES[0].size() == 1) {
+        out += m.LINES[0][0].TEXT;
+        i = semi;
+      } else {
+        out += v[i];
+      }
     }
     return out;
   }
