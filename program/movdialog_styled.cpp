@@ -223,12 +223,15 @@ int32_t LINEHEIGHT(const TTEXTLINE& line) { return line_rows(line).HEIGHT; }
 TTEXTBLOCK LAYOUTTEXT(std::string_view text, int32_t width, const TTEXTSHOW& show) {
   TTEXTBLOCK b;
   if (text.empty()) return b;
-  std::vector<TTEXTLINE> lines = TEXTLINES(text, show.MARKUP);
-  if (show.ELLIPSIZE || !show.WRAP) {
-    const int32_t cut = show.ELLIPSIZE ? width : WIDESTTEXT;
-    for (TTEXTLINE& l : lines) l = ELLIPSIZESTYLED(l, cut, STYLEDWIDTH);
-  } else {
-    lines = WRAPSTYLED(lines, width, STYLEDWIDTH);
+  // Lines past the last one shown are not laid out at all.
+  std::vector<TTEXTLINE> lines;
+  for (const TTEXTLINE& l : TEXTLINES(text, show.MARKUP)) {
+    if (static_cast<int32_t>(lines.size()) > MOSTTEXTLINES) break;
+    if (show.ELLIPSIZE || !show.WRAP) {
+      lines.push_back(ELLIPSIZESTYLED(l, show.ELLIPSIZE ? width : WIDESTTEXT, STYLEDWIDTH));
+    } else {
+      for (TTEXTLINE& piece : WRAPSTYLED({l}, width, STYLEDWIDTH)) lines.push_back(std::move(piece));
+    }
   }
   if (static_cast<int32_t>(lines.size()) > MOSTTEXTLINES) {
     lines.resize(MOSTTEXTLINES);

@@ -142,6 +142,25 @@ TEST(MovDialogMarkup, WithoutMarkupTheTagsAreText) {
   EXPECT_EQ(describe(TEXTLINES("<b>bold</b> &amp;\\nnext", true)), "b:bold| &/next");
 }
 
+TEST(MovDialogMarkup, TextOptionsBelongToTheMessageDialogs) {
+  for (const char* mode : {"--info", "--warning", "--error", "--question"}) {
+    const std::vector<std::string> args{mode, "--no-markup", "--no-wrap", "--ellipsize"};
+    const TPARSED p = PARSEOPTIONS(args);
+    ASSERT_TRUE(p.OK) << mode << ": " << p.ERROR;
+    const TTEXTSHOW show = TEXTSHOWOF(p.OPTIONS);
+    EXPECT_FALSE(show.MARKUP);
+    EXPECT_FALSE(show.WRAP);
+    EXPECT_TRUE(show.ELLIPSIZE);
+  }
+  const TTEXTSHOW plain = TEXTSHOWOF(PARSEOPTIONS(std::vector<std::string>{"--info"}).OPTIONS);
+  EXPECT_TRUE(plain.MARKUP && plain.WRAP && !plain.ELLIPSIZE);
+  for (const char* option : {"--no-markup", "--no-wrap", "--ellipsize"}) {
+    const TPARSED p = PARSEOPTIONS(std::vector<std::string>{"--entry", option});
+    EXPECT_FALSE(p.OK) << option;
+    EXPECT_NE(p.ERROR.find("does not apply to --entry"), std::string::npos) << p.ERROR;
+  }
+}
+
 // One pixel per byte, bold ones two: widths that are easy to count.
 int32_t by_bytes(const TTEXTRUN& r) {
   return static_cast<int32_t>(r.TEXT.size()) * (r.STYLE.BOLD ? 2 : 1);
