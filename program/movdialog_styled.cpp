@@ -55,8 +55,8 @@ std::optional<int32_t> glyph_top(int32_t font, char c) {
   return 9 + g.YOFFSET;
 }
 
-// A font's rows below y: its baseline (the last row of a capital) and the
-// lowest row of its descenders.
+// A font's rows below y: its baseline (the last row of a capital), the
+// lowest row of its descenders and the top of a small letter.
 struct TROWS {
   int32_t BASE, DESCENT, XTOP;
 };
