@@ -174,7 +174,9 @@ void draw_line(int32_t x, int32_t y, const TTEXTLINE& line, uint32_t colour) {
     const int32_t w = STYLEDWIDTH(r);
     const TROWS fr = rows_of(face.FONT);
     const int32_t top = y + rows.BASE - fr.BASE - raised(r);
-    if (r.STYLE.BACKGROUND && w > 0) gravlin::DRAWBARCLIP(x, y, x + w - 1, y + rows.HEIGHT - 1, packed(*r.STYLE.BACKGROUND));
+    // A background is as high as its own font's line, not the whole line's.
+    if (r.STYLE.BACKGROUND && w > 0)
+      gravlin::DRAWBARCLIP(x, top, x + w - 1, top + pitch_of(face.FONT) - 1, packed(*r.STYLE.BACKGROUND));
     const uint32_t c = r.STYLE.FOREGROUND ? packed(*r.STYLE.FOREGROUND) : colour;
     print_run(x, top, r, face, c);
     if (w > 0) {

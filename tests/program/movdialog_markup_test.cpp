@@ -287,6 +287,15 @@ TEST_P(MovDialogMarkupDrawn, ColoursAndBackgroundsAreTheMarkupsOwn) {
   EXPECT_EQ(surface_.pixel(b.WIDTH - 1, b.HEIGHT - 1), bluebg);  // the background fills the line's height
   EXPECT_TRUE(has(blue, 0, b.WIDTH - 1, b.HEIGHT - 1, text_));  // its letters in the default colour
   EXPECT_NE(surface_.pixel(blue - 1, 0), bluebg);
+  // Beside big text the background is as high as its own letters' line.
+  clear();
+  TTEXTSTYLE large;
+  large.SIZE = 1;
+  const TTEXTBLOCK mixed = draw("<big>B</big><span background=\"#0000FF\">x</span>");
+  const int32_t x = STYLEDWIDTH({"B", large});
+  EXPECT_GT(mixed.HEIGHT, desktop::TEXTLINEHEIGHT);
+  EXPECT_NE(surface_.pixel(x, 0), bluebg);
+  EXPECT_EQ(surface_.pixel(x, desktop::TEXTLINEHEIGHT - 1), bluebg);
 }
 
 TEST_P(MovDialogMarkupDrawn, BigTextIsTallerAndMakesTheLineTaller) {
