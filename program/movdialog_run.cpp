@@ -602,10 +602,9 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const bool password = o.MODE == TMODE::PASSWORD;
   const std::string prompt = password && o.TEXT.empty() ? "Type your password" : o.TEXT;
   const TTEXTBLOCK lines = layout_text(prompt, width - SIDES);
-  const int32_t n = lines.HEIGHT;
   const std::vector<TFIELD> fields = fields_of(o);
   const int32_t height =
-      std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+      std::max(fields_bottom(fields, FIELDTOP(lines.HEIGHT)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
   USERVALUE = "";
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
@@ -613,7 +612,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
   const TRUNSTATE s{&timer};
-  const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
+  const int32_t top = FIELDTOP(lines.HEIGHT) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
   const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
   std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
   const int status = a ? *a : dialog_loop(w.D, s);
