@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -1086,7 +1087,20 @@ int RUNDIALOG(const TOPTIONS& o) {
   return status;
 }
 
+// On SDL 1.2's compatibility library the window would be presented through
+// OpenGL, which loads the system's whole GL stack (some 85 MB resident with
+// Mesa's software rasteriser) to show a dialog of a few hundred pixels; its
+// software renderer, without a texture under the window, shows the same
+// pixels. The classic library reads neither setting; a user's own wins.
+namespace {
+void present_in_software() {
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+}  // namespace
+
 int RUN(int argc, const char* const* argv) {
+  present_in_software();
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   TPARSED p = PARSEOPTIONS(args);
   if (!p.OK) {
