@@ -24,7 +24,7 @@ struct Shown {
   std::optional<XwdImage> picture;
 };
 
-class MovDialogText : public ::testing::Test {
+class MovDialogTextShown : public ::testing::Test {
  protected:
   // Shows an information dialog with these options, takes its picture
   // (saved as name), answers it with Return and checks the answer.
@@ -73,7 +73,7 @@ class MovDialogText : public ::testing::Test {
   TempFolder elsewhere_;
 };
 
-TEST_F(MovDialogText, MarkupIsDrawnAndNoMarkupShowsTheTags) {
+TEST_F(MovDialogTextShown, MarkupIsDrawnAndNoMarkupShowsTheTags) {
   const std::string text = "A <b>bold</b>, <span foreground=\"red\">red</span> &amp; <big>big</big> text";
   const Shown styled = show({"--text=" + text}, "markup");
   const Shown literal = show({"--text=" + text, "--no-markup"}, "no-markup");
@@ -87,7 +87,7 @@ TEST_F(MovDialogText, MarkupIsDrawnAndNoMarkupShowsTheTags) {
   EXPECT_GT(bad.size.width, styled.size.width + 100);
 }
 
-TEST_F(MovDialogText, NoWrapWidensAndEllipsizeCuts) {
+TEST_F(MovDialogTextShown, NoWrapWidensAndEllipsizeCuts) {
   std::string words;
   for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + " ";
   const Shown wrapped = show({"--text=" + words}, "wrapped");
