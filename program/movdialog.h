@@ -57,6 +57,7 @@ struct TOPTIONS {
   // How the text shows (the message dialogs): its markup as it is, lines
   // not broken, lines cut with "…" at the dialog's width.
   bool NOMARKUP = false, NOWRAP = false, ELLIPSIZE = false;
+  std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 
 struct TPARSED {
@@ -80,6 +81,12 @@ struct TFILEFILTER {
   std::vector<std::string> PATTERNS;
 };
 TFILEFILTER PARSEFILTER(std::string_view text);
+
+// The icon of a message dialog: --icon-name's freedesktop name
+// ("dialog-warning") or its short form ("warning"); no name, or one of
+// another icon, gives the mode's own.
+enum class TICON { QUESTION, INFO, WARNING, ERROR, PASSWORD };
+TICON ICONOF(const TOPTIONS& o);
 
 // How the answer of the colour dialog is printed: "rgb(R,G,B)".
 std::string COLORTEXT(const TRGB8& c);
