@@ -59,6 +59,9 @@ struct TOPTIONS {
   bool AUTOKILL = false;                 // --progress: Cancel sends SIGHUP to the parent process
   bool NOCANCEL = false;                 // --progress: no Cancel button
   bool EDITABLE = false;                 // --text-info, --list: the text can be changed
+  // How the text shows (the message dialogs): its markup as it is, lines
+  // not broken, lines cut with "…" at the dialog's width.
+  bool NOMARKUP = false, NOWRAP = false, ELLIPSIZE = false;
   std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 

@@ -59,7 +59,11 @@ constexpr TOPTION OPTIONS[] = {
     {"icon-name", TVALUE::STRING, MESSAGES, TMODE::NONE,
      "the icon: dialog-information, dialog-warning, dialog-error, dialog-question, dialog-password (or info, "
      "warning, error, question, password); another name shows the dialog's own"},
-    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE, "the message, question or prompt"},
+    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE,
+     "the message, question or prompt; its markup (<b>, <i>, <big>, <span foreground='red'>) is read"},
+    {"no-markup", TVALUE::NONE, MESSAGES, TMODE::NONE, "show the text as it is: tags such as <b> are not read"},
+    {"no-wrap", TVALUE::NONE, MESSAGES, TMODE::NONE, "do not break the text's lines: the dialog widens"},
+    {"ellipsize", TVALUE::NONE, MESSAGES, TMODE::NONE, "cut long lines at the dialog's width with \"\u2026\""},
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
     {"username", TVALUE::NONE, bit(TMODE::PASSWORD), TMODE::NONE, "ask for a user name too: prints NAME|PASSWORD"},
@@ -173,6 +177,9 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "cancel-label") r.CANCELLABEL = value;
   else if (n == "checkbox") r.CHECKBOX = value;
   else if (n == "hide-text") r.HIDETEXT = true;
+  else if (n == "no-markup") r.NOMARKUP = true;
+  else if (n == "no-wrap") r.NOWRAP = true;
+  else if (n == "ellipsize") r.ELLIPSIZE = true;
   else if (n == "username") r.USERNAME = true;
   else if (n == "default-cancel") r.DEFAULTCANCEL = true;
   else if (n == "switch") r.SWITCH = true;
