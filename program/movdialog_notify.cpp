@@ -1,0 +1,72 @@
+// --notification: a notice in the screen's top right corner. The script goes
+// on at once, as with the desktop's own notices: the notice is shown by a
+// child process of its own that closes it after --timeout seconds or when
+// it is clicked.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "desktop/desktop.h"
+#include "desktop/dialogs/dialogs.h"
+#include "desktop/engine/engine.h"
+#include "desktop/windows/windows.h"
+#include "program/movdialog_dialog.h"
+
+namespace movdialog {
+
+using namespace desktop;
+
+namespace {
+
+constexpr int32_t SHOWNSECONDS = 5;  // without --timeout
+constexpr int32_t NOTICEWIDTH = 300, GAP = 8;
+
+// Shows the notice and waits for its end.
+void show_notice(const TOPTIONS& o) {
+  TDISPLAY display;
+  if (!display.load_font()) return;
+  const std::vector<std::string> lines = LAYOUTTEXT(o.TEXT, NOTICEWIDTH - 50);
+  const int32_t height = std::max(44, 16 + TEXTLINEHEIGHT * static_cast<int32_t>(lines.size()));
+  const std::string title = o.TITLE.empty() ? std::string("Notification") : o.TITLE;
+  if (!display.open_corner(title, NOTICEWIDTH, height, GAP)) return;
+  uint16_t h = OPENWINDOW(0, 0, NOTICEWIDTH - 1, height - 1, SHORTSTRING(""), WF_NOFRAME);
+  if (h == 0) return;
+  INSERT_START();
+  INSERT_ICON(6, 6, ICON_ASK);
+  INSERTLINES(lines, 44, 9);
+  INSERT_FINISH(h);
+  REDRAWWINDOWS();
+  WAITFORPRESS(h, o.TIMEOUT > 0 ? o.TIMEOUT : SHOWNSECONDS);
+  CLOSEWINDOW(h);
+}
+
+}  // namespace
+
+int RUNNOTIFICATION(const TOPTIONS& o) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {  // no process for it: the script waits for the notice instead
+    show_notice(o);
+    return STATUS_OK;
+  }
+  if (child > 0) return STATUS_OK;
+  // The child holds none of the script's pipes, so $(...) and a pipeline end
+  // with the parent, and leaves the script's session.
+  setsid();
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) close(null);
+  }
+  show_notice(o);
+  // The parent's --timeout thread does not exist here: leave without
+  // running its destructor.
+  _exit(0);
+}
+
+}  // namespace movdialog
