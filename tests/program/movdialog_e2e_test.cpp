@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1393,6 +1394,187 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
     return out;
   };
   EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
+}
+
+}  // namespace
+
+namespace {
+
+// The calendar of March 2024 in its 244 x 266 display: the 13th (a
+// Wednesday, row 3) and the 20th under it, OK.
+constexpr Point kDay13{121, 147}, kDay20{121, 164}, kCalendarOk{171, 231}, kCalendarNext{181, 75};
+
+TEST_F(MovDialog, CalendarByKeysAndClicks) {
+  const std::vector<std::string> march{"--calendar", "--day=5", "--month=3", "--year=2024", "--text=Pick a day"};
+  run_ways(*this, march, "Calendar selection",
+           {
+               {"Return takes the given day", [](MovDialog& t) { t.key("Return"); }, 0, "03/05/24\n"},
+               {"a day, a week and a month on by keys",
+                [](MovDialog& t) {
+                  t.key("Right");
+                  t.key("Down");
+                  t.key("Next");
+                  t.key("Return");
+                },
+                0, "04/13/24\n"},
+               {"back across the year's start",
+                [](MovDialog& t) {
+                  t.key("Prior");
+                  t.key("Prior");
+                  t.key("Prior");
+                  t.key("Left");
+                  t.key("Return");
+                },
+                0, "12/04/23\n"},
+               {"a click on a day, then OK", [](MovDialog& t) {
+                  t.press(kDay13);
+                  t.press(kCalendarOk);
+                }, 0, "03/13/24\n"},
+               {"the next month's button, then Return", [](MovDialog& t) {
+                  t.press(kCalendarNext);
+                  t.key("Return");
+                }, 0, "04/05/24\n"},
+               {"a double click on a day", [](MovDialog& t) {
+                  t.server.move_pointer(t.window, kDay20.x - 5, kDay20.y);
+                  t.server.move_pointer(t.window, kDay20.x, kDay20.y);
+                  t.server.click(1);
+                  t.server.click(1);
+                }, 0, "03/20/24\n"},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               closed_by_the_window_manager(),
+           });
+  ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--day=29", "--month=2", "--year=2024", "--date-format=%A %d %B %Y"},
+                                "Calendar selection"));
+  key("Right");
+  shot("calendar");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Friday 01 March 2024\n");
+  dialog.reset();
+  // A day the month does not have opens no window and says why.
+  ProcessOptions options;
+  options.environment = server.environment();
+  Process wrong(program_folder() + "/movdialog", {"movdialog", "--calendar", "--day=31", "--month=4"}, options);
+  EXPECT_EQ(wrong.wait_exit(kEnd), 255);
+  EXPECT_NE(wrong.errors().find("no day 31"), std::string::npos) << wrong.errors();
+}
+
+std::string this_year() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900);
+}
+
+const std::vector<std::string> kForm{"--forms",        "--title=Account",     "--text=Who are you?",
+                                     "--add-entry=Name", "--add-password=Password", "--add-combo=Shell",
+                                     "--combo-values=bash|zsh|fish", "--add-calendar=Since",
+                                     "--forms-date-format=%Y", "--add-list=Team", "--list-values=red|1|blue|2",
+                                     "--column-values=Name|Size", "--show-header"};
+
+TEST_F(MovDialog, FormsAnsweredByKeys) {
+  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
+  type("ann");
+  key("Tab");
+  type("s3cret");
+  key("Tab");
+  key("Down");
+  key("Down");  // zsh
+  key("Tab");   // the calendar keeps today
+  key("Tab");
+  key("Down");
+  key("Down");  // the second row
+  shot("forms");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "ann|s3cret|zsh|" + this_year() + "|blue,2\n");
+  dialog.reset();
+
+  // Untouched fields print empty; Return in a text field accepts; a
+  // separator of several characters.
+  std::vector<std::string> args = kForm;
+  args.push_back("--separator=::");
+  ASSERT_NO_FATAL_FAILURE(start(args, "Account"));
+  type("bo");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "bo::::::" + this_year() + "::\n");
+  dialog.reset();
+
+  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
+  type("cy");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "");
+}
+
+// In the 360 x 443 display of kForm: the combo, the list's first row, OK.
+constexpr Point kFormCombo{200, 124}, kFormFirstRow{200, 321}, kFormOk{284, 408};
+
+TEST_F(MovDialog, FormsAnsweredByClicks) {
+  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
+  type("dee");
+  press(kFormCombo);  // its values open under it
+  shot("forms-combo");
+  press({105, 171});  // fish, the third
+  press(kFormFirstRow);
+  shot("forms-clicked");
+  press(kFormOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "dee||fish|" + this_year() + "|red,1\n");
+}
+
+// The notice is a process of its own: the command ends at once with 0 and
+// prints nothing, the notice shows in the top right corner and goes by
+// itself.
+TEST_F(MovDialog, NotificationClosesItself) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.folder = elsewhere.path();
+  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--text=Backup done", "--timeout=2"},
+                 options);
+  EXPECT_EQ(notice.wait_exit(kEnd), 0);
+  EXPECT_EQ(notice.output(), "");
+  const auto found = server.wait_for_window("Notification", kStart);
+  ASSERT_TRUE(found) << notice.errors();
+  window = *found;
+  const auto g = server.geometry(window);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->x + g->width, 1024 - 8);
+  EXPECT_EQ(g->y, 8);
+  std::this_thread::sleep_for(300ms);
+  shot("notification");
+  const auto deadline = std::chrono::steady_clock::now() + kStart;
+  while (!server.windows_named("Notification").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(server.windows_named("Notification").empty());
+}
+
+TEST_F(MovDialogScripts, AFormACalendarAndANotice) {
+  run_script(R"(
+    entry=$(zenity --forms --title="New user" --text="Account details" --add-entry="Login" \
+              --add-password="Password" --add-combo="Group" --combo-values="staff|admin") || exit 1
+    IFS='|' read -r login password group <<< "$entry"
+    echo "login=$login password=$password group=$group"
+    day=$(zenity --calendar --title="Expiry" --text="Account expires on" --day=1 --month=6 --year=2025 \
+            --date-format=%Y-%m-%d) || exit 2
+    echo "expires $day"
+    zenity --notification --text="User $login created"
+    echo "notified: $?")");
+  ASSERT_NO_FATAL_FAILURE(next_window("New user"));
+  type("kim");
+  key("Tab");
+  type("pw 1");
+  key("Tab");
+  key("Down");
+  key("Down");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Expiry"));
+  key("Right");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "login=kim password=pw 1 group=admin\nexpires 2025-06-02\nnotified: 0\n");
+  EXPECT_TRUE(server.wait_for_window("Notification", kStart));
 }
 
 }  // namespace
