@@ -182,6 +182,7 @@ template <size_t N> void draw_days(int32_t x1, int32_t y1, int32_t x2, int32_t y
       XFPRINTCENTER(cx + CELLW / 2, cy + 2, SHORTSTRING(std::to_string(day.DAY)),
                     chosen ? white : inside ? EDITCOLOR : grey);
     }
+  if (VIEWS[N].VIEW->MARKED) gravlin::RECTANGLECLIP(x1 - 2, y1 - 2, x2 + 2, y2 + 2, EDITSELECTED);
 }
 
 // A press on a day chooses it; a second press on it soon after accepts.

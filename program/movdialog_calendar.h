@@ -39,6 +39,7 @@ std::string FORMATDATE(const TDATE& d, const std::string& format);
 struct TMONTHVIEW {
   TDATE DATE;
   bool ACCEPTED = false;  // a day was double-clicked
+  bool MARKED = false;    // the keyboard's field among others: a focus mark round the days
 };
 inline constexpr int32_t MONTHVIEWWIDTH = 7 * 26 + 2, MONTHVIEWHEIGHT = 22 + 18 + 6 * 17 + 2;
 // Inserts the month's name and year with their stepping buttons and the

@@ -147,12 +147,12 @@ std::string value_of(const TFIELD& f, const TOPTIONS& o) {
   switch (f.KIND) {
     case K::ENTRY:
     case K::PASSWORD: return f.TEXT.str();
-    case K::COMBO: return f.CHOSEN >= 0 ? f.VALUES[static_cast<size_t>(f.CHOSEN)] : "";
+    case K::COMBO: return f.CHOSEN >= 0 ? f.VALUES[static_cast<size_t>(f.CHOSEN)] : " ";  // a space for none
     case K::CALENDAR: return FORMATDATE(f.VIEW.DATE, o.DATEFORMAT);
-    case K::LIST: {
+    case K::LIST: {  // the chosen row's cells run together
       if (f.CHOSEN < 0) return "";
       std::string s;
-      for (const std::string& cell : f.ROWS[static_cast<size_t>(f.CHOSEN)]) s += (s.empty() ? "" : ",") + cell;
+      for (const std::string& cell : f.ROWS[static_cast<size_t>(f.CHOSEN)]) s += cell;
       return s;
     }
   }
@@ -189,6 +189,12 @@ std::vector<TFIELD> make_fields(const TOPTIONS& o, int32_t top) {
   return fields;
 }
 
+// The focus moves to field i; a calendar among other fields shows it.
+void set_focus(size_t i) {
+  FOCUS = i;
+  for (TFIELD& f : FIELDS) f.VIEW.MARKED = &f == &FIELDS[i] && FIELDS.size() > 1;
+}
+
 enum class TSTEP { GOON, OK, CANCEL, QUIT, ANSWERED };
 
 // A press in the window: a field takes the focus (a combo opens its
@@ -199,7 +205,7 @@ TSTEP press(const std::vector<TANSWER>& row, TANSWER& answer) {
   const int32_t x = os::MOUSEX - ox, y = os::MOUSEY - oy;
   TFIELD* f = x >= CONTROLX ? field_at_row(y) : nullptr;
   if (f != nullptr) {
-    FOCUS = static_cast<size_t>(f - FIELDS.data());
+    set_focus(static_cast<size_t>(f - FIELDS.data()));
     if (f->KIND == K::COMBO) {
       REDRAWWINDOW(WINDOW);
       choose_from_menu(*f);
@@ -223,9 +229,13 @@ TSTEP press(const std::vector<TANSWER>& row, TANSWER& answer) {
   return TSTEP::GOON;
 }
 
+// Tab and Shift+Tab; a list reached this way chooses its first row, as
+// the keyboard's row is always a chosen one.
 void move_focus(bool back) {
   const size_t n = FIELDS.size();
-  FOCUS = back ? (FOCUS + n - 1) % n : (FOCUS + 1) % n;
+  set_focus(back ? (FOCUS + n - 1) % n : (FOCUS + 1) % n);
+  TFIELD& f = FIELDS[FOCUS];
+  if (f.KIND == K::LIST && f.CHOSEN < 0 && !f.ROWS.empty()) f.CHOSEN = 0;
 }
 
 // The focused text field, edited until Tab, Return, Escape or a press
@@ -264,7 +274,7 @@ int RUNFORMS(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
       std::min(1000, std::max({o.WIDTH, ROWWIDTH(o) + 30, CONTROLX + MONTHVIEWWIDTH + 8 + 2 * WINFRAME, 320}));
   const std::vector<std::string> lines = LAYOUTTEXT(o.TEXT, width - 22);
   FIELDS = make_fields(o, BELOWTEXT(static_cast<int32_t>(lines.size())));
-  FOCUS = 0;
+  set_focus(0);
   const int32_t height = std::max(FIELDS.back().Y2 + 1 + BUTTONROOM(), o.HEIGHT);
   if (!display.open(TITLEOF(o), width, height)) return STATUS_ERROR;
   WINDOW = OPENDIALOGWINDOW(o, width, height);

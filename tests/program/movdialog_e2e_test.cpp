@@ -1481,24 +1481,24 @@ TEST_F(MovDialog, FormsAnsweredByKeys) {
   key("Down");
   key("Down");  // zsh
   key("Tab");   // the calendar keeps today
-  key("Tab");
+  key("Tab");   // the list's first row is chosen on the way in
   key("Down");
-  key("Down");  // the second row
+  key("Down");  // stays on the last row
   shot("forms");
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
-  EXPECT_EQ(dialog->output(), "ann|s3cret|zsh|" + this_year() + "|blue,2\n");
+  EXPECT_EQ(dialog->output(), "ann|s3cret|zsh|" + this_year() + "|blue2\n");
   dialog.reset();
 
-  // Untouched fields print empty; Return in a text field accepts; a
-  // separator of several characters.
+  // Untouched fields: a text and a list print nothing, a combo a space.
+  // Return in a text field accepts; a separator of several characters.
   std::vector<std::string> args = kForm;
   args.push_back("--separator=::");
   ASSERT_NO_FATAL_FAILURE(start(args, "Account"));
   type("bo");
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
-  EXPECT_EQ(dialog->output(), "bo::::::" + this_year() + "::\n");
+  EXPECT_EQ(dialog->output(), "bo:::: ::" + this_year() + "::\n");
   dialog.reset();
 
   ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
@@ -1521,7 +1521,7 @@ TEST_F(MovDialog, FormsAnsweredByClicks) {
   shot("forms-clicked");
   press(kFormOk);
   EXPECT_EQ(finish(), 0) << dialog->errors();
-  EXPECT_EQ(dialog->output(), "dee||fish|" + this_year() + "|red,1\n");
+  EXPECT_EQ(dialog->output(), "dee||fish|" + this_year() + "|red1\n");
 }
 
 // The notice is a process of its own: the command ends at once with 0 and
