@@ -642,7 +642,8 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
 }
 
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
+  for (const char* mode :
+       {"--question", "--entry", "--color-selection", "--progress", "--file-selection", "--calendar"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
@@ -1451,6 +1452,12 @@ TEST_F(MovDialog, CalendarByKeysAndClicks) {
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), "Friday 01 March 2024\n");
   dialog.reset();
+  // An extra button, left of Cancel, prints its label.
+  ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--extra-button=Later", "--text=Pick a day"}, "Calendar selection"));
+  press({47, 231});
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
   // A day the month does not have opens no window and says why.
   ProcessOptions options;
   options.environment = server.environment();
@@ -1501,10 +1508,25 @@ TEST_F(MovDialog, FormsAnsweredByKeys) {
   EXPECT_EQ(dialog->output(), "bo:::: ::" + this_year() + "::\n");
   dialog.reset();
 
-  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
-  type("cy");
-  key("Escape");
+  run_ways(*this, kForm, "Account",
+           {
+               {"Escape in a text field", [](MovDialog& t) { t.type("cy"); t.key("Escape"); }, 1},
+               {"Escape in the combo", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Escape"); }, 1},
+               {"Return in the calendar", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Tab"); t.key("Return"); },
+                0, "|| |" + this_year() + "|\n"},
+               {"Shift+Tab from the first field reaches the list",
+                [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 0, "|| |" + this_year() + "|red1\n"},
+               closed_by_the_window_manager(),
+           });
+  std::vector<std::string> later = kForm;
+  later.insert(later.end(), {"--extra-button=Later", "--timeout=2"});
+  ASSERT_NO_FATAL_FAILURE(start(later, "Account"));
+  press({157, 408});  // left of Cancel
   EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start(later, "Account"));
+  EXPECT_EQ(finish(), 5);  // the timeout, while a field is being edited
   EXPECT_EQ(dialog->output(), "");
 }
 
