@@ -23,7 +23,7 @@ using K = TOPTIONS::TFORMFIELD::TKIND;
 
 constexpr uint32_t KEY_TAB = 9, KEY_RETURN = 13, KEY_ENTER = 271, KEY_ESCAPE = 27, KEY_SPACE = 32, KEY_UP = 273,
                    KEY_DOWN = 274;  // the key numbers GETKEYCODE gives
-constexpr int32_t LINEH = 17, GAP = 8, ROWH = 18, LISTROWS = 4, LEFT = 7;
+constexpr int32_t LINEH = 17, GAP = 8, ROWH = 18, LISTROWS = 4, LEFT = 7, FIELDRIGHT = -8;
 
 struct TFIELD {
   K KIND;
@@ -72,6 +72,14 @@ void client_origin(int32_t& x, int32_t& y) {
   const bool frameless = (w.FLAGS & WF_NOFRAME) != 0;
   x = w.X1 + (frameless ? 0 : WINFRAME);
   y = w.Y1 + (frameless ? 0 : WINCLIENTTOP);
+}
+
+// The screen column of a client position counted from the right (-1 is
+// the last), as the object lists read negative positions.
+int32_t from_right(int32_t v) {
+  const TWINRECORD& w = WIN[WINDOW];
+  const bool frameless = (w.FLAGS & WF_NOFRAME) != 0;
+  return w.X1 + (frameless ? w.X2 - w.X1 : w.X2 - w.X1 - WINFRAME) + v + 1;
 }
 
 TFIELD* field_at_row(int32_t y) {
@@ -243,7 +251,7 @@ void move_focus(bool back) {
 TSTEP edit(TFIELD& f) {
   int32_t ox, oy;
   client_origin(ox, oy);
-  const int32_t x1 = ox + CONTROLX, x2 = ox + WIN[WINDOW].X2 - WIN[WINDOW].X1 - 2 * WINFRAME - 8;
+  const int32_t x1 = ox + CONTROLX, x2 = from_right(FIELDRIGHT);
   EDITENDKEY = 0;
   TABPRESSED = 0;
   SHORTSTRING copy = f.TEXT;
@@ -288,11 +296,11 @@ int RUNFORMS(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   for (TFIELD& f : FIELDS) {
     INSERT_TEXT(LEFT, f.Y1 + 2, SHORTSTRING(SAFELINE(f.LABEL)), TEXTCOLOR, 0);
     if (edits(f))
-      INSERT_EDITBOX(CONTROLX, f.Y1, -8, f.Y2, &f.TEXT, EF_STRING | (f.KIND == K::PASSWORD ? EF_PASSWORD : 0));
+      INSERT_EDITBOX(CONTROLX, f.Y1, FIELDRIGHT, f.Y2, &f.TEXT, EF_STRING | (f.KIND == K::PASSWORD ? EF_PASSWORD : 0));
     else if (f.KIND == K::CALENDAR)
       INSERT_MONTHVIEW(WINDOW, f.VIEW, CONTROLX, f.Y1);
     else
-      INSERT_USEROBJECT(CONTROLX, f.Y1, -8, f.Y2, draw_field);
+      INSERT_USEROBJECT(CONTROLX, f.Y1, FIELDRIGHT, f.Y2, draw_field);
   }
   const std::vector<TANSWER> row = INSERTOKCANCEL(o);
   INSERT_FINISH(WINDOW);
@@ -303,8 +311,9 @@ int RUNFORMS(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
     TFIELD& f = FIELDS[FOCUS];
     if (edits(f)) {
       step = edit(f);
-      // A press ended the edit: it is handled as any press.
-      if (step == TSTEP::GOON && EDITENDKEY == 0 && mouse::BUTTONDOWN(1)) step = press(row, answer);
+      // Without its keys only a press ends an edit (the editor has taken
+      // its edge): it is handled as any press, released or not.
+      if (step == TSTEP::GOON && EDITENDKEY == 0) step = press(row, answer);
       continue;
     }
     os::PROCESSMESSAGES();
