@@ -12,6 +12,7 @@
 #include "desktop/dialogs/dialogs.h"
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
+#include "gravlin/gravlin.h"
 #include "program/movdialog_dialog.h"
 
 namespace movdialog {
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int32_t SHOWNSECONDS = 5;  // without --timeout
 constexpr int32_t NOTICEWIDTH = 300, GAP = 8;
+
+// A line round the notice, so it stands apart from what lies under it.
+void draw_edge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { gravlin::RECTANGLECLIP(x1, y1, x2, y2, TEXTCOLOR); }
 
 // Shows the notice and waits for its end.
 void show_notice(const TOPTIONS& o) {
@@ -34,8 +38,9 @@ void show_notice(const TOPTIONS& o) {
   uint16_t h = OPENWINDOW(0, 0, NOTICEWIDTH - 1, height - 1, SHORTSTRING(""), WF_NOFRAME);
   if (h == 0) return;
   INSERT_START();
+  INSERT_USEROBJECT(0, 0, -1, -1, draw_edge);
   INSERT_ICON(6, 6, ICON_ASK);
-  INSERTLINES(lines, 44, 9);
+  INSERTLINES(lines, 44, (height - TEXTLINEHEIGHT * static_cast<int32_t>(lines.size())) / 2);
   INSERT_FINISH(h);
   REDRAWWINDOWS();
   WAITFORPRESS(h, o.TIMEOUT > 0 ? o.TIMEOUT : SHOWNSECONDS);
