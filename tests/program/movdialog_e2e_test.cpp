@@ -1572,6 +1572,24 @@ TEST_F(MovDialog, NotificationClosesItself) {
   EXPECT_TRUE(server.windows_named("Notification").empty());
 }
 
+// A click closes the notice before its time.
+TEST_F(MovDialog, NotificationClosesOnAClick) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  Process notice(program_folder() + "/movdialog",
+                 {"movdialog", "--notification", "--title=Job", "--text=Finished", "--timeout=60"}, options);
+  EXPECT_EQ(notice.wait_exit(kEnd), 0);
+  const auto found = server.wait_for_window("Job", kStart);
+  ASSERT_TRUE(found) << notice.errors();
+  window = *found;
+  std::this_thread::sleep_for(400ms);
+  press({150, 20});
+  const auto deadline = std::chrono::steady_clock::now() + kEnd;
+  while (!server.windows_named("Job").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(server.windows_named("Job").empty());
+}
+
 TEST_F(MovDialogScripts, AFormACalendarAndANotice) {
   run_script(R"(
     entry=$(zenity --forms --title="New user" --text="Account details" --add-entry="Login" \
