@@ -105,6 +105,7 @@ std::string FORMATDATE(const TDATE& d, const std::string& format) {
   // The user's time locale, for this call only: the process keeps its own.
   const locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
   const locale_t c = user ? user : newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+  if (c == nullptr) return "";  // no locale at all: the C library is out of memory
   const std::string f = format.empty() ? std::string(nl_langinfo_l(D_FMT, c)) : format;
   std::tm t{};
   t.tm_year = d.YEAR - 1900, t.tm_mon = d.MONTH - 1, t.tm_mday = d.DAY;
