@@ -139,7 +139,7 @@ constexpr const char* WEEKDAYS[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 
 // A dialog holds a few month views: the toolkit's routines take no
 // parameter, so each view has routines of its own, by its slot.
-constexpr size_t SLOTS = 8;
+constexpr size_t SLOTS = MONTHVIEWS;
 struct TSLOT {
   TMONTHVIEW* VIEW = nullptr;
   uint16_t WINDOW = 0;

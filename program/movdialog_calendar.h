@@ -41,10 +41,11 @@ struct TMONTHVIEW {
   bool ACCEPTED = false;  // a day was double-clicked
   bool MARKED = false;    // the keyboard's field among others: a focus mark round the days
 };
+inline constexpr int32_t MONTHVIEWS = 8;
 inline constexpr int32_t MONTHVIEWWIDTH = 7 * 26 + 2, MONTHVIEWHEIGHT = 22 + 18 + 6 * 17 + 2;
 // Inserts the month's name and year with their stepping buttons and the
 // grid of days, MONTHVIEWWIDTH x MONTHVIEWHEIGHT from (x, y) of window h.
-// A dialog has room for eight; false when they are taken.
+// A dialog has room for MONTHVIEWS of them; false when they are taken.
 bool INSERT_MONTHVIEW(uint16_t h, TMONTHVIEW& v, int32_t x, int32_t y);
 // A new dialog: every view's room free again.
 void RESETMONTHVIEWS();

@@ -1,4 +1,5 @@
 // movdialog's command line: the option table, values and the help text.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -280,6 +281,11 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   }
   if (r.OPTIONS.MODE == TMODE::FORMS && r.OPTIONS.FORMFIELDS.empty())
     return failed("--forms needs at least one --add-entry, --add-password, --add-combo, --add-calendar or --add-list");
+  const auto calendars = std::count_if(r.OPTIONS.FORMFIELDS.begin(), r.OPTIONS.FORMFIELDS.end(), [](const auto& f) {
+    return f.KIND == TOPTIONS::TFORMFIELD::TKIND::CALENDAR;
+  });
+  if (calendars > MONTHVIEWS)
+    return failed("--forms takes at most " + std::to_string(MONTHVIEWS) + " --add-calendar fields");
   if (r.OPTIONS.MODE == TMODE::SCALE) {
     const TOPTIONS& o = r.OPTIONS;
     if (o.MAXVALUE <= o.MINVALUE) return failed("--max-value must be greater than --min-value");

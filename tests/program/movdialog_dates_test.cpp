@@ -103,6 +103,11 @@ TEST(MovDialogDates, FormsKeepTheirFieldsInOrder) {
   EXPECT_EQ(p.OPTIONS.DATEFORMAT, "%d.%m.%Y");
   EXPECT_TRUE(p.OPTIONS.SHOWHEADER);
   EXPECT_FALSE(parse({"--forms"}).OK);  // no field
+  std::vector<std::string> calendars{"--forms"};
+  for (int i = 0; i < MONTHVIEWS; ++i) calendars.push_back("--add-calendar=Day");
+  EXPECT_TRUE(parse(calendars).OK);
+  calendars.push_back("--add-calendar=One too many");
+  EXPECT_NE(parse(calendars).ERROR.find("at most 8 --add-calendar"), std::string::npos);
   EXPECT_FALSE(parse({"--forms", "--add-entry"}).OK);  // no label
   EXPECT_FALSE(parse({"--forms", "--add-entry=A", "--date-format=%F"}).OK);  // the calendar's spelling
   const TPARSED n = parse({"--notification", "--text=Done", "--timeout=3"});
