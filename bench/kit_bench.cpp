@@ -13,10 +13,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support.h"
 #include "desktop/desktop.h"
+#include "desktop/internal.h"
 #include "desktop/kit/kit.h"
 #include "gravlin/gravlin.h"
 #include "program/demo.h"
@@ -340,9 +342,66 @@ void register_depth(int depth) {
   });
 }
 
+// ------------------------------------------------------------ title bars
+
+// One skinned title bar of a window, 480 pixels wide, and its text alone.
+// The bar: through the window's record (its text remembered from the last
+// repaint) against the same bar drawn without a record, which draws its text
+// afresh as every repaint did before. The text: the remembered line against
+// XFPRINTCLIP of the same cut title at the same place; both start from the
+// skin put back under the text, and restore_only is that alone.
+constexpr int TITLEX1 = 20, TITLEY1 = 20, TITLEX2 = 499, TITLEY2 = 219;
+constexpr const char* TITLE = "Quarterly report \xE2\x80\x94 draft 3 (shared).txt";
+constexpr uint16_t TITLEWINDOW = 1;
+
+void title_bar(uint16_t h) {
+  DRAWWINDOWTITLE(TITLEX1, TITLEY1, TITLEX2, TITLEY2, SHORTSTRING(TITLE), true, WF_CLOSE | WF_MINIMIZE | WF_MAXIMIZE, h,
+                  0);
+}
+
+void register_titles(int depth) {
+  const std::string bar = "Skinned title bar/" + std::to_string(depth) + "bpp";
+  for (const uint16_t h : {TITLEWINDOW, uint16_t{0}}) {
+    benchmark::RegisterBenchmark((bar + (h ? "/ours" : "/drawn_afresh")).c_str(), [depth, h](benchmark::State& state) {
+      Ours ours(depth, 640, 240);
+      WIN[TITLEWINDOW] = TWINRECORD{};
+      for (auto _ : state) {
+        title_bar(h);
+        benchmark::ClobberMemory();
+      }
+    });
+  }
+  const std::string text = "Skinned title text/" + std::to_string(depth) + "bpp";
+  enum class Way { REMEMBERED, PLAIN, NONE };
+  for (const auto& [name, way] : {std::pair{"ours", Way::REMEMBERED}, std::pair{"XFPRINTCLIP", Way::PLAIN},
+                                  std::pair{"restore_only", Way::NONE}}) {
+    benchmark::RegisterBenchmark((text + "/" + name).c_str(), [depth, way](benchmark::State& state) {
+      Ours ours(depth, 640, 240);
+      DRAWWINDOWTITLE(TITLEX1, TITLEY1, TITLEX2, TITLEY2, "", true, WF_CLOSE | WF_MINIMIZE | WF_MAXIMIZE, 0, 0);
+      // The strip the text lies on, put back before every drawing.
+      const int32_t x1 = TITLEX1 + WINTITLELEFT, y1 = TITLEY1, x2 = TITLEX2 - WINTITLERIGHT, y2 = TITLEY1 + 21;
+      std::vector<uint8_t> strip(static_cast<size_t>(gravlin::IMAGESIZE(x1, y1, x2, y2)));
+      gravlin::GETIMAGE(x1, y1, x2, y2, strip.data());
+      ACTIVEFONT = 1;
+      const SHORTSTRING cut = CUTTEXT(SHORTSTRING(TITLE), x2 - x1 + 1, LITERALTEXT);
+      detail::TextMemo memo;
+      for (auto _ : state) {
+        gravlin::PUTIMAGE(x1, y1, strip.data());
+        ACTIVEFONT = 1;
+        if (way == Way::REMEMBERED) memo.print(x1, TITLEY1 + 6 + WINTITLEPOS, cut, WINTITLECOLOR);
+        else if (way == Way::PLAIN) XFPRINTCLIP(x1, TITLEY1 + 6 + WINTITLEPOS, cut, WINTITLECOLOR, LITERALTEXT);
+        benchmark::ClobberMemory();
+      }
+      ACTIVEFONT = 0;
+    });
+  }
+}
+
 const bool registered = [] {
   register_depth(16);
   register_depth(32);
+  register_titles(16);
+  register_titles(32);
   return true;
 }();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop/desktop.h"
 #include "gravlin/gravlin.h"
@@ -55,6 +56,43 @@ inline bool clip_to_window(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
 inline uint8_t* pixel_address(int32_t x, int32_t y) {
   return gravlin::VERTICAL_BUFFER[y] + static_cast<ptrdiff_t>(x) * gravlin::BYTESPERPIXEL;
 }
+
+// ------------------------------------------------------ remembered text
+
+// Changes with every font load and release.
+uint32_t font_generation();
+
+// One line of literal text drawn as XFPRINTCLIP(x, y, s, colour, LITERALTEXT)
+// draws it, remembered with the pixels it lay on: drawn again with the same
+// text, ink, font, blend and depth over the same pixels (anywhere: nothing
+// in it depends on the position), it costs a comparison and a copy of its
+// ink box. Meant for texts drawn again and again in one place, such as a
+// window's title; the blend hook is taken to give the same result for the
+// same arguments.
+class TextMemo {
+ public:
+  void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour);
+
+  struct Placement {
+    int64_t left, top, width, height;  // from (x, y)
+  };
+
+ private:
+  bool same_key(const SHORTSTRING& s, uint32_t colour) const;
+  void set_key(const SHORTSTRING& s, uint32_t colour);
+
+  SHORTSTRING text_;
+  uint32_t colour_ = 0, fonts_ = 0;
+  int32_t font_ = -1, bytes_ = 0;
+  const uint8_t* glyphdata_ = nullptr;
+  TCOMPUTEALPHA blend_ = nullptr;
+  gravlin::TPACKRGB pack_ = nullptr;
+  gravlin::TUNPACKRGB unpack_ = nullptr;
+  std::vector<Placement> glyphs_;     // in drawing order
+  int64_t x1_ = 0, y1_ = 0, x2_ = -1, y2_ = -1;  // their union, inclusive, from (x, y)
+  bool pictured_ = false;             // before_ and after_ hold the whole box
+  std::vector<uint8_t> before_, after_;
+};
 
 // A light amount as the LIGHTEN table can take it.
 inline int32_t clamp_amount(int32_t amount) { return std::clamp(amount, -255, 255); }

@@ -126,6 +126,10 @@ struct TMENURUN {
   uint16_t SLOT = 0;             // the window slot held, 0 = none
   TWINRECORD SAVEDSLOT;          // the slot as it was found
   bool OPEN = false;
+  // Per item, measured once on opening in its font: the label as drawn
+  // (before any shortcut or help) and its width.
+  std::vector<SHORTSTRING> LABELS;
+  std::vector<int32_t> LABELWIDTHS;
 
   int32_t count() const { return static_cast<int32_t>(ITEMS.size()); }
   const TMENUITEM& item(int32_t k) const { return ITEMS[static_cast<size_t>(k - 1)]; }
@@ -163,8 +167,10 @@ int32_t item_letter(const TMENURUN& m, int32_t k) {
 
 // The label cut to the row, with the underline mark after its letter (a
 // letter taken from the shortcut text gets no mark).
-SHORTSTRING row_label(const TMENURUN& m, int32_t k, std::string_view label) {
-  SHORTSTRING s = CUTTEXT(TABBEDMARKUP(SHORTSTRING(label)), m.IW - 15);
+SHORTSTRING row_label(const TMENURUN& m, int32_t k) {
+  const int32_t room = m.IW - 15;
+  const size_t n = static_cast<size_t>(k - 1);
+  SHORTSTRING s = room > 0 && m.LABELWIDTHS[n] <= room ? m.LABELS[n] : CUTTEXT(m.LABELS[n], room);
   const int32_t letter = m.POPUP && takes_letter(m.item(k).FLAGS) ? item_letter(m, k) : 0;
   if (!letter) return s;
   for (int32_t i = 0; i < s.size(); ++i)
@@ -183,7 +189,7 @@ void draw_item_text(const TMENURUN& m, int32_t k, int32_t r, uint32_t colour) {
   split_label(it.TEXT, label, shortcut);
   const ItemFont font(it.FLAGS);
   SHOWSHORTCUTS = m.SHOWN;
-  XFPRINTCLIP(m.X + 8, r, row_label(m, k, label), colour);
+  XFPRINTCLIP(m.X + 8, r, row_label(m, k), colour);
   SHOWSHORTCUTS = true;
   const int32_t rx = m.X + m.IW - 8;
   if (shortcut == "^") {
@@ -241,13 +247,28 @@ void draw_frame(const TMENURUN& m) {
   const int32_t x = m.X, y = m.Y, R = m.right_edge(), B = m.Y + m.H;
   if (m.POPUP) {
     fill_face(m);
-    const int16_t lights[3] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT};
-    const int16_t shades[3] = {MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2};
+    const int32_t lights[3] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT};
+    const int32_t shades[3] = {MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2};
+    // The bevel, row by row and column by column in turn. Only the corners
+    // take a row's light and a column's, and there the order counts; so the
+    // columns are walked that way over the three rows at each end only, and
+    // the rows between take all three columns' lights in one walk down. A
+    // menu cut smaller than its bevel by a tiny screen is lit run by run.
+    const bool roomy = B - y >= 6 && R - x >= 6;
+    const int32_t top_end = roomy ? y + 2 : B, bottom_start = roomy ? B - 2 : B + 1;
     for (int32_t i = 0; i < 3; ++i) {
       ADDLIGHTH(x, R, y + i, lights[i]);
-      ADDLIGHTV(x + i, y, B, lights[i]);
+      ADDLIGHTV(x + i, y, top_end, lights[i]);
+      if (roomy) ADDLIGHTV(x + i, bottom_start, B, lights[i]);
       SUBLIGHTH(x, R, B - i, shades[i]);
-      SUBLIGHTV(R - i, y, B, shades[i]);
+      SUBLIGHTV(R - i, y, top_end, shades[i]);
+      if (roomy) SUBLIGHTV(R - i, bottom_start, B, shades[i]);
+    }
+    if (roomy) {
+      const int32_t darken[3] = {-detail::clamp_amount(shades[0]), -detail::clamp_amount(shades[1]),
+                                 -detail::clamp_amount(shades[2])};
+      LIGHTVRUNS(x, 1, y + 3, B - 3, lights);
+      LIGHTVRUNS(R, -1, y + 3, B - 3, darken);
     }
   } else if (m.SCROLLING) {
     EDITBOX(x, y, R, B);
@@ -440,10 +461,24 @@ void press_bar(TMENURUN& m) {
 void measure(TMENURUN& m) {
   m.W = 0;
   m.H = 0;
+  m.LABELS.clear();
+  m.LABELWIDTHS.clear();
   for (const TMENUITEM& it : m.ITEMS) {
     const ItemFont font(it.FLAGS);
-    m.W = std::max(m.W, XFGETTEXTLENGTH(TABBEDMARKUP(SHORTSTRING(visible_part(it.TEXT)))));
+    const std::string_view shown = visible_part(it.TEXT);
+    const SHORTSTRING markup = TABBEDMARKUP(SHORTSTRING(shown));
+    const int32_t width = XFGETTEXTLENGTH(markup);
+    m.W = std::max(m.W, width);
     m.H += ROWPITCH;
+    std::string_view label, shortcut;
+    split_label(it.TEXT, label, shortcut);
+    if (label.size() == shown.size()) {  // no shortcut: the label is what was measured
+      m.LABELS.push_back(markup);
+      m.LABELWIDTHS.push_back(width);
+    } else {
+      m.LABELS.push_back(TABBEDMARKUP(SHORTSTRING(label)));
+      m.LABELWIDTHS.push_back(XFGETTEXTLENGTH(m.LABELS.back()));
+    }
   }
   m.W += 24;
   m.H += 9;

@@ -58,6 +58,11 @@ struct FieldTables {
   }
 };
 
+// The field tables cost about what a run of this many pixels costs through
+// the row buffers, and once made they serve every later job of the amount
+// (a menu's or a frame's bevel: a dozen runs of a hundred pixels or so).
+inline constexpr int64_t FIELDTABLEJOB = 64;
+
 // A theme uses a handful of amounts: the tables of the last few are kept.
 inline constexpr int32_t KEPTTABLES = 16;
 // Uses of an amount after which its whole-pixel table is built.
@@ -161,7 +166,7 @@ struct Lightener {
               gravlin::TPACKRGB pack) {
     FieldTables* t = find_tables(pack, unpack, amount);
     if (!t) {
-      if (job < TABLEJOB) return;
+      if (job < FIELDTABLEJOB) return;
       t = &free_tables();
       make_fields(*t, rshift, gshift, rbits, gbits, unpack, pack);
     }

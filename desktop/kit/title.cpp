@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "desktop/internal.h"
 #include "desktop/kit/kit.h"
@@ -308,25 +310,58 @@ void title_image(const Rect& r, const SHORTSTRING& title, const TWINRECORD* w, S
   }
 }
 
-void title_text(const Rect& r, const SHORTSTRING& title, const Span& span) {
+// What a window's title bar drew last: the title cut to its span, and the
+// text's pixels, so that the repaints that draw the same title over the same
+// skin again copy it.
+struct TitleCache {
+  SHORTSTRING title, cut;
+  int32_t width = -1;
+  uint32_t fonts = 0;
+  int32_t cut_length = 0;
+  detail::TextMemo text;
+};
+
+TitleCache* title_cache(const TWINRECORD* w) {
+  static std::vector<TitleCache> caches;
+  if (!w) return nullptr;
+  if (caches.empty()) caches.resize(MAXWINDOWS + 1);
+  return &caches[static_cast<size_t>(w - WIN)];
+}
+
+// The title cut to width in font 1 and the cut's length.
+void cut_title(const SHORTSTRING& title, int32_t width, TitleCache* cache, SHORTSTRING& cut, int32_t& length) {
+  if (cache && cache->width == width && cache->fonts == detail::font_generation() && cache->title == title) {
+    cut = cache->cut;
+    length = cache->cut_length;
+    return;
+  }
+  ACTIVEFONT = 1;
+  cut = CUTTEXT(title, width, LITERALTEXT);
+  ACTIVEFONT = 1;
+  length = XFGETTEXTLENGTH(cut, LITERALTEXT);
+  if (cache) *cache = {title, cut, width, detail::font_generation(), length, std::move(cache->text)};
+}
+
+void title_text(const Rect& r, const SHORTSTRING& title, const Span& span, const TWINRECORD* w) {
   const int32_t width = span.end - span.start + 1;
   const int32_t y = r.y1 + 6 + WINTITLEPOS;
-  ACTIVEFONT = 1;
-  const SHORTSTRING cut = CUTTEXT(title, width, LITERALTEXT);
+  TitleCache* cache = title_cache(w);
+  SHORTSTRING cut;
+  int32_t length = 0;
+  cut_title(title, width, cache, cut, length);
+  int32_t x = span.start;
   if (WINTITLECENTER) {
     const int32_t centre = span.start + width / 2;
     if (WINTITLEBACKUSE) {
-      ACTIVEFONT = 1;
-      const int32_t half = XFGETTEXTLENGTH(cut, LITERALTEXT) / 2 + 4;
+      const int32_t half = length / 2 + 4;
       if (centre + half > centre - half)
         DRAWBARCLIP(centre - half, r.y1 + 4 + WINTITLEPOS, centre + half, r.y1 + 16 + WINTITLEPOS, WINTITLEBACK);
     }
-    ACTIVEFONT = 1;
-    XFPRINTCLIP(centre - XFGETTEXTLENGTH(cut, LITERALTEXT) / 2, y, cut, WINTITLECOLOR, LITERALTEXT);
-  } else {
-    ACTIVEFONT = 1;
-    XFPRINTCLIP(span.start, y, cut, WINTITLECOLOR, LITERALTEXT);
+    x = centre - length / 2;
   }
+  ACTIVEFONT = 1;
+  if (cache) cache->text.print(x, y, cut, WINTITLECOLOR);
+  else XFPRINTCLIP(x, y, cut, WINTITLECOLOR, LITERALTEXT);
   ACTIVEFONT = 0;
 }
 
@@ -391,7 +426,7 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
     span.start = text_start(bar, icon);
   }
   title_image(bar, title, w, span);
-  title_text(bar, title, span);
+  title_text(bar, title, span, w);
 
   // The grip belongs to the window's corner, wherever the title bar ends.
   if ((flags & WF_SIZEGRIP) && !WINBOTTOM2SKIN) size_grip(frame.x2, frame.y2);

@@ -24,6 +24,9 @@ int32_t ACTIVEFONT;
 namespace detail {
 
 GlyphMap EXTRAGLYPHS[FONTCOUNT];
+uint32_t FONTGENERATION = 1;
+
+uint32_t font_generation() { return FONTGENERATION; }
 
 void GlyphMap::assign(const std::vector<uint32_t>& codes, std::vector<TGLYPHREC> glyphs) {
   clear();
@@ -44,6 +47,13 @@ void GlyphMap::assign(const std::vector<uint32_t>& codes, std::vector<TGLYPHREC>
       page_of_[page] = static_cast<uint16_t>(pages_.size());
     }
     pages_[page_of_[page] - 1u][codes[i] & 0xFF] = slot;
+  }
+  const TGLYPHREC* replacement = find(os::UTF8REPLACEMENT);
+  if (!replacement) return;
+  advances_.resize(ADVANCEEND - ADVANCEFIRST);
+  for (uint32_t code = ADVANCEFIRST; code < ADVANCEEND; ++code) {
+    const TGLYPHREC* g = find(code);
+    advances_[code - ADVANCEFIRST] = os::UTF8ISCOMBINING(code) ? 0 : (g ? g : replacement)->ADVANCE;
   }
 }
 
@@ -179,6 +189,7 @@ bool parse_extension(const uint8_t* bytes, int64_t size, const TFONTREC (&fonts)
 
 void commit(const TFONTREC (&fonts)[FONTCOUNT], Extension* extension) {
   std::memcpy(FONT, fonts, sizeof FONT);
+  ++detail::FONTGENERATION;
   for (int32_t f = 0; f < FONTCOUNT; ++f) {
     if (extension)
       detail::EXTRAGLYPHS[f].assign(extension->codes[f], std::move(extension->glyphs[f]));
@@ -296,6 +307,7 @@ void RELEASEFONTCACHE() {
   loaded_blocks().clear();
   std::memset(FONT, 0, sizeof FONT);
   for (detail::GlyphMap& m : detail::EXTRAGLYPHS) m.clear();
+  ++detail::FONTGENERATION;
   ACTIVEFONT = 0;
 }
 

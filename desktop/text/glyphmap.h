@@ -45,8 +45,16 @@ class GlyphMap {
     return slot ? &glyphs_[slot - 1u] : nullptr;
   }
 
+  // Two-byte UTF-8 codes above Latin-1 (Greek, Cyrillic and the rest below
+  // U+0800): what each adds to a measured width, found by one index. A mark
+  // adds nothing, a code without a glyph its U+FFFD glyph's advance. Nil for
+  // a map without U+FFFD, whose missing codes fall back to the font table.
+  static constexpr uint32_t ADVANCEFIRST = 0x100, ADVANCEEND = 0x800;
+  const int32_t* advances() const { return advances_.empty() ? nullptr : advances_.data(); }
+
  private:
   std::vector<TGLYPHREC> glyphs_;
+  std::vector<int32_t> advances_;                  // by code - ADVANCEFIRST, below ADVANCEEND
   std::vector<uint16_t> direct_;                   // by code below DIRECT: glyph index + 1, 0: none
   std::vector<uint16_t> page_of_;                  // index + 1 into pages_, 0: none
   std::vector<std::array<uint16_t, 256>> pages_;  // glyph index + 1, 0: none
@@ -54,5 +62,8 @@ class GlyphMap {
 
 // The nine fonts' further glyphs, replaced by every load with FONT.
 extern GlyphMap EXTRAGLYPHS[FONTCOUNT];
+// Counts the loads and releases, so what was drawn from one font table is
+// never taken for what another draws.
+extern uint32_t FONTGENERATION;
 
 }  // namespace desktop::detail

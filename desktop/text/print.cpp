@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "desktop/desktop.h"
+#include "desktop/internal.h"
 #include "desktop/text/glyphmap.h"
 
 namespace desktop {
@@ -66,7 +71,28 @@ inline const TGLYPHREC& glyph_of(const TFONTREC& font, int32_t index, uint32_t c
   return replacement_glyph(font, index);
 }
 
-constexpr bool combining(uint32_t code) { return os::UTF8ISCOMBINING(code); }
+// The decoder's list of combining blocks, asked in an order that lets Latin,
+// Greek and Cyrillic letters (below U+0300, U+0370..U+0482, U+048A..U+1AAF)
+// through after one to three comparisons.
+constexpr bool combining(uint32_t code) {
+  if (code < 0x0300) return false;
+  if (code <= 0x036F) return true;
+  if (code < 0x0483) return false;
+  if (code <= 0x0489) return true;
+  return code >= 0x1AB0 && os::UTF8ISCOMBINING(code);
+}
+
+// The character at s[i], 0 <= i < n: ASCII and two-byte sequences (Latin,
+// Greek, Cyrillic) decoded here, as the decoder would, the rest by it.
+inline os::TUTF8CHAR char_at(const char* s, int32_t n, int32_t i) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 >= 0xC2 && b0 < 0xE0 && i + 1 < n) {
+    const auto b1 = static_cast<uint8_t>(s[i + 1]);
+    if ((b1 & 0xC0) == 0x80) return {static_cast<uint32_t>(b0 & 0x1F) << 6 | (b1 & 0x3Fu), 2};
+  }
+  return os::UTF8DECODE(s, n, i);
+}
 
 // Results of the toolkit's own blend, remembered by background and coverage
 // for the ink in use, so edge pixels over a background seen before cost one
@@ -87,6 +113,13 @@ struct Ink {
   uint8_t r, g, b;
   TCOMPUTEALPHA blend;
   uint32_t generation;  // 0: nothing remembered
+  // The toolkit's blend between the depth's own packer and unpacker at 15,
+  // 16 or 32 bits (the bits, 0 for none): see blend_glyph32 and blend_glyph16.
+  int32_t worked_out;
+  int64_t row_end = 0;  // first column past the drawing target's rows
+#if defined(__SSE2__)
+  __m128i channels = _mm_set_epi16(0, r, g, b, 0, r, g, b);  // two pixels' channels, 16 bits each
+#endif
 };
 
 // What the remembered blends depend on besides background and coverage.
@@ -101,7 +134,7 @@ MemoKey memo_key;
 
 Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
   const TCOMPUTEALPHA blend = COMPUTEALPHA_PROC ? COMPUTEALPHA_PROC : DEFAULTCOMPUTEALPHA;
-  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0};
+  if (blend != DEFAULTCOMPUTEALPHA) return {colour, r, g, b, blend, 0, 0};
   const MemoKey key{colour, r, g, b, gravlin::PACKRGB, gravlin::UNPACKRGB};
   if (key != memo_key || memo_generation == 0) {
     memo_key = key;
@@ -110,7 +143,22 @@ Ink ink_from(uint32_t colour, uint8_t r, uint8_t g, uint8_t b) {
       memo_generation = 1;
     }
   }
-  return {colour, r, g, b, blend, memo_generation};
+  // A colour with bits above the channels is stored as given: only the byte
+  // by byte way keeps them.
+  int32_t worked_out = 0;
+  if (gravlin::PACKRGB == gravlin::PACKRGB32 && gravlin::UNPACKRGB == gravlin::UNPACKRGB32 &&
+      colour == gravlin::PACKRGB32(r, g, b))
+    worked_out = 32;
+  // The 15- and 16-bit packers round through the library's own tables,
+  // which the rows below work out the same way.
+  const bool own_tables = gravlin::BITS5ADDR == gravlin::BITS5 && gravlin::BITS6ADDR == gravlin::BITS6;
+  if (own_tables && gravlin::PACKRGB == gravlin::PACKRGB16 && gravlin::UNPACKRGB == gravlin::UNPACKRGB16 &&
+      colour <= 0xFFFF)
+    worked_out = 16;
+  if (own_tables && gravlin::PACKRGB == gravlin::PACKRGB15 && gravlin::UNPACKRGB == gravlin::UNPACKRGB15 &&
+      colour <= 0xFFFF)
+    worked_out = 15;
+  return {colour, r, g, b, blend, memo_generation, worked_out};
 }
 
 Ink ink_of(uint32_t colour) {
@@ -159,20 +207,166 @@ void note_dither_position(int64_t x, int64_t y) {
   gravlin::DITHERY = static_cast<int32_t>(y);
 }
 
+// Columns c0..c1 - 1 and rows r0..r1 - 1 of a width x height image with its
+// top-left pixel at (left, top) lie inside box; false when none does.
+struct Visible {
+  int64_t c0, c1, r0, r1;
+};
+inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t height, const Box& box, Visible& v) {
+  v = {std::max<int64_t>(0, box.x1 - left), std::min<int64_t>(width, box.x2 - left + 1),
+       std::max<int64_t>(0, box.y1 - top), std::min<int64_t>(height, box.y2 - top + 1)};
+  return v.c0 < v.c1 && v.r0 < v.r1;
+}
+
+// The toolkit's blend between the 32-bit unpacker and packer, worked out
+// eight pixels at a time: each channel becomes background + (ink -
+// background) * m / 256 rounded down, which for m = coverage is what the
+// blend gives at transparency 255 - coverage; m = 256 for coverage 255 gives
+// the ink itself, as a full pixel stores it. The top byte goes to 0 as the
+// packer leaves it (m = 256 towards 0), and stays for coverage 0 (m = 0), so
+// pixels without coverage are written back as they were. The products are
+// taken as (d * 128) * (m * 2) / 65536, exact in 16-bit lanes.
+//
+// Draws the visible part v of the glyph when each of its rows can be taken
+// in whole groups of eight: a last group reaching past the part needs as
+// many pixels of the target's row after it (they get no coverage: their
+// coverage bytes, read from the glyph data where it goes on, are masked off).
+// False when it cannot; nothing is drawn then.
+bool blend_glyph32(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Visible& v,
+                   const Ink& ink) {
+#if defined(__SSE2__)
+  const int64_t count = v.c1 - v.c0, pad = (8 - count % 8) % 8;
+  if (pad > ink.row_end - (left + v.c1)) return false;
+  const int64_t groups = count + pad;
+  const uint64_t last_mask = ~uint64_t{0} >> 8 * pad;
+  const uint8_t* const data_end = f.GLYPHDATA + f.GLYPHDATASIZE;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255), all = _mm_set1_epi16(512);  // 256, doubled
+  const uint8_t* coverage = f.GLYPHDATA + g.DATAOFFSET + v.r0 * g.WIDTH + v.c0;
+  for (int64_t r = v.r0; r < v.r1; ++r, coverage += g.WIDTH) {
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 4;
+    const bool readable = coverage + groups <= data_end;
+    for (int64_t i = 0; i < groups; i += 8, row += 32) {
+      uint64_t eight = 0;
+      if (readable) {
+        std::memcpy(&eight, coverage + i, 8);
+        if (i + 8 == groups) eight &= last_mask;
+      } else {
+        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+      }
+      if (eight == 0) continue;
+      const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
+      const __m128i colour = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256
+      const __m128i top_byte = _mm_andnot_si128(_mm_cmpeq_epi16(c, zero), all);
+      const __m128i twice = _mm_unpacklo_epi16(colour, colour), with_top = _mm_unpacklo_epi16(colour, top_byte);
+      const __m128i twice_hi = _mm_unpackhi_epi16(colour, colour),
+                    with_top_hi = _mm_unpackhi_epi16(colour, top_byte);
+      const __m128i m[4] = {_mm_unpacklo_epi32(twice, with_top), _mm_unpackhi_epi32(twice, with_top),
+                            _mm_unpacklo_epi32(twice_hi, with_top_hi), _mm_unpackhi_epi32(twice_hi, with_top_hi)};
+      for (int half = 0; half < 2; ++half) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + 16 * half);
+        const __m128i background = _mm_loadu_si128(at);
+        const __m128i lo = _mm_unpacklo_epi8(background, zero), hi = _mm_unpackhi_epi8(background, zero);
+        const __m128i rlo =
+            _mm_add_epi16(lo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink.channels, lo), 7), m[2 * half]));
+        const __m128i rhi =
+            _mm_add_epi16(hi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(ink.channels, hi), 7), m[2 * half + 1]));
+        _mm_storeu_si128(at, _mm_packus_epi16(rlo, rhi));
+      }
+    }
+  }
+  return true;
+#else
+  (void)f, (void)g, (void)left, (void)top, (void)v, (void)ink;
+  return false;
+#endif
+}
+
+// The same at 15 and 16 bits, eight pixels to a register: each pixel's
+// channels unpacked as the unpacker does (the field at the top of the byte),
+// blended as above, and packed as the packer does, (c * top + 127) / 255 for
+// a field of `top` levels, the division by 255 being (x + 1) * 257 / 65536,
+// exact below 65535; pixels without coverage keep every bit they had, and
+// full coverage stores the ink's own pixel (unpacking and packing again would
+// not give it back at these depths).
+template <int BITS>
+bool blend_glyph16(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Visible& v,
+                   const Ink& ink) {
+#if defined(__SSE2__)
+  constexpr int RED = BITS == 16 ? 11 : 10, GREENBITS = BITS == 16 ? 6 : 5;
+  const int64_t count = v.c1 - v.c0, pad = (8 - count % 8) % 8;
+  if (pad > ink.row_end - (left + v.c1)) return false;
+  const int64_t groups = count + pad;
+  const uint64_t last_mask = ~uint64_t{0} >> 8 * pad;
+  const uint8_t* const data_end = f.GLYPHDATA + f.GLYPHDATASIZE;
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), high5 = _mm_set1_epi16(0xF8),
+                high6 = _mm_set1_epi16(GREENBITS == 6 ? 0xFC : 0xF8), half = _mm_set1_epi16(127),
+                one = _mm_set1_epi16(1), by257 = _mm_set1_epi16(257);
+  const __m128i ink_r = _mm_set1_epi16(ink.r), ink_g = _mm_set1_epi16(ink.g), ink_b = _mm_set1_epi16(ink.b);
+  const __m128i solid = _mm_set1_epi16(static_cast<int16_t>(ink.colour));
+  auto blend = [](__m128i c, __m128i to, __m128i m) {
+    return _mm_add_epi16(c, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(to, c), 7), m));
+  };
+  auto levels = [&](__m128i c, int top_level) {  // (c * top + 127) / 255
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(top_level))), half);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, one), by257);
+  };
+  const uint8_t* coverage = f.GLYPHDATA + g.DATAOFFSET + v.r0 * g.WIDTH + v.c0;
+  for (int64_t r = v.r0; r < v.r1; ++r, coverage += g.WIDTH) {
+    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 2;
+    const bool readable = coverage + groups <= data_end;
+    for (int64_t i = 0; i < groups; i += 8, row += 16) {
+      uint64_t eight = 0;
+      if (readable) {
+        std::memcpy(&eight, coverage + i, 8);
+        if (i + 8 == groups) eight &= last_mask;
+      } else {
+        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+      }
+      if (eight == 0) continue;
+      const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
+      const __m128i m = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256, doubled
+      __m128i* at = reinterpret_cast<__m128i*>(row);
+      const __m128i p = _mm_loadu_si128(at);
+      const __m128i red = _mm_and_si128(_mm_srli_epi16(p, RED - 3), high5);
+      const __m128i green = _mm_and_si128(_mm_srli_epi16(p, 5 - (8 - GREENBITS)), high6);
+      const __m128i blue = _mm_and_si128(_mm_slli_epi16(p, 3), high5);
+      const __m128i out = _mm_or_si128(
+          _mm_or_si128(_mm_slli_epi16(levels(blend(red, ink_r, m), 31), RED),
+                       _mm_slli_epi16(levels(blend(green, ink_g, m), GREENBITS == 6 ? 63 : 31), 5)),
+          levels(blend(blue, ink_b, m), 31));
+      const __m128i keep = _mm_cmpeq_epi16(c, zero), ink_pixel = _mm_cmpeq_epi16(c, full);
+      const __m128i blended = _mm_or_si128(_mm_and_si128(ink_pixel, solid), _mm_andnot_si128(ink_pixel, out));
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, p), _mm_andnot_si128(keep, blended)));
+    }
+  }
+  return true;
+#else
+  (void)f, (void)g, (void)left, (void)top, (void)v, (void)ink;
+  return false;
+#endif
+}
+
 // The part of a glyph image inside box, its top-left pixel at (left, top);
 // box lies inside the drawing target, so the loops trust their positions.
 template <int N>
 void draw_glyph(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t top, const Box& box, const Ink& ink) {
-  const int64_t c0 = std::max<int64_t>(0, box.x1 - left), c1 = std::min<int64_t>(g.WIDTH, box.x2 - left + 1);
-  const int64_t r0 = std::max<int64_t>(0, box.y1 - top), r1 = std::min<int64_t>(g.HEIGHT, box.y2 - top + 1);
-  if (c0 >= c1 || r0 >= r1) return;
-  for (int64_t r = r0; r < r1; ++r) {
-    const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
-    uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + c0) * N;
-    for (int64_t c = c0; c < c1; ++c, row += N)
-      if (const uint8_t v = source[c]) plot<N>(row, v, ink);
+  Visible v;
+  if (!visible_part(left, top, g.WIDTH, g.HEIGHT, box, v)) return;
+  bool done = false;
+  if constexpr (N == 4) done = ink.worked_out == 32 && blend_glyph32(f, g, left, top, v, ink);
+  if constexpr (N == 2) {
+    if (ink.worked_out == 16) done = blend_glyph16<16>(f, g, left, top, v, ink);
+    else if (ink.worked_out == 15) done = blend_glyph16<15>(f, g, left, top, v, ink);
   }
-  note_dither_position(left + c1 - 1, top + r1 - 1);
+  if (!done)
+    for (int64_t r = v.r0; r < v.r1; ++r) {
+      const uint8_t* source = f.GLYPHDATA + g.DATAOFFSET + r * g.WIDTH;
+      uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * N;
+      for (int64_t c = v.c0; c < v.c1; ++c, row += N)
+        if (const uint8_t value = source[c]) plot<N>(row, value, ink);
+    }
+  note_dither_position(left + v.c1 - 1, top + v.r1 - 1);
 }
 
 // The same image turned a quarter clockwise: pixel (c, r) goes to column
@@ -223,7 +417,7 @@ Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
   const int32_t n = s.size();
   const uint8_t b = s.byte(i);
   if (b >= 0x80) {
-    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), n, i);
+    const os::TUTF8CHAR c = char_at(s.data(), n, i);
     i += c.SIZE;
     return {Item::GLYPH, static_cast<int32_t>(c.CODE), 0, 0, 0};
   }
@@ -259,10 +453,12 @@ Item next_item(const SHORTSTRING& s, int32_t& i, bool literal) {
   }
 }
 
-// Draws s from (x, y); glyph pixels land only inside box.
-void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal) {
+// Draws s from (x, y) with the glyph routine given; glyph pixels land only
+// inside box.
+void print_with(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal,
+                TGLYPHDRAW draw) {
   Ink ink = ink_of(colour);
-  const TGLYPHDRAW draw = glyph_routines().upright;
+  ink.row_end = target_box().x2 + 1;
   int32_t index = ACTIVEFONT;
   const TFONTREC* font = font_of(index);
   int64_t pen = x;
@@ -292,7 +488,12 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
         pen += g.ADVANCE;
         break;
       }
-      case Item::COLOUR: ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b); break;
+      case Item::COLOUR: {
+        const int64_t row_end = ink.row_end;
+        ink = ink_from(gravlin::PACKRGB(item.r, item.g, item.b), item.r, item.g, item.b);
+        ink.row_end = row_end;
+        break;
+      }
       case Item::FONT:
         ACTIVEFONT = index = item.value;
         font = &FONT[item.value];
@@ -312,6 +513,10 @@ void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Bo
       case Item::NOTHING: break;
     }
   }
+}
+
+void print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour, const Box& box, bool literal) {
+  print_with(x, y, s, colour, box, literal, glyph_routines().upright);
 }
 
 int32_t saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -422,7 +627,7 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
   const int64_t reference = int64_t{x} - VERTICALREFERENCE;
   int64_t pen = y;
   for (int32_t i = 0; i < s.size();) {
-    const os::TUTF8CHAR c = os::UTF8DECODE(s.data(), s.size(), i);
+    const os::TUTF8CHAR c = char_at(s.data(), s.size(), i);
     i += c.SIZE;
     if (c.CODE < static_cast<uint32_t>(FIRSTGLYPHCODE)) continue;
     const TGLYPHREC& g = glyph_of(*font, index, c.CODE);
@@ -433,11 +638,29 @@ void XFPRINTVERTICAL(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour
 
 namespace {
 
+// Letters of the Latin, Greek and Cyrillic alphabets take one lookup each;
+// everything else goes through the items.
 int32_t measure(const SHORTSTRING& s, bool literal) {
   int32_t index = ACTIVEFONT;
   const TFONTREC* font = font_of(index);
+  const int32_t* advances = font ? detail::EXTRAGLYPHS[index].advances() : nullptr;
+  const char* p = s.data();
+  const int32_t n = s.size();
   int32_t w = 0;
-  for (int32_t i = 0; i < s.size();) {
+  for (int32_t i = 0; i < n;) {
+    // Both kinds are worked out and one is picked, so text that mixes them
+    // (words and spaces) does not stall on the choice. The string ends in a
+    // NUL, so the byte after the last is there to read.
+    const auto b0 = static_cast<uint8_t>(p[i]), b1 = static_cast<uint8_t>(p[i + 1]);
+    const bool ascii = b0 - uint32_t{FIRSTGLYPHCODE} < 0x80u - FIRSTGLYPHCODE;
+    // Lead bytes from C4 on start codes from U+0100.
+    const bool pair = advances && b0 - 0xC4u < 0xE0u - 0xC4u && (b1 & 0xC0) == 0x80;
+    if (font && (ascii || pair)) {
+      const uint32_t code = (static_cast<uint32_t>(b0 & 0x1F) << 6 | (b1 & 0x3Fu)) - detail::GlyphMap::ADVANCEFIRST;
+      w += pair ? advances[code] : font->GLYPHS[b0 - FIRSTGLYPHCODE].ADVANCE;
+      i += pair ? 2 : 1;
+      continue;
+    }
     const Item item = next_item(s, i, literal);
     switch (item.kind) {
       case Item::GLYPH: {
@@ -449,6 +672,7 @@ int32_t measure(const SHORTSTRING& s, bool literal) {
       case Item::FONT:
         ACTIVEFONT = index = item.value;
         font = &FONT[item.value];
+        advances = detail::EXTRAGLYPHS[index].advances();
         break;
       case Item::TAB: w = item.value; break;
       default: break;
@@ -547,6 +771,105 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
 void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& s, uint32_t colour,
                  TLITERALTEXT) {
   print_area(x1, y1, x2, y2, s, colour, true);
+}
+
+// ------------------------------------------------------ remembered text
+
+namespace {
+
+// Where the glyphs of a string go, collected instead of drawn.
+std::vector<detail::TextMemo::Placement>* placements = nullptr;
+
+void place_glyph(const TFONTREC&, const TGLYPHREC& g, int64_t left, int64_t top, const Box&, const Ink&) {
+  placements->push_back({left, top, g.WIDTH, g.HEIGHT});
+}
+
+// Copies the rows y1..y2 of columns x1..x2 between the drawing target and a
+// block whose rows start at column bx1 and are bw pixels wide, row by1 first.
+void copy_rows(std::vector<uint8_t>& block, int64_t bx1, int64_t by1, int64_t bw, const Box& part, bool to_target) {
+  const int64_t bytes = gravlin::BYTESPERPIXEL, n = (part.x2 - part.x1 + 1) * bytes;
+  for (int64_t y = part.y1; y <= part.y2; ++y) {
+    uint8_t* screen = gravlin::VRBUFF_ADDR[y] + part.x1 * bytes;
+    uint8_t* kept = block.data() + ((y - by1) * bw + (part.x1 - bx1)) * bytes;
+    if (to_target) std::memcpy(screen, kept, static_cast<size_t>(n));
+    else std::memcpy(kept, screen, static_cast<size_t>(n));
+  }
+}
+
+bool rows_equal(const std::vector<uint8_t>& block, int64_t bx1, int64_t by1, int64_t bw, const Box& part) {
+  const int64_t bytes = gravlin::BYTESPERPIXEL, n = (part.x2 - part.x1 + 1) * bytes;
+  for (int64_t y = part.y1; y <= part.y2; ++y)
+    if (std::memcmp(gravlin::VRBUFF_ADDR[y] + part.x1 * bytes,
+                    block.data() + ((y - by1) * bw + (part.x1 - bx1)) * bytes, static_cast<size_t>(n)) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool detail::TextMemo::same_key(const SHORTSTRING& s, uint32_t colour) const {
+  const TFONTREC* f = font_of(ACTIVEFONT);
+  return font_ == ACTIVEFONT && fonts_ == FONTGENERATION && glyphdata_ == (f ? f->GLYPHDATA : nullptr) &&
+         colour_ == colour && blend_ == blend_proc() && pack_ == gravlin::PACKRGB && unpack_ == gravlin::UNPACKRGB &&
+         bytes_ == gravlin::BYTESPERPIXEL && text_ == s;
+}
+
+void detail::TextMemo::set_key(const SHORTSTRING& s, uint32_t colour) {
+  const TFONTREC* f = font_of(ACTIVEFONT);
+  text_ = s;
+  colour_ = colour;
+  font_ = ACTIVEFONT;
+  fonts_ = FONTGENERATION;
+  glyphdata_ = f ? f->GLYPHDATA : nullptr;
+  blend_ = blend_proc();
+  pack_ = gravlin::PACKRGB;
+  unpack_ = gravlin::UNPACKRGB;
+  bytes_ = gravlin::BYTESPERPIXEL;
+  pictured_ = false;
+  glyphs_.clear();
+  placements = &glyphs_;
+  const int32_t font = ACTIVEFONT;
+  print_with(0, 0, s, colour, {-FAR, -FAR, FAR, FAR}, true, place_glyph);
+  ACTIVEFONT = font;
+  placements = nullptr;
+  x1_ = y1_ = FAR, x2_ = y2_ = -FAR;
+  for (const Placement& g : glyphs_) {
+    x1_ = std::min(x1_, g.left), y1_ = std::min(y1_, g.top);
+    x2_ = std::max(x2_, g.left + g.width - 1), y2_ = std::max(y2_, g.top + g.height - 1);
+  }
+}
+
+void detail::TextMemo::print(int32_t x, int32_t y, const SHORTSTRING& s, uint32_t colour) {
+  if (y > gravlin::MAXY || int64_t{y} + TEXTLINEPITCH < gravlin::MINY) return;
+  if (!same_key(s, colour)) set_key(s, colour);
+  if (glyphs_.empty()) return;
+  const Box clip = clip_box();
+  const Box ink{x1_ + x, y1_ + y, x2_ + x, y2_ + y};
+  const Box part{std::max(ink.x1, clip.x1), std::max(ink.y1, clip.y1), std::min(ink.x2, clip.x2),
+                 std::min(ink.y2, clip.y2)};
+  if (part.x1 > part.x2 || part.y1 > part.y2) return;  // nothing of it shows
+  const int64_t w = ink.x2 - ink.x1 + 1;
+  if (pictured_ && rows_equal(before_, ink.x1, ink.y1, w, part)) {
+    copy_rows(after_, ink.x1, ink.y1, w, part, true);
+    // The dither position the last glyph drawn would have left.
+    for (auto g = glyphs_.rbegin(); g != glyphs_.rend(); ++g) {
+      Visible v;
+      if (visible_part(g->left + x, g->top + y, g->width, g->height, clip, v)) {
+        note_dither_position(g->left + x + v.c1 - 1, g->top + y + v.r1 - 1);
+        break;
+      }
+    }
+    return;
+  }
+  const bool whole = part.x1 == ink.x1 && part.y1 == ink.y1 && part.x2 == ink.x2 && part.y2 == ink.y2;
+  if (!whole) return desktop::print(x, y, s, colour, clip, true);  // a part is drawn, and nothing remembered
+  const size_t bytes = static_cast<size_t>(w * (ink.y2 - ink.y1 + 1) * gravlin::BYTESPERPIXEL);
+  before_.resize(bytes);
+  after_.resize(bytes);
+  copy_rows(before_, ink.x1, ink.y1, w, ink, false);
+  desktop::print(x, y, s, colour, clip, true);
+  copy_rows(after_, ink.x1, ink.y1, w, ink, false);
+  pictured_ = true;
 }
 
 SHORTSTRING CUTTEXT(const SHORTSTRING& s, int32_t width) { return cut_text(s, width, false); }

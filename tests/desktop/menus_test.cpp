@@ -161,6 +161,48 @@ TEST_P(Menus, KeysPassOverSeparatorsAndDisabledItems) {
 // An item's text is data: a control byte in it draws as the replacement
 // character, and a TAB moves to the next item column without eating the byte
 // after it ("New\tCtrl+N" once showed "trl+N").
+// The bevel against its twelve runs lit one after the other on the face,
+// for random face colours and light amounts (0, beyond 255, negative).
+TEST_P(Menus, TheBevelIsLitAsItsRunsOneAfterTheOther) {
+  uint32_t seed = 5;
+  auto next = [&seed](uint32_t n) { return static_cast<int32_t>(((seed = seed * 1103515245u + 12345u) >> 16) % n); };
+  for (int round = 0; round < 8; ++round) {
+    MENUCOLOR = gravlin::PACKRGB(next(256), next(256), next(256));
+    int16_t* amounts[6] = {&MENUHILIGHT, &MENUMEDLIGHT, &MENULOLIGHT, &MENUHILIGHT2, &MENUMEDLIGHT2, &MENULOLIGHT2};
+    for (int16_t* a : amounts) *a = static_cast<int16_t>(round == 7 ? 300 : next(200) - 40);
+    MenuList list;
+    list.add("Open|Ctrl+O").add("Save").add("Close");
+    Bytes shown;
+    Rect r{};
+    on_wait = [&] {
+      shown = screen();
+      r = open_menu_rect();
+    };
+    MENU_MAIN_CALLBACK = main_hook;
+    run(list, static_cast<int16_t>(10 + next(40)), static_cast<int16_t>(10 + next(30)), {{tick()}, {key(SDLK_ESCAPE)}});
+    MENU_MAIN_CALLBACK = nullptr;
+    on_wait = nullptr;
+    ASSERT_FALSE(shown.empty());
+    gravlin::DRAWBAR(r.x1, r.y1, r.x2, r.y2, MENUCOLOR);
+    const int16_t lights[3] = {MENUHILIGHT, MENUMEDLIGHT, MENULOLIGHT};
+    const int16_t shades[3] = {MENUHILIGHT2, MENUMEDLIGHT2, MENULOLIGHT2};
+    for (int32_t i = 0; i < 3; ++i) {
+      ADDLIGHTH(r.x1, r.x2, r.y1 + i, lights[i]);
+      ADDLIGHTV(r.x1 + i, r.y1, r.y2, lights[i]);
+      SUBLIGHTH(r.x1, r.x2, r.y2 - i, shades[i]);
+      SUBLIGHTV(r.x2 - i, r.y1, r.y2, shades[i]);
+    }
+    const int bpp = surface_.bytes_per_pixel();
+    for (int y = r.y1; y <= r.y2; ++y)
+      for (int x = r.x1; x <= r.x2; ++x) {
+        if (y > r.y1 + 2 && y < r.y2 - 2 && x > r.x1 + 2 && x < r.x2 - 2) continue;  // inside the bevel
+        const uint8_t* want = surface_.at(x, y);
+        ASSERT_TRUE(std::equal(want, want + bpp, shown.begin() + y * surface_.pitch() + x * bpp))
+            << "round " << round << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST_P(Menus, ItemTextIsDrawnLiterallyWithTabColumns) {
   auto open_picture = [&](const char* text) {
     MenuList list;

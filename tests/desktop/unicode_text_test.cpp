@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <set>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/internal.h"
+#include "desktop/text/glyphmap.h"
 #include "gravlin/gravlin.h"
 #include "tests/desktop/font_image.h"
 #include "tests/support/surfaces.h"
@@ -109,6 +113,135 @@ TEST_P(Unicode, ACombiningMarkSitsOnItsLetterAsThePrecomposedOneDoes) {
     }
   EXPECT_GT(differences(drawn("ete"), decomposed), 4) << "the marks are drawn";
   EXPECT_EQ(desktop::XFGETTEXTLENGTH("e\xCC\x81te\xCC\x81"), desktop::XFGETTEXTLENGTH("ete"));
+}
+
+// A pure blend of the application's kind: the remembered text skips it.
+void rounding_blend(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
+                    uint8_t& g, uint8_t& b) {
+  auto mix = [a](uint32_t c1, uint32_t c2) { return static_cast<uint8_t>((c1 * a + c2 * (255u - a) + 127u) / 255u); };
+  r = mix(r1, r2), g = mix(g1, g2), b = mix(b1, b2);
+}
+
+// The toolkit's blend called through another name: the text routines then
+// take it for an application's and call it for every edge pixel.
+void called_default_blend(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,
+                          uint8_t& g, uint8_t& b) {
+  desktop::DEFAULTCOMPUTEALPHA(r1, g1, b1, r2, g2, b2, a, r, g, b);
+}
+
+// The toolkit's own blend (remembered results, whole rows worked out at once)
+// against the same blend called pixel by pixel: random pixels, inks, texts in
+// several scripts and fonts, positions cutting glyphs at every edge.
+TEST_P(Unicode, TheToolkitsBlendDrawsWhatItGivesPixelByPixel) {
+  const std::vector<std::string> texts = {
+      "The quick brown fox", "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xCE\x9E\xCE\xB5\xCF\x83",
+      "W@%&mMw e\xCC\x81 \xE2\x82\xAC", "iiiiiiii lllll ....."};
+  uint32_t seed = 4242;
+  auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  uint8_t* const pixels = surface_.pixels();
+  const size_t size = surface_.size();
+  for (int round = 0; round < 120; ++round) {
+    surface_.scribble(round);
+    if (round % 3 == 0) gravlin::DRAWBAR(0, 0, kWidth - 1, kHeight - 1, gravlin::PACKRGB(next(256), next(256), next(256)));
+    const std::vector<uint8_t> before = surface_.bytes();
+    const std::string& text = texts[next(texts.size())];
+    const int x = static_cast<int>(next(kWidth + 40)) - 40, y = static_cast<int>(next(kHeight + 16)) - 14;
+    const uint32_t colour = gravlin::PACKRGB(next(256), next(256), next(256));
+    const int32_t font = static_cast<int32_t>(next(3));
+    auto draw = [&](desktop::TCOMPUTEALPHA blend) {
+      std::memcpy(pixels, before.data(), size);
+      desktop::COMPUTEALPHA_PROC = blend;
+      desktop::ACTIVEFONT = font;
+      desktop::XFPRINT(x, y, text, colour);
+      return surface_.bytes();
+    };
+    const std::vector<uint8_t> plain = draw(called_default_blend);
+    ASSERT_TRUE(draw(desktop::DEFAULTCOMPUTEALPHA) == plain) << "round " << round;
+  }
+  desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
+}
+
+// Remembered text against the plain print on random pixels: drawn again over
+// the same pixels, elsewhere, over pixels that changed, through clip windows
+// that cut it, in another ink, font or blend: the same pixels and the same
+// dither position every time.
+TEST_P(Unicode, RememberedTextDrawsWhatThePlainPrintDraws) {
+  const std::vector<std::string> texts = {"Window 12", "\xD0\x96\xD1\x83\xD0\xBA \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
+                                          "e\xCC\x81t\xE6\x97\xA5 \x01", ""};
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  desktop::detail::TextMemo memo;
+  uint8_t* const pixels = surface_.pixels();
+  const size_t size = surface_.size();
+  surface_.scribble(7);
+  for (int round = 0; round < 400; ++round) {
+    // Mostly the same text at the same place over the same pixels, so that
+    // most rounds are served from the memo.
+    const std::string& text = texts[next(10) < 9 ? 0 : next(texts.size())];
+    const int x = next(8) == 0 ? static_cast<int>(next(kWidth)) - 20 : 30, y = next(8) == 0 ? -6 + next(24) : 4;
+    const uint32_t colour = next(8) == 0 ? gravlin::PACKRGB(next(256), next(256), next(256)) : ink_;
+    desktop::ACTIVEFONT = next(10) == 0 ? 4 : 1;
+    desktop::COMPUTEALPHA_PROC = round / 100 % 2 ? rounding_blend : desktop::DEFAULTCOMPUTEALPHA;
+    if (next(8) == 0) surface_.scribble(round);                                            // other pixels
+    if (next(8) == 0) pixels[next(static_cast<uint32_t>(size))] ^= static_cast<uint8_t>(1 + next(255));  // one byte
+    const bool clipped = next(6) == 0;
+    const int cx1 = static_cast<int>(next(kWidth)), cy1 = static_cast<int>(next(kHeight));
+    const std::vector<uint8_t> before = surface_.bytes();
+    const int32_t font = desktop::ACTIVEFONT;
+    auto draw = [&](bool remembered) {
+      std::memcpy(pixels, before.data(), size);
+      desktop::ACTIVEFONT = font;
+      gravlin::DITHERX = gravlin::DITHERY = -1;
+      if (clipped) gravlin::SETCLIPWINDOW(cx1, cy1, cx1 + 40, cy1 + 6);
+      if (remembered) memo.print(x, y, text, colour);
+      else desktop::XFPRINTCLIP(x, y, text, colour, desktop::LITERALTEXT);
+      if (clipped) gravlin::UNSETCLIPWINDOW();
+      return std::tuple(surface_.bytes(), gravlin::DITHERX, gravlin::DITHERY, desktop::ACTIVEFONT);
+    };
+    const auto plain = draw(false);
+    ASSERT_TRUE(draw(true) == plain) << "round " << round;
+    std::memcpy(pixels, before.data(), size);
+  }
+  desktop::COMPUTEALPHA_PROC = desktop::DEFAULTCOMPUTEALPHA;
+}
+
+// The width of random byte strings (ASCII, Latin, Greek and Cyrillic
+// pairs, marks, longer and broken sequences, stray bytes) is the sum of its
+// characters' advances read one by one from the font, as the decoder splits
+// them: marks add nothing, what the font lacks adds U+FFFD's advance.
+TEST(UnicodeMeasure, WidthsAreTheSumOfTheCharactersAdvances) {
+  ASSERT_TRUE(desktop::CACHEDEFAULTFONT());
+  const std::vector<std::string> pieces = {
+      "a", "Q", " ", "~", "\x7F", "\xC3\xA9", "\xC2\xA0", "\xC4\x80", "\xCE\xA9", "\xCF\x89", "\xD0\x96",
+      "\xD1\x8F", "\xCC\x81", "\xCD\xAF", "\xD2\x83", "\xD2\x8A", "\xDF\xBF", "\xDE\x80", "\xE2\x82\xAC",
+      "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\x80", "\xBF", "\xC0\xAF", "\xC1\x81", "\xD0",
+      "\xC4", "\xDF", "\xFF", "\xF5", "\x01", "\x1F"};
+  auto advance = [](int32_t font, uint32_t code) {
+    if (code < 0x300 || !os::UTF8ISCOMBINING(code)) {
+      if (code >= 32 && code <= 0xFF) return desktop::FONT[font].GLYPHS[code - 32].ADVANCE;
+      const desktop::TGLYPHREC* g = desktop::detail::EXTRAGLYPHS[font].find(code);
+      if (!g) g = desktop::detail::EXTRAGLYPHS[font].find(os::UTF8REPLACEMENT);
+      return g->ADVANCE;
+    }
+    return 0;
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    while (text.size() < 120) text += pieces[next() % pieces.size()];
+    for (const int32_t font : {0, 1, 4}) {
+      desktop::ACTIVEFONT = font;
+      int32_t want = 0;
+      for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+        const os::TUTF8CHAR c = os::UTF8DECODE(text, i);
+        want += advance(font, c.CODE < 32 ? os::UTF8REPLACEMENT : c.CODE);
+        i += c.SIZE;
+      }
+      ASSERT_EQ(desktop::XFGETTEXTLENGTH(text, desktop::LITERALTEXT), want) << round << " font " << font;
+    }
+  }
+  desktop::RELEASEFONTCACHE();
 }
 
 // ---------------------------------------------- a hand-made font, exact
