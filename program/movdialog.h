@@ -66,6 +66,7 @@ struct TOPTIONS {
   std::vector<std::string> LISTVALUES;    // --forms: "A|B|C", the nth for the nth list
   std::vector<std::string> COLUMNVALUES;  // --forms: "H1|H2", the nth list's headers
   bool SHOWHEADER = false;                // --forms: the lists show their headers
+  bool LISTEN = false;                    // --notification: commands from standard input
 };
 
 struct TPARSED {

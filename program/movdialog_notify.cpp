@@ -13,6 +13,7 @@
 #include "desktop/engine/engine.h"
 #include "desktop/windows/windows.h"
 #include "gravlin/gravlin.h"
+#include "os/os.h"
 #include "program/movdialog_dialog.h"
 
 namespace movdialog {
@@ -47,9 +48,47 @@ void show_notice(const TOPTIONS& o) {
   CLOSEWINDOW(h);
 }
 
+// A --listen command line: "message:TEXT" shows TEXT; the others
+// (tooltip, icon, visible, hints) have nothing to act on without a panel
+// icon. Empty when the line shows nothing.
+std::string listened_message(std::string_view line) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+  };
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return "";
+  std::string command(trim(line.substr(0, colon)));
+  for (char& c : command)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return command == "message" ? std::string(trim(line.substr(colon + 1))) : "";
+}
+
+// --listen: the script writes commands until it closes standard input; each
+// message is shown in its turn (one after the other, each for its time).
+int listen(const TOPTIONS& o) {
+  TOPTIONS shown = o;
+  std::string line;
+  for (int c = std::getchar();; c = std::getchar()) {
+    if (c != EOF && c != '\n') {
+      if (line.size() < 4096) line += static_cast<char>(c);
+      continue;
+    }
+    shown.TEXT = listened_message(line);
+    if (!shown.TEXT.empty()) {
+      os::APPQUIT = false;  // the quit that ended the last notice's display is not this one's
+      show_notice(shown);
+    }
+    line.clear();
+    if (c == EOF) return STATUS_OK;
+  }
+}
+
 }  // namespace
 
 int RUNNOTIFICATION(const TOPTIONS& o) {
+  if (o.LISTEN) return listen(o);
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();

@@ -105,6 +105,8 @@ constexpr TOPTION OPTIONS[] = {
     {"show-header", TVALUE::NONE, bit(TMODE::FORMS), TMODE::NONE, "the lists show their column headers"},
     {"forms-date-format", TVALUE::STRING, bit(TMODE::FORMS), TMODE::NONE,
      "how the calendars' dates are printed, as strftime reads it"},
+    {"listen", TVALUE::NONE, bit(TMODE::NOTIFICATION), TMODE::NONE,
+     "read \"message:TEXT\" lines from standard input, a notice for each, until it ends"},
     {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
     {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
      "accepted: with --save an existing file always needs a Yes"},
@@ -211,6 +213,7 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "separator") r.SEPARATOR = value;
   else if (n == "date-format" || n == "forms-date-format") r.DATEFORMAT = value;
   else if (n == "show-header") r.SHOWHEADER = true;
+  else if (n == "listen") r.LISTEN = true;
   else if (n == "print-column") r.PRINTCOLUMN = value;
   else if (n == "checklist") r.CHECKLIST = true;
   else if (n == "radiolist") r.RADIOLIST = true;

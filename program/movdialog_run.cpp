@@ -1097,6 +1097,9 @@ struct TDISPLAY::TIMPL {
     if (!CORNER) return;
     theme::RELEASE();
     gravlin::EXITSCREENMODE();
+    // The window goes with the video system: a program that shows one
+    // notice after another (--listen) shows none between them.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
 TDISPLAY::TDISPLAY() : impl_(std::make_unique<TIMPL>()) {}

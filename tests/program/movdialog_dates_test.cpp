@@ -121,7 +121,8 @@ TEST(MovDialogDates, HelpNamesTheNewModesAndTheirOptions) {
   for (const char* s : {"--calendar ", "--forms ", "--notification ", "--calendar options:", "--forms options:",
                         "--date-format=FORMAT", "--add-entry=LABEL", "--add-password=LABEL", "--add-combo=LABEL",
                         "--combo-values=TEXT", "--add-calendar=LABEL", "--add-list=LABEL", "--list-values=TEXT",
-                        "--column-values=TEXT", "--show-header", "--forms-date-format=FORMAT", "--day=N"})
+                        "--column-values=TEXT", "--show-header", "--forms-date-format=FORMAT", "--day=N",
+                        "--notification options:", "--listen"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }
 

@@ -1572,6 +1572,36 @@ TEST_F(MovDialog, NotificationClosesItself) {
   EXPECT_TRUE(server.windows_named("Notification").empty());
 }
 
+// --listen: a notice for each message the script writes, one after the
+// other; the other commands show nothing; the end of the input ends it.
+TEST_F(MovDialog, NotificationListensForMessages) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.input = "message:First\ntooltip:Working\nicon:info\nMessage: Second\n";
+  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--listen", "--timeout=1"},
+                 options);
+  const auto first = server.wait_for_window("Notification", kStart);
+  ASSERT_TRUE(first) << notice.errors();
+  window = *first;
+  std::this_thread::sleep_for(300ms);
+  const auto shown_first = shot("notification-first");
+  // The first goes, then the second message's notice comes (X may give its
+  // window the same number).
+  const auto deadline = std::chrono::steady_clock::now() + kStart;
+  while (!server.windows_named("Notification").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  const auto second = server.wait_for_window("Notification", kStart);
+  ASSERT_TRUE(second);
+  window = *second;
+  std::this_thread::sleep_for(300ms);
+  const auto shown_second = shot("notification-second");
+  ASSERT_TRUE(shown_first && shown_second);
+  EXPECT_NE(shown_first->pixels, shown_second->pixels);  // another text
+  EXPECT_EQ(notice.wait_exit(kEnd), 0) << notice.errors();
+  EXPECT_EQ(notice.output(), "");
+  EXPECT_TRUE(server.windows_named("Notification").empty());
+}
+
 // A click closes the notice before its time.
 TEST_F(MovDialog, NotificationClosesOnAClick) {
   ProcessOptions options;
