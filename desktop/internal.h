@@ -16,6 +16,10 @@
 
 namespace desktop::detail {
 
+// A standard dialog's window: as asked, or covering the display (frameless
+// and fixed, keeping WF_MODAL) while DIALOGSFILLDISPLAY is set.
+uint16_t OPENDIALOGWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRING& title, uint32_t flags);
+
 // SETCLIPWINDOW for a scope: the clip stack is back where it was on every exit.
 struct ClipScope {
   ClipScope(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { gravlin::SETCLIPWINDOW(x1, y1, x2, y2); }

@@ -67,6 +67,7 @@ struct TOPTIONS {
   std::vector<std::string> COLUMNVALUES;  // --forms: "H1|H2", the nth list's headers
   bool SHOWHEADER = false;                // --forms: the lists show their headers
   bool LISTEN = false;                    // --notification: commands from standard input
+  std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 
 struct TPARSED {
@@ -90,6 +91,12 @@ struct TFILEFILTER {
   std::vector<std::string> PATTERNS;
 };
 TFILEFILTER PARSEFILTER(std::string_view text);
+
+// The icon of a message dialog: --icon-name's freedesktop name
+// ("dialog-warning") or its short form ("warning"); no name, or one of
+// another icon, gives the mode's own.
+enum class TICON { QUESTION, INFO, WARNING, ERROR, PASSWORD };
+TICON ICONOF(const TOPTIONS& o);
 
 // How the answer of the colour dialog is printed: "rgb(R,G,B)".
 std::string COLORTEXT(const TRGB8& c);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "program/movdialog.h"
 #include "program/movdialog_calendar.h"
@@ -62,6 +63,9 @@ constexpr TOPTION OPTIONS[] = {
     {"modal", TVALUE::IGNORED, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"attach", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the dialog is a window of its own"},
     {"window-icon", TVALUE::IGNOREDVALUE, EVERY, TMODE::NONE, "accepted: the window keeps its own icon"},
+    {"icon-name", TVALUE::STRING, MESSAGES, TMODE::NONE,
+     "the icon: dialog-information, dialog-warning, dialog-error, dialog-question, dialog-password (or info, "
+     "warning, error, question, password); another name shows the dialog's own"},
     {"text", TVALUE::STRING,
      WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE) | bit(TMODE::CALENDAR) | bit(TMODE::FORMS) |
          bit(TMODE::NOTIFICATION),
@@ -200,6 +204,7 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
     return std::nullopt;
   }
   if (n == "title") r.TITLE = value;
+  else if (n == "icon-name") r.ICONNAME = value;
   else if (n == "text") r.TEXT = value;
   else if (n == "entry-text") r.ENTRYTEXT = value;
   else if (n == "filename") r.FILENAME = value;
@@ -427,6 +432,26 @@ std::string HELPTEXT() {
        "  name=$(movdialog --entry --text=\"Your name:\" --entry-text=\"$USER\")\n"
        "  (echo \"# Copying\"; echo 50; echo 100) | movdialog --progress --auto-close\n";
   return s;
+}
+
+TICON ICONOF(const TOPTIONS& o) {
+  // Both spellings scripts use, and the symbolic variants of the icon themes.
+  constexpr std::pair<std::string_view, TICON> NAMES[] = {
+      {"information", TICON::INFO}, {"info", TICON::INFO},         {"warning", TICON::WARNING},
+      {"error", TICON::ERROR},      {"question", TICON::QUESTION}, {"password", TICON::PASSWORD},
+  };
+  std::string_view name = o.ICONNAME;
+  if (name.starts_with("dialog-")) name.remove_prefix(7);
+  if (name.ends_with("-symbolic")) name.remove_suffix(9);
+  for (const auto& [n, icon] : NAMES)
+    if (name == n) return icon;
+  switch (o.MODE) {
+    case TMODE::INFO: return TICON::INFO;
+    case TMODE::WARNING: return TICON::WARNING;
+    case TMODE::ERROR: return TICON::ERROR;
+    case TMODE::PASSWORD: return TICON::PASSWORD;
+    default: return TICON::QUESTION;
+  }
 }
 
 }  // namespace movdialog

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -40,10 +41,8 @@ using namespace desktop;
 
 namespace {
 
-constexpr uint32_t KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE, KEY_Y = 'y',
-                   KEY_N = 'n';
-constexpr int32_t MARGIN = 12;        // desktop around the dialog
-constexpr int32_t FRAMEROOM = 16;     // room for a skin's thicker frame
+constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE,
+                   KEY_Y = 'y', KEY_N = 'n';
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
 constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
@@ -149,7 +148,20 @@ void reraise_ending_signal() {
 
 // ------------------------------------------------------------ the display
 
-// The font, a display just large enough for the dialog and the theme; the
+// The dialog is the program's window: the display is exactly the dialog's
+// client area, and the window manager's frame and caption are the only ones.
+// Sizes are given as a framed window's outer size (the toolkit's dialogs
+// are laid out that way); the frame is taken off here.
+constexpr int32_t client_width(int32_t outer) { return outer - 2 * WINFRAME; }
+constexpr int32_t client_height(int32_t outer) { return outer - WINCLIENTTOP - WINFRAME; }
+
+// --width and --height: the least size of the window (0: as the contents need).
+struct TREQUESTED {
+  int32_t WIDTH = 0, HEIGHT = 0;
+};
+TREQUESTED REQUESTED;
+
+// The font, a display just as large as the dialog and the theme; the
 // destructor takes it all down again.
 class TSCREEN {
  public:
@@ -163,23 +175,28 @@ class TSCREEN {
     ACTIVEFONT = 0;
     return true;
   }
-  // A display for a dialog of this size; least: room the dialog's pop-ups
-  // need around it.
+  // A display for a dialog of this outer size; least: the size its pop-ups
+  // need (the dialog then grows to it).
   bool open(const std::string& caption, int32_t width, int32_t height, int32_t leastwidth = 0,
             int32_t leastheight = 0) {
     const std::string shown = SAFELINE(caption);
-    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, std::max(width + 2 * MARGIN + FRAMEROOM, leastwidth),
-                                std::max(height + 2 * MARGIN + FRAMEROOM, leastheight), 0, 0, false))
+    // Opens centred on the screen, unless the user placed SDL's window.
+    setenv("SDL_VIDEO_CENTERED", "1", 0);
+    if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, std::max({client_width(width), leastwidth, REQUESTED.WIDTH}),
+                                std::max({client_height(height), leastheight, REQUESTED.HEIGHT}), 0, 0, false))
       return false;  // it has said why
     screen_ = true;
     catch_ending_signals();
     theme::APPLY();
+    ACTOBJBORDER = 1;  // the button with the keyboard focus is ringed
+    DIALOGSFILLDISPLAY = true;
     SDL_SetEventFilter(key_watch);
     return true;
   }
   ~TSCREEN() {
     if (screen_) {
       SDL_SetEventFilter(nullptr);
+      DIALOGSFILLDISPLAY = false;
       theme::RELEASE();
       SIGNALTOSDL = false;
       gravlin::EXITSCREENMODE();
@@ -218,6 +235,7 @@ int32_t widest(const std::vector<std::string>& lines) {
 // A button of a dialog's row and what it answers.
 struct TANSWERBUTTON {
   int32_t OBJECT = 0;
+  int16_t BUTTON = 0;  // its number among the window's buttons (the focus ring's ACTIVEOBJ)
   int STATUS = STATUS_CANCEL;
   std::string PRINTS;  // an extra button prints its text
 };
@@ -232,7 +250,28 @@ struct TDIALOG {
   bool EDITS = false;                      // its field runs the line editor
   bool OKWAITS = false;                    // OK is enabled by the --checkbox only
   bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
+  // What Tab reaches besides the buttons: the fields (the first and the last,
+  // as client rectangles), or one object ringed while it has the focus (a
+  // list, a slider, the --checkbox).
+  enum class TOWN { NONE, FIELDS, OBJECT } OWN = TOWN::NONE;
+  std::array<int32_t, 4> FIRSTFIELD{}, LASTFIELD{};
 };
+
+// Where the keyboard focus is: -1 the dialog's own object (or nothing, in a
+// dialog with none), else the button of that index in the row.
+int32_t FOCUSAT = -1;
+
+// The ring round the dialog's own object while it has the focus; inserted
+// before the object, two pixels round it.
+bool OWNFOCUSED = false;
+void draw_focus_ring(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (OWNFOCUSED) gravlin::RECTANGLECLIP(x1, y1, x2, y2, ACTIVEOBJCOLOR);
+}
+void insert_focus_ring(TDIALOG& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  INSERT_USEROBJECT(x1 - 2, y1 - 2, x2 + 2, y2 + 2, draw_focus_ring);
+  d.OWN = TDIALOG::TOWN::OBJECT;
+  OWNFOCUSED = true;  // it has the focus first
+}
 
 // The text of the extra button that answered, printed as the answer.
 std::string EXTRACHOSEN;
@@ -243,6 +282,17 @@ std::string EXTRACHOSEN;
 int32_t last_object() {
   int32_t n = 0;
   for (int32_t at = 0; at < TEMPPOS; at += OBJHEADER + READOBJHEADER(TEMPDATA + at).TAILSIZE) ++n;
+  return n;
+}
+
+// The number of the last button inserted, counted as the run loop counts
+// buttons for the keyboard focus.
+int16_t last_button() {
+  int16_t n = 0;
+  for (int32_t at = 0; at < TEMPPOS; at += OBJHEADER + READOBJHEADER(TEMPDATA + at).TAILSIZE) {
+    const uint8_t kind = READOBJHEADER(TEMPDATA + at).KIND;
+    if (kind >= OBJ_BUTTON && kind <= OBJ_BUTTONACTIONPARAM) ++n;
+  }
   return n;
 }
 
@@ -291,7 +341,7 @@ void insert_row(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t x1, int3
     const int32_t e = button_extent(b, least);
     INSERT_BUTTON(x1, y1, x1 + e, y2, SHORTSTRING(SAFELINE(b.LABEL)), b.BOLD ? BF_BOLD : 0);
     const int32_t n = last_object();
-    d.BUTTONS.push_back({n, b.STATUS, b.EXTRA ? b.LABEL : std::string()});
+    d.BUTTONS.push_back({n, last_button(), b.STATUS, b.EXTRA ? b.LABEL : std::string()});
     if (!b.EXTRA && b.STATUS == STATUS_OK) d.OKOBJECT = n;
     if (!b.EXTRA && b.STATUS == STATUS_CANCEL) d.CANCELOBJECT = n;
     x1 += e + BUTTONGAP;
@@ -305,10 +355,30 @@ void insert_row_right(TDIALOG& d, const std::vector<TROWBUTTON>& row, int32_t y1
   insert_row(d, row, RIGHT - row_width(row, LEAST), y1, y2, LEAST);
 }
 
+bool any_window_open() {
+  for (uint16_t h = 1; h <= MAXWINDOWS; ++h)
+    if (WIN[h].USED) return true;
+  return false;
+}
+
+// The first window is the dialog: frameless over the whole display, which
+// TSCREEN made its size (width and height are then only what it was opened
+// for). One opened over it (a question the dialog asks) is framed and centred.
+// No button has the focus ring at first: Return is the bold button's until
+// Tab moves the ring.
 uint16_t open_window(int32_t width, int32_t height, const std::string& title, uint32_t flags) {
-  int32_t x1, y1, x2, y2;
-  CENTERWINDOW(width, height, x1, y1, x2, y2);
-  return OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags);
+  uint16_t h;
+  if (!any_window_open()) {
+    h = OPENWINDOW(0, 0, gravlin::GETMAXX, gravlin::GETMAXY, SAFELINE(title), WF_NOFRAME | WF_FIXED);
+  } else {
+    int32_t x1, y1, x2, y2;
+    CENTERWINDOW(width + WINSIZELEFT + WINSIZERIGHT, height + WINSIZETOP + WINSIZEBOTTOM, x1, y1, x2, y2);
+    h = OPENWINDOW(x1, y1, x2, y2, SAFELINE(title), flags | WF_MODAL);
+  }
+  if (h != 0) WIN[h].ACTIVEOBJ = 0;
+  FOCUSAT = -1;
+  OWNFOCUSED = false;
+  return h;
 }
 
 void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
@@ -325,7 +395,7 @@ std::string default_title(TMODE m) {
     case TMODE::ERROR: return "Error";
     case TMODE::ENTRY: return "Add a new entry";
     case TMODE::PROGRESS: return "Progress";
-    case TMODE::TEXTINFO: return "Text";
+    case TMODE::TEXTINFO: return "Text View";
     case TMODE::COLOR: return "Select a colour";
     case TMODE::PASSWORD: return "Password";
     case TMODE::LIST: return "Select items from the list";
@@ -348,15 +418,17 @@ std::string title_of(const TOPTIONS& o) {
   return o.MODE == TMODE::FILE ? file_title(o) : default_title(o.MODE);
 }
 
-// The message dialogs in the look of the toolkit's query boxes: the question
-// icon at the top left, the text beside it, the buttons centred under it.
+// The message dialogs: the kind's icon at the top left, the text beside it,
+// the buttons under both at the right.
 struct TMESSAGELAYOUT {
   std::vector<std::string> LINES;
   std::vector<TROWBUTTON> ROW;
-  int32_t WIDTH, HEIGHT;
+  int32_t WIDTH, HEIGHT;  // outer, as TSCREEN and open_window take it
+  int32_t TEXTTOP, ROWTOP;
 };
 
 constexpr int32_t QUESTIONBUTTON = 58, MESSAGEBUTTON = 60;  // least button extents
+constexpr int32_t ICONAT = 12, ICONSIZE = 32, TEXTLEFT = 56, EDGE = 12, BUTTONHEIGHT = 18;
 
 // Yes and No (with --default-cancel No is bold; --switch leaves only the
 // extras), or OK.
@@ -369,16 +441,38 @@ std::vector<TROWBUTTON> message_row(const TOPTIONS& o) {
   return row;
 }
 
+TIMAGE message_icon(const TOPTIONS& o) {
+  switch (ICONOF(o)) {
+    case TICON::INFO: return theme::IMAGE("ICON_INFO");
+    case TICON::WARNING: return theme::IMAGE("ICON_WARNING");
+    case TICON::ERROR: return theme::IMAGE("ICON_ERROR");
+    case TICON::PASSWORD: return theme::IMAGE("ICON_PASSWORD");
+    case TICON::QUESTION: break;
+  }
+  return ICON_ASK;
+}
+
+int32_t least_button(const TOPTIONS& o) { return o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON; }
+
+// Sizes the dialog around lines and row; a text of one or two lines is
+// centred beside the icon.
+void place_message(TMESSAGELAYOUT& l, int32_t least) {
+  constexpr int32_t LEASTWIDTH = 220;
+  const auto n = static_cast<int32_t>(l.LINES.size());
+  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - TEXTLINEHEIGHT * n) / 2) + 2;
+  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + TEXTLINEHEIGHT * n) + EDGE;
+  const int32_t width =
+      std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
+  l.WIDTH = width + 2 * WINFRAME;
+  l.HEIGHT = l.ROWTOP + BUTTONHEIGHT + EDGE + WINCLIENTTOP + WINFRAME;
+}
+
 TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
-  constexpr int32_t SIDES = 55, LEAST = 180;
   TMESSAGELAYOUT l;
   l.ROW = message_row(o);
-  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - SIDES, 40) : NATURALWIDTH);
+  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - TEXTLEFT - EDGE, 40) : NATURALWIDTH);
   if (l.LINES.empty()) l.LINES.emplace_back();
-  const auto n = static_cast<int32_t>(l.LINES.size());
-  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
-  l.WIDTH = std::max({widest(l.LINES) + SIDES, LEAST, o.WIDTH, row_width(l.ROW, least) + 20});
-  l.HEIGHT = std::max(57 + TEXTLINEHEIGHT * n, o.HEIGHT);
+  place_message(l, least_button(o));
   return l;
 }
 
@@ -387,16 +481,16 @@ TDIALOG build_message(const TOPTIONS& o, const TMESSAGELAYOUT& l) {
   d.H = open_window(l.WIDTH, l.HEIGHT, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   WIN[d.H].ACTIVEOBJ = 0;
-  const int32_t h = l.WIDTH / 2, top = l.HEIGHT - 43, bottom = l.HEIGHT - 26;
-  const int32_t least = o.MODE == TMODE::QUESTION ? QUESTIONBUTTON : MESSAGEBUTTON;
+  const int32_t least = least_button(o);
   INSERT_START();
-  insert_row(d, l.ROW, h - row_width(l.ROW, least) / 2, top, bottom, least);
+  // From the right edge, so a --width or a pop-up's frame moves the row along.
+  insert_row(d, l.ROW, -EDGE - row_width(l.ROW, least), l.ROWTOP, l.ROWTOP + BUTTONHEIGHT - 1, least);
   if (o.MODE == TMODE::QUESTION) {
     d.QUESTIONKEYS = !o.SWITCH;
     d.RETURNSTATUS = o.SWITCH ? std::nullopt : std::optional<int>(o.DEFAULTCANCEL ? STATUS_CANCEL : STATUS_OK);
   }
-  INSERT_ICON(5, 5, ICON_ASK);
-  insert_lines(l.LINES, 40, 12);
+  INSERT_ICON(ICONAT, ICONAT, message_icon(o));
+  insert_lines(l.LINES, TEXTLEFT, l.TEXTTOP);
   INSERT_FINISH(d.H);
   return d;
 }
@@ -436,12 +530,17 @@ TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, in
   INSERT_START();
   insert_lines(lines, 7, 9);
   int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  d.OWN = TDIALOG::TOWN::FIELDS;
+  bool first = true;
   for (const TFIELD& f : fields_of(o)) {
     if (!f.LABEL.empty()) {
       INSERT_TEXT(7, y + 1, SHORTSTRING(f.LABEL), TEXTCOLOR, 0);
       y += LABELROOM;
     }
     INSERT_EDITBOX(7, y, -8, y + FIELDHEIGHT, f.VALUE, EF_STRING | (f.HIDDEN ? EF_PASSWORD : 0));
+    d.LASTFIELD = {7, y, -8, y + FIELDHEIGHT};
+    if (first) d.FIRSTFIELD = d.LASTFIELD;
+    first = false;
     y += FIELDHEIGHT + FIELDGAP;
   }
   insert_row_right(d, ok_cancel_row(o, true), -21, -4);
@@ -470,7 +569,9 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   INSERT_TEXTFILE(7, 7, -8, box ? -52 : -30, TEXTBLOCK, TEXTFIRST, TEXTLAST, 0);
   std::vector<TROWBUTTON> row = ok_cancel_row(o, box || !o.CANCELLABEL.empty());
   if (box) {
-    INSERT_CHECKBOX(7, -44, TEXTCHECKED, SHORTSTRING(SAFELINE(o.CHECKBOX)), 0);
+    const SHORTSTRING label(SAFELINE(o.CHECKBOX));
+    insert_focus_ring(d, 7, -44, 7 + 18 + text_width(label.view()), -30);
+    INSERT_CHECKBOX(7, -44, TEXTCHECKED, label, 0);
     // OK waits for the box: it asks for its state each time it is drawn
     // or pressed.
     const TROWBUTTON ok = row.back();
@@ -479,6 +580,7 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
     insert_row(d, row, -18 - e - BUTTONGAP - row_width(row, 60), -21, -4, 60);
     INSERT_BUTTONACTIONEX(-18 - e, -21, -18, -4, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, ok_state);
     d.OKOBJECT = last_object();
+    d.BUTTONS.push_back({d.OKOBJECT, last_button(), STATUS_OK, ""});
     d.OKWAITS = true;
   } else {
     insert_row_right(d, row, -21, -4);
@@ -517,12 +619,24 @@ void draw_colortext(int32_t x1, int32_t y1, int32_t, int32_t) {
   XFPRINTCLIP(x1, y1 + 3, SHORTSTRING(COLORTEXT({COLOR.R, COLOR.G, COLOR.B})), TEXTCOLOR);
 }
 
+// Space or Down on the selector opens the palette grid, as a press on its
+// arrow does.
+uint16_t COLORDIALOG = 0;
+bool color_key(uint32_t key) {
+  if (key != ' ' && key != SDLK_DOWN) return false;
+  WINDOWFOCUS(COLORDIALOG, 134, 9, 148, 29);
+  return true;
+}
+
 TDIALOG build_color(const TOPTIONS& o, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
+  COLORDIALOG = d.H;
+  d.KEYS = color_key;
   INSERT_START();
   INSERT_TEXT(7, 12, "Colour:", TEXTCOLOR, 0);
+  insert_focus_ring(d, 60, 9, 150, 29);
   INSERT_COLORSELECTOR(60, 9, 150, 29, COLOR.PALETTE.data(), static_cast<int32_t>(COLOR.PALETTE.size() / 3),
                        COLOR.R, COLOR.G, COLOR.B, 0);
   INSERT_USEROBJECT(160, 9, -8, 29, draw_colortext);
@@ -553,7 +667,56 @@ std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
   return std::nullopt;
 }
 
+// The button the keyboard focus rests on, if any.
+const TANSWERBUTTON* focused_button(const TDIALOG& d) {
+  for (const TANSWERBUTTON& b : d.BUTTONS)
+    if (b.BUTTON != 0 && b.BUTTON == WIN[d.H].ACTIVEOBJ) return &b;
+  return nullptr;
+}
+
+// Puts the focus ring on button at (or, at -1, on the dialog's own object).
+void set_focus(const TDIALOG& d, int32_t at) {
+  FOCUSAT = at;
+  WIN[d.H].ACTIVEOBJ = at >= 0 ? d.BUTTONS[static_cast<size_t>(at)].BUTTON : 0;
+  OWNFOCUSED = at < 0 && d.OWN == TDIALOG::TOWN::OBJECT;
+  REDRAWWINDOW(d.H);
+}
+
+// After a run of the window: an edit the user left by Tab goes on to the
+// first button, by Shift+Tab (from the first field) to the last.
+void after_edit(const TDIALOG& d) {
+  if (EDITENDKEY != KEY_TAB || d.BUTTONS.empty()) return;
+  const bool back = TABPRESSED == 2;
+  TABPRESSED = 0;
+  set_focus(d, back ? static_cast<int32_t>(d.BUTTONS.size()) - 1 : 0);
+}
+
+std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field = nullptr);
+
+// Tab and Shift+Tab: the dialog's own object, then the buttons in turn, and
+// round (a dialog without one goes round the buttons from none). Reaching
+// the fields edits them; the edit may answer.
+std::optional<int> move_focus(const TDIALOG& d, const TRUNSTATE& s, bool back) {
+  const auto n = static_cast<int32_t>(d.BUTTONS.size());
+  if (n == 0) return std::nullopt;
+  const bool own = d.OWN != TDIALOG::TOWN::NONE;
+  int32_t at = FOCUSAT;
+  if (back) at = at < 0 ? n - 1 : at == 0 && own ? -1 : (at + n - 1) % n;
+  else at = at < 0 ? 0 : at == n - 1 && own ? -1 : (at + 1) % n;
+  set_focus(d, at);
+  if (at >= 0 || d.OWN != TDIALOG::TOWN::FIELDS) return std::nullopt;
+  const std::optional<int> a = run_window(d, s, back ? d.LASTFIELD.data() : d.FIRSTFIELD.data());
+  if (!a) after_edit(d);
+  return a;
+}
+
 std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
+  const TANSWERBUTTON* focused = focused_button(d);
+  if (focused && (key == KEY_RETURN || key == KEY_ENTER || key == ' ')) {  // the button with the ring
+    if (d.OKWAITS && focused->OBJECT == d.OKOBJECT && !TEXTCHECKED) return std::nullopt;
+    EXTRACHOSEN = focused->PRINTS;
+    return focused->STATUS;
+  }
   if (key == KEY_RETURN || key == KEY_ENTER) {  // the bold button
     if (d.OKWAITS && !TEXTCHECKED) return std::nullopt;
     return d.RETURNSTATUS;
@@ -566,10 +729,11 @@ std::optional<int> answer_of_key(const TDIALOG& d, uint32_t key) {
 
 // RUNWINDOW on the dialog and what came of it; with a field rectangle,
 // the field is pressed without the mouse (the opening edit).
-std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field = nullptr) {
+std::optional<int> run_window(const TDIALOG& d, const TRUNSTATE& s, const int32_t* field) {
   FIRSTENDKEY = 0;
   LASTOBJECTCLICKED = 0;
   OKPRESSED = false;
+  EDITENDKEY = 0;
   if (field) WINDOWFOCUS(d.H, field[0], field[1], field[2], field[3]);
   else RUNWINDOW(d.H);
   if (os::APPQUIT) return quit_status(s);
@@ -585,21 +749,30 @@ int dialog_loop(const TDIALOG& d, const TRUNSTATE& s) {
     if (os::APPQUIT) return quit_status(s);
     if (os::MOUSEWHEEL != 0 && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) TEXTFILEWHEEL(d.H, os::MOUSEWHEEL);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
-      if (key == ' ' && d.OKWAITS) {  // Space ticks the --checkbox
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (key == KEY_TAB) {
+        if (const auto a = move_focus(d, s, (modifiers & KMOD_SHIFT) != 0)) return *a;
+        continue;
+      }
+      if (key == ' ' && d.OKWAITS && FOCUSAT < 0) {  // Space ticks the --checkbox
         TEXTCHECKED = !TEXTCHECKED;
         REDRAWWINDOWS();
         continue;
       }
       if (TEXTFILEKEY(d.H, key)) continue;  // the viewer's scrolling keys
-      if (d.KEYS && d.KEYS(key)) {
+      if (d.KEYS && FOCUSAT < 0 && d.KEYS(key)) {
         REDRAWWINDOWS();
         continue;
       }
       if (const auto a = answer_of_key(d, key)) return *a;
     }
-    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H)
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
+      if (FOCUSAT >= 0) set_focus(d, -1);  // a press takes the keyboard back to the dialog's own object
       if (const auto a = run_window(d, s)) return *a;
+      after_edit(d);
+    }
   }
 }
 
@@ -634,7 +807,9 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
       std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
   USERVALUE = "";
-  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  // The line editor's context menu (eight rows) must open whole inside the window.
+  constexpr int32_t EDITMENUROOM = 144;
+  if (!screen.open(title_of(o), width, height, 0, EDITMENUROOM)) return STATUS_ERROR;
   TOPENED w{build_entry(o, lines, width, height)};
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
@@ -642,6 +817,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
   const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
   std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
+  if (!a) after_edit(w.D);
   const int status = a ? *a : dialog_loop(w.D, s);
   if (status == STATUS_OK) output = (password && o.USERNAME ? USERVALUE.str() + "|" : "") + ENTRYVALUE.str() + "\n";
   return status;
@@ -697,6 +873,7 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   w.D.KEYS = LISTKEY;
   INSERT_START();
   insert_lines(lines, 7, 9);
+  insert_focus_ring(w.D, 7, top, -8, -30);
   INSERT_LIST(w.D.H, 7, top, -8, -30);
   insert_row_right(w.D, row, -21, -4);
   INSERT_FINISH(w.D.H);
@@ -725,6 +902,7 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   w.D.KEYS = SCALEKEY;
   INSERT_START();
   insert_lines(lines, 7, 9);
+  insert_focus_ring(w.D, 7, top, -8, top + SLIDERHEIGHT - 1);
   INSERT_SCALE(scale, 7, top, -8, top + SLIDERHEIGHT - 1);
   insert_row_right(w.D, row, -21, -4);
   INSERT_FINISH(w.D.H);
@@ -772,8 +950,7 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   TMESSAGELAYOUT l;
   l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
   l.ROW = message_row(q);
-  l.WIDTH = std::max(widest(l.LINES) + 55, row_width(l.ROW, QUESTIONBUTTON) + 20);
-  l.HEIGHT = 57 + TEXTLINEHEIGHT * static_cast<int32_t>(l.LINES.size());
+  place_message(l, QUESTIONBUTTON);
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
   REDRAWWINDOWS();
@@ -783,12 +960,10 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
 int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const TFILESTART start = FILESTART(o.FILENAME, o.SAVE, false);
   if (!start.OK) return STATUS_ERROR;
-  const int32_t width = std::max(o.WIDTH, CHOOSERWIDTH), height = std::max(o.HEIGHT, CHOOSERHEIGHT);
+  // The chooser covers the display, wide enough for its advanced view's tree
+  // (--width and --height make it larger).
   TSCREEN screen;
-  if (!screen.load_font() || !screen.open(title_of(o), width + TREEWIDTH, height)) return STATUS_ERROR;
-  // Placed at the top left, with room on its right for the advanced view.
-  XFM = MARGIN, YFM = MARGIN;
-  XFM2 = static_cast<int16_t>(MARGIN + width - 1), YFM2 = static_cast<int16_t>(MARGIN + height - 1);
+  if (!screen.load_font() || !screen.open(title_of(o), CHOOSERWIDTH + TREEWIDTH, CHOOSERHEIGHT)) return STATUS_ERROR;
   offer_files(o.FILEFILTERS);
   FILEPATH = SHORTSTRING(start.FOLDER);
   FILENAME = SHORTSTRING(start.NAME);
@@ -1166,6 +1341,7 @@ int QUITSTATUS(const TTIMEOUT& timer) { return quit_status({&timer}); }
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
+  REQUESTED = {o.WIDTH, o.HEIGHT};
   std::string output;
   int status = STATUS_ERROR;
   switch (o.MODE) {

@@ -392,15 +392,21 @@ Canvas file_icon(int kind) {
 
 // ---------------------------------------------------------- the ask icon
 
-Canvas ask_icon() {
+// The message icons' round badge: a dark rim and a face lighter towards the top.
+Canvas badge(TRGB rim, TRGB light, TRGB dark) {
   Canvas c(32, 32);
   c.disc(16.0f, 17.0f, 15.0f, {0, 0, 0, 50});  // soft drop shadow
-  c.disc(16.0f, 16.0f, 15.0f, {30, 76, 112, 255});
-  for (int y = 0; y < c.h; ++y)  // lighter towards the top
+  c.disc(16.0f, 16.0f, 15.0f, rgba(rim));
+  for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
       const float d = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f);
-      if (d < 14.0f) c.over(x, y, mix(rgba(ACCENTLIGHT), rgba(ACCENT), (y + 0.5f) / 30.0f), std::min(1.0f, 14.0f - d));
+      if (d < 14.0f) c.over(x, y, mix(rgba(light), rgba(dark), (y + 0.5f) / 30.0f), std::min(1.0f, 14.0f - d));
     }
+  return c;
+}
+
+Canvas ask_icon() {
+  Canvas c = badge({30, 76, 112}, ACCENTLIGHT, ACCENT);
   const Rgba ink{255, 255, 255, 255};
   // The hook of the question mark: an arc, then a short stem.
   constexpr int STEPS = 24;
@@ -412,6 +418,66 @@ Canvas ask_icon() {
   }
   c.line(cx + r * std::cos(to), cy + r * std::sin(to), 16.0f, 20.0f, 3.0f, ink);
   c.disc(16.0f, 24.5f, 2.0f, ink);
+  return c;
+}
+
+// Information: the letter i on the blue badge.
+Canvas info_icon() {
+  Canvas c = badge({30, 76, 112}, ACCENTLIGHT, ACCENT);
+  const Rgba ink{255, 255, 255, 255};
+  c.disc(16.0f, 9.0f, 2.2f, ink);
+  c.line(16.0f, 14.0f, 16.0f, 24.0f, 3.4f, ink);
+  c.line(13.0f, 14.0f, 16.0f, 14.0f, 1.6f, ink);  // the serifs
+  c.line(12.5f, 24.5f, 19.5f, 24.5f, 1.6f, ink);
+  return c;
+}
+
+// Warning: an exclamation mark on an amber triangle with rounded corners.
+Canvas warning_icon() {
+  Canvas c(32, 32);
+  const float shadow[] = {16.0f, 3.0f, 31.0f, 30.0f, 1.0f, 30.0f};
+  c.polygon(shadow, 3, {0, 0, 0, 50});
+  const float rim[] = {16.0f, 1.5f, 30.5f, 28.5f, 1.5f, 28.5f};
+  c.polygon(rim, 3, {150, 96, 10, 255});
+  for (int y = 0; y < c.h; ++y)  // the face inside the rim, lighter towards the top
+    for (int x = 0; x < c.w; ++x) {
+      const float fx = x + 0.5f, fy = y + 0.5f;
+      const float half = (fy - 4.5f) * 0.5f;  // the face's half width at this row
+      if (fy < 4.5f || fy > 26.8f || std::abs(fx - 16.0f) > half - 0.6f) continue;
+      c.over(x, y, mix(Rgba{255, 220, 90, 255}, Rgba{236, 160, 20, 255}, (fy - 4.0f) / 23.0f),
+             std::min(1.0f, half - 0.6f - std::abs(fx - 16.0f)));
+    }
+  const Rgba ink{40, 30, 10, 255};
+  c.line(16.0f, 10.5f, 16.0f, 19.5f, 3.2f, ink);
+  c.disc(16.0f, 23.5f, 1.9f, ink);
+  return c;
+}
+
+// Error: a white cross on the red badge.
+Canvas error_icon() {
+  Canvas c = badge({120, 20, 20}, {236, 98, 86}, {190, 34, 30});
+  const Rgba ink{255, 255, 255, 255};
+  c.line(10.5f, 10.5f, 21.5f, 21.5f, 3.4f, ink);
+  c.line(21.5f, 10.5f, 10.5f, 21.5f, 3.4f, ink);
+  return c;
+}
+
+// A password: a padlock on the blue badge.
+Canvas password_icon() {
+  Canvas c = badge({30, 76, 112}, ACCENTLIGHT, ACCENT);
+  const Rgba ink{255, 255, 255, 255};
+  constexpr int STEPS = 16;  // the shackle, a half ring over the body
+  for (int i = 0; i < STEPS; ++i) {
+    const float a1 = std::numbers::pi_v<float> * (1.0f + static_cast<float>(i) / STEPS);
+    const float a2 = std::numbers::pi_v<float> * (1.0f + static_cast<float>(i + 1) / STEPS);
+    c.line(16.0f + 4.5f * std::cos(a1), 13.0f + 4.5f * std::sin(a1), 16.0f + 4.5f * std::cos(a2),
+           13.0f + 4.5f * std::sin(a2), 2.2f, ink);
+  }
+  c.line(11.5f, 13.0f, 11.5f, 15.0f, 2.2f, ink);
+  c.line(20.5f, 13.0f, 20.5f, 15.0f, 2.2f, ink);
+  c.rounded(9, 15, 22, 25, 2.0f, ink);
+  c.disc(16.0f, 19.5f, 1.6f, rgba(ACCENT));  // the key hole
+  c.line(16.0f, 19.5f, 16.0f, 22.5f, 1.2f, rgba(ACCENT));
   return c;
 }
 
@@ -558,6 +624,18 @@ void build_images(std::vector<TIMAGEENTRY>& registry, int32_t& askbytes) {
 
   registry.push_back({"ICON_ASK", to_bmp(ask_icon(), askbytes), 0});
   registry.back().BYTES = askbytes;
+  const struct {
+    const char* name;
+    Canvas (*paint)();
+  } messageicons[] = {{"ICON_INFO", info_icon},
+                      {"ICON_WARNING", warning_icon},
+                      {"ICON_ERROR", error_icon},
+                      {"ICON_PASSWORD", password_icon}};
+  for (const auto& m : messageicons) {
+    int32_t bytes = 0;
+    void* icon = to_bmp(m.paint(), bytes);
+    registry.push_back({m.name, icon, bytes});
+  }
 }
 
 }  // namespace theme::detail

@@ -291,6 +291,8 @@ TIMAGE IMAGE(const char* name) {
 
 int32_t ASKICONBYTES() { return askbytes; }
 
+bool ISBMPICON(const char* name) { return std::strncmp(name, "ICON_", 5) == 0; }
+
 // (colour 1 * a + colour 2 * (255 - a)) / 255, rounded: a = 0 gives colour 2
 // exactly and a = 255 colour 1 exactly. Text and icons call it for every
 // partly covered pixel, so the division is the shift form, exact for these sums.

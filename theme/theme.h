@@ -76,6 +76,10 @@ desktop::TIMAGE IMAGE(const char* name);  // nil when there is none of that name
 // The question icon is a 32-bit BMP icon with alpha (the dialog icon format);
 // its size in bytes.
 int32_t ASKICONBYTES();
+// The other message icons, in the same format and registered by these names:
+// ICON_INFO, ICON_WARNING, ICON_ERROR and ICON_PASSWORD (the question's is
+// ICON_ASK). True for the names of these BMP icons.
+bool ISBMPICON(const char* name);
 
 // Blend of the theme: colour 2 over colour 1, a = transparency of colour 2.
 void COMPUTEALPHA(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a, uint8_t& r,

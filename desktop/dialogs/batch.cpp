@@ -92,7 +92,7 @@ void BATCH_INIT(int32_t width, const SHORTSTRING& caption, const SHORTSTRING& te
 
   int32_t x1, y1, x2, y2;
   CENTERWINDOW(width, BATCHHEIGHT, x1, y1, x2, y2);
-  BATCH_HANDLE = OPENWINDOW(x1, y1, x2, y2, caption, BATCHFLAGS);
+  BATCH_HANDLE = detail::OPENDIALOGWINDOW(x1, y1, x2, y2, caption, BATCHFLAGS);
   if (BATCH_HANDLE == 0) {  // the window table is full
     drop_stale();
     return;

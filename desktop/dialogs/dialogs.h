@@ -9,6 +9,13 @@
 
 namespace desktop {
 
+// ------------------------------------------------- the dialog as the display
+// Set, the file chooser, the folder chooser and the batch window open as the
+// program's own window: frameless, fixed and covering the display, for a
+// program whose display is that one dialog. The windows they open over
+// themselves stay framed.
+extern bool DIALOGSFILLDISPLAY;
+
 // --------------------------------------------------- text viewer (viewer.cpp)
 
 // A text block: a 32-bit length (the file's bytes + 4, this field

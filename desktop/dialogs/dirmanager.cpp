@@ -112,7 +112,7 @@ void APP_DIRECTORYMANAGER(SHORTSTRING& dir, const SHORTSTRING& add, int32_t pane
 
   int32_t x1, y1, x2, y2;
   CENTERWINDOW(wide ? panelwidth + 210 : 260, height, x1, y1, x2, y2);
-  DM_HANDLE = OPENWINDOW(x1, y1, x2, y2, "Choose directory", WF_RESIZE | WF_SIZEGRIP);
+  DM_HANDLE = detail::OPENDIALOGWINDOW(x1, y1, x2, y2, "Choose directory", WF_RESIZE | WF_SIZEGRIP);
   if (DM_HANDLE == 0) {  // the window table is full: nothing was chosen
     APP_DM_CLOSETREE();
     dir = "";

@@ -1028,8 +1028,10 @@ void SWITCHVIEW() {
   TWINRECORD& w = WIN[APPFMHANDLE];
   if (APPFMVIEW == 2) {
     const int32_t x1 = w.X1, y1 = w.Y1, x2 = w.X2, y2 = w.Y2;
-    w.X2 -= ADVANCEDWIDTH;
-    w.MINXSIZE = static_cast<int16_t>(w.MINXSIZE - ADVANCEDWIDTH);
+    if (!DIALOGSFILLDISPLAY) {  // a window as large as the display keeps its size: the list widens
+      w.X2 -= ADVANCEDWIDTH;
+      w.MINXSIZE = static_cast<int16_t>(w.MINXSIZE - ADVANCEDWIDTH);
+    }
     DM_HANDLE = 0;
     DM_NOTIFY = nullptr;
     free_preview();
@@ -1038,8 +1040,10 @@ void SWITCHVIEW() {
     REDRAWWINDOWS_PART(x1, y1, x2, y2);
     return;
   }
-  w.X2 += ADVANCEDWIDTH;
-  w.MINXSIZE = static_cast<int16_t>(w.MINXSIZE + ADVANCEDWIDTH);
+  if (!DIALOGSFILLDISPLAY) {
+    w.X2 += ADVANCEDWIDTH;
+    w.MINXSIZE = static_cast<int16_t>(w.MINXSIZE + ADVANCEDWIDTH);
+  }
   APP_DM_OPENTREE();
   DM_DIR = DM_ADD = "";
   DM_POS = DM_LAST = DM_ACTION = 0;
@@ -1074,7 +1078,7 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
 
   int32_t x1 = 70, y1 = 50, x2 = 370, y2 = 294;
   if (XFM != 0 || YFM != 0) x1 = XFM, y1 = YFM, x2 = XFM2, y2 = YFM2;
-  APPFMHANDLE = OPENWINDOW(x1, y1, x2, y2, caption, WF_RESIZE | WF_MODAL);
+  APPFMHANDLE = detail::OPENDIALOGWINDOW(x1, y1, x2, y2, caption, WF_RESIZE | WF_MODAL);
   if (APPFMHANDLE == 0) {  // the window table is full: nothing was chosen
     FILENAME = "";
     close_dialog();
@@ -1093,7 +1097,7 @@ void APP_FILEMANAGER(const SHORTSTRING& caption, bool allowmultiple) {
     // one (the first use) is the standard view's and grows by the tree.
     TWINRECORD& w = WIN[APPFMHANDLE];
     APPFMVIEW = 1;
-    if (w.X2 - w.X1 + 1 >= w.MINXSIZE + ADVANCEDWIDTH) w.X2 -= ADVANCEDWIDTH;
+    if (!DIALOGSFILLDISPLAY && w.X2 - w.X1 + 1 >= w.MINXSIZE + ADVANCEDWIDTH) w.X2 -= ADVANCEDWIDTH;
     SWITCHVIEW();
   } else {
     REDRAWWINDOWEX(APPFMHANDLE);

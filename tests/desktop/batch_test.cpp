@@ -4,6 +4,7 @@
 // and where the log area draws its lines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -273,6 +274,27 @@ TEST_F(Batch, LogAreaStacksLinesUpwardsFromTheBottom) {
     EXPECT_TRUE(surface_.bytes() == expected);
     BATCH_DONE2();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// As a program's only window the batch window covers the display, frameless
+// and modal, its objects laid out from the display's edges.
+TEST_F(Batch, FillingTheDisplayItCoversItAndOkSitsAtItsCorner) {
+  struct Fill {
+    Fill() { DIALOGSFILLDISPLAY = true; }
+    ~Fill() { DIALOGSFILLDISPLAY = false; }
+  } fill;
+  init();
+  ASSERT_NE(BATCH_HANDLE, 0);
+  const TWINRECORD& w = WIN[BATCH_HANDLE];
+  EXPECT_EQ((std::array<int32_t, 4>{w.X1, w.Y1, w.X2, w.Y2}), (std::array<int32_t, 4>{0, 0, 319, 239}));
+  EXPECT_EQ(w.FLAGS & (WF_NOFRAME | WF_FIXED | WF_MODAL), WF_NOFRAME | WF_FIXED | WF_MODAL);
+  BATCH_DONE();
+  click({319 - 47, 239 - 10});  // OK, 17 pixels in from the right and 2 up from the bottom
+  EXPECT_EQ(BATCH_HANDLE, 0) << "OK did not close it";
 }
 
 }  // namespace

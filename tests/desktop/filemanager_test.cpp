@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1048,6 +1049,30 @@ TEST_F(FileManager, TheAdvancedViewPreviewsTheSelectedFileUntilThePointerIsOverT
   EXPECT_FALSE(g_preview_shown.back());  // hidden once the pointer is over the tree
   EXPECT_EQ(IMAGEPREVIEW, nullptr);
   EXPECT_EQ(IMAGEPREVIEWINFO.WIDTH, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// As a program's only window the chooser covers the display, frameless, and
+// its tree view widens nothing: the window keeps the display's size.
+TEST_F(FileManager, FillingTheDisplayItCoversItInBothViews) {
+  struct Fill {
+    Fill() { DIALOGSFILLDISPLAY = true; }
+    ~Fill() { DIALOGSFILLDISPLAY = false; }
+  } fill;
+  const Layout whole{0, 0, 639, 479};
+  click(whole.entry(4));
+  key(SDLK_RETURN, 13);
+  EXPECT_EQ(run("d"), "a.txt") << "the list lies where the whole display puts it";
+  EXPECT_EQ((std::array<int, 4>{XFM, YFM, XFM2, YFM2}), (std::array<int, 4>{0, 0, 639, 479}));
+  click(whole.at(12, 13));  // "<": the tree view
+  key(SDLK_ESCAPE, 27);
+  EXPECT_EQ(run("d"), "");
+  EXPECT_EQ((std::array<int, 4>{XFM, YFM, XFM2, YFM2}), (std::array<int, 4>{0, 0, 639, 479}));
+  EXPECT_EQ(APPFMVIEW, 2);
+  XFM = YFM = XFM2 = YFM2 = 0;
 }
 
 }  // namespace

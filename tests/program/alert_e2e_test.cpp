@@ -22,10 +22,9 @@ Picture picture_below(const XwdImage& shot, int depth, int top) {
   return pic.colour_bits();
 }
 
-// The picture leaves out the title bar (its buttons follow the window's
-// flags and the skin, not the box) and keeps to ASCII, which every font
-// draws alike: the box itself is what is checked.
-constexpr int kBelowTitle = 36;
+// The window is the box itself (the window manager's frame is the only
+// one); the text keeps to ASCII, which every font draws alike.
+constexpr int kBelowTitle = 0;
 
 std::unique_ptr<Process> start_alert(const XServer& server, const char* appearance, const std::string& text) {
   ProcessOptions options;

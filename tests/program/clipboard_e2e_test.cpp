@@ -19,8 +19,8 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 
 constexpr char kCaption[] = "Add a new entry";
-// In the entry dialog's 380 x 142 display: inside the field, right of its text.
-constexpr int kFieldX = 185, kFieldY = 76;
+// In the entry dialog's 334 x 144 window: inside the field, right of its text.
+constexpr int kFieldX = 185, kFieldY = 35;
 
 class EditorClipboard : public ::testing::Test {
  public:

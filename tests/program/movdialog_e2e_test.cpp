@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/support/screen_reference.h"
 #include "tests/support/xserver.h"
@@ -35,22 +36,24 @@ struct Point {
   int x, y;
 };
 
-// Points in the dialogs' displays, each well inside its target. The
-// question and message dialogs with a one-line text are 220 x 112, the
-// entry dialog with a one-line prompt 380 x 142, the text viewer 520 x 400.
-constexpr Point kYes{77, 77}, kNo{139, 77}, kMessageOk{108, 77}, kMessageClose{183, 25};
-constexpr Point kField{185, 76}, kEntryOk{304, 107}, kEntryCancel{240, 107}, kEntryClose{343, 25};
-constexpr Point kViewerOk{444, 360}, kViewerClose{483, 25};
-constexpr Point kViewerKnob{478, 70};  // the scroll bar's knob at the top of a long text
-// The colour dialog lies in a 320 x 300 display, room for its pop-ups.
-constexpr Point kColourOk{244, 178}, kColourCancel{180, 178}, kColourClose{285, 106};
+// Points in the dialogs' windows (each window is the dialog itself, with no
+// frame of its own), each well inside its target. The question and message
+// dialogs with a one-line text are 220 x 86 (the buttons at the bottom
+// right), the entry dialog with a one-line prompt 334 x 144 (room for the
+// field's context menu), the text viewer 474 x 338.
+constexpr Point kYes{117, 64}, kNo{179, 64}, kMessageOk{178, 64};
+constexpr Point kField{185, 35}, kEntryOk{285, 131}, kEntryCancel{221, 131};
+constexpr Point kViewerOk{425, 325};
+constexpr Point kViewerKnob{456, 26};  // the scroll bar's knob at the top of a long text
+// The colour dialog is 320 x 300, room for its pop-ups.
+constexpr Point kColourOk{271, 287}, kColourCancel{207, 287};
 // The selector's arrow opens the palette grid under it, 8 x 8 cells of 14
 // pixels; "Other..." opens the picker, moved up to fit the display.
-constexpr Point kColourArrow{158, 138}, kPaletteRed{90, 215}, kPaletteOther{110, 279};
-constexpr Point kPickerField{104, 232};  // row 64 (full saturation and value), column 20
-// The batch window, 400 x 205, and the inside of its log area.
-constexpr Point kProgressOk{364, 211}, kProgressClose{403, 25};
-constexpr Box kProgressLog{24, 45, 390, 190};
+constexpr Point kColourArrow{141, 19}, kPaletteRed{73, 96}, kPaletteOther{93, 160};
+constexpr Point kPickerField{87, 198};  // row 64 (full saturation and value), column 20
+// The batch window, 394 x 183, and the inside of its log area.
+constexpr Point kProgressOk{342, 173};
+constexpr Box kProgressLog{4, 4, 372, 153};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -149,7 +152,6 @@ TEST_F(MovDialog, QuestionYesAndNo) {
                {"Return takes Yes, the bold button", [](MovDialog& t) { t.key("Return"); }, 0},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"the n key", [](MovDialog& t) { t.key("n"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kMessageClose); }, 1},
                closed_by_the_window_manager(),
            });
 }
@@ -167,9 +169,9 @@ TEST_F(MovDialog, MessagesAnswerOkOrCancel) {
   }
 }
 
-// Each line of text adds a row of 15 pixels to the display (220 x 112 with
-// one line); a long line wraps instead of widening the dialog past its
-// natural width.
+// Text beyond two lines adds a row of 15 pixels to the window (220 x 86 with
+// one line: one or two lines lie beside the icon); a long line wraps instead
+// of widening the dialog past its natural width.
 TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
   struct Case {
     const char* what;
@@ -177,12 +179,12 @@ TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
     int width, height;  // width 0: a wrapped text, at most the natural width and at least two lines high
   };
   const Case cases[] = {
-      {"one line", "Done.", 220, 112},
-      {"a line feed", "one\ntwo", 220, 127},
-      {"backslash and n", "one\\ntwo\\nthree", 220, 142},
-      {"control bytes are no line breaks", "one\x01two\x1b", 220, 112},
+      {"one line", "Done.", 220, 86},
+      {"a line feed", "one\ntwo", 220, 87},
+      {"backslash and n", "one\\ntwo\\nthree", 220, 101},
+      {"control bytes are no line breaks", "one\x01two\x1b", 220, 86},
       {"a long line wraps", "a line of words, and more words, which go on far past the width a dialog takes by itself", 0,
-       127},
+       87},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,7 +195,7 @@ TEST_F(MovDialog, TextLinesSetTheDialogsSize) {
       EXPECT_EQ(g->width, c.width);
       EXPECT_EQ(g->height, c.height);
     } else {
-      EXPECT_LE(g->width, 420 + 55 + 40);
+      EXPECT_LE(g->width, 420 + 56 + 16);
       EXPECT_GE(g->height, c.height);
     }
     key("Return");
@@ -243,7 +245,6 @@ TEST_F(MovDialog, EntryAnswers) {
                {"OK clicked while the field is being edited", [](MovDialog& t) { t.press(kEntryOk); }, 0},
                {"Escape in the field", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"Cancel clicked", [](MovDialog& t) { t.press(kEntryCancel); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kEntryClose); }, 1},
                closed_by_the_window_manager(),
            },
            "preset\n");
@@ -272,9 +273,18 @@ TEST_F(MovDialog, EntryOpenedUnderAPointerRestingOnOkWaitsForAnAnswer) {
 TEST_F(MovDialog, EntryAfterTheEditEndsReturnAndEscapeStillAnswer) {
   run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
            {
-               // Tab ends the edit; the dialog's own loop then has the keys.
-               {"Tab, then Return", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Return"); }, 0},
+               // Tab ends the edit and rings the first button, Cancel; the
+               // dialog's own loop then has the keys.
+               {"Tab, then Return: Cancel", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Return"); }, 1},
                {"Tab, then Escape", [](MovDialog& t) { t.type("x"); t.key("Tab"); t.key("Escape"); }, 1},
+               {"Tab, Shift+Tab back into the field, Return",
+                [](MovDialog& t) {
+                  t.type("x");
+                  t.key("Tab");
+                  t.key("shift+Tab");
+                  t.key("Return");
+                },
+                0},
                // A press on the field edits again.
                {"Tab, a press on the field, more text, OK",
                 [](MovDialog& t) {
@@ -301,7 +311,7 @@ TEST_F(MovDialog, HiddenTextIsPrintedButNotShown) {
     std::vector<uint32_t> pixels;
     if (image)
       for (int y = kField.y - 6; y <= kField.y + 6; ++y)
-        for (int x = 30; x < 340; ++x) pixels.push_back(image->pixel(x, y));
+        for (int x = 10; x < 320; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     EXPECT_EQ(dialog->output(), text + "\n");
@@ -324,12 +334,12 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
   std::ofstream(elsewhere.file("empty.txt"));
   // The file's text is in the box (compared with an empty file's box).
   auto box_picture = [&](const std::string& name) {
-    start({"--text-info", "--filename=" + name}, "Text");
+    start({"--text-info", "--filename=" + name}, "Text View");
     const auto image = shot("text-info-" + name);
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 50; y < 90; ++y)
-        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 45; ++y)
+        for (int x = 10; x < 180; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     dialog.reset();
@@ -339,11 +349,10 @@ TEST_F(MovDialog, TextInfoShowsTheFileAndAnswers) {
   ASSERT_FALSE(with_text.empty());
   EXPECT_FALSE(with_text == box_picture("empty.txt"));
 
-  run_ways(*this, {"--text-info", "--filename=" + file}, "Text",
+  run_ways(*this, {"--text-info", "--filename=" + file}, "Text View",
            {
                {"OK clicked", [](MovDialog& t) { t.press(kViewerOk); }, 0},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kViewerClose); }, 1},
                closed_by_the_window_manager(),
            });
 }
@@ -366,12 +375,12 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
     const auto image = shot(name);
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 44; y < 338; ++y)
-        for (int x = 22; x < 345; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 300; ++y)
+        for (int x = 10; x < 320; ++x) pixels.push_back(image->pixel(x, y));
     return pixels;
   };
   auto viewer = [&](const std::string& file, const std::function<void()>& scroll, const std::string& name) {
-    start({"--text-info", "--filename=" + file}, "Text");
+    start({"--text-info", "--filename=" + file}, "Text View");
     scroll();
     std::this_thread::sleep_for(300ms);
     const auto pixels = text_area(name);
@@ -393,7 +402,7 @@ TEST_F(MovDialog, TheViewerReachesTheLastLineOfALongFile) {
     std::this_thread::sleep_for(100ms);
     server.tool({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(200ms);
-    for (const int y : {120, 250, 390}) {
+    for (const int y : {80, 200, 330}) {
       server.move_pointer(window, kViewerKnob.x, y);
       std::this_thread::sleep_for(150ms);
     }
@@ -421,7 +430,6 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
                {"Return", [](MovDialog& t) { t.key("Return"); }, 0},
                {"Cancel clicked", [](MovDialog& t) { t.press(kColourCancel); }, 1},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
-               {"the title bar's close button", [](MovDialog& t) { t.press(kColourClose); }, 1},
                closed_by_the_window_manager(),
            },
            "rgb(44,104,148)\n");
@@ -473,8 +481,6 @@ TEST_F(MovDialog, ProgressAnswers) {
       {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
       {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
       {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"the close button while it goes on", {}, false, [](MovDialog& t) { t.press(kProgressClose); }, 1},
-      {"the close button once it has ended", {}, true, [](MovDialog& t) { t.press(kProgressClose); }, 1},
       {"the window manager closes it", {}, false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
   };
@@ -641,6 +647,28 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
   EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
 }
 
+// The selector has the keyboard first: Space opens the grid (Escape closes
+// it again), Return then takes the colour shown; after Tab, Space presses
+// the ringed Cancel instead.
+TEST_F(MovDialog, TheColourSelectorOpensByTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
+  const auto before = shot("keys-before");
+  key("space");
+  std::this_thread::sleep_for(300ms);
+  const auto grid = shot("keys-grid");
+  ASSERT_TRUE(before && grid);
+  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  key("Escape");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "rgb(44,104,148)\n");
+  dialog.reset();
+  run_ways(*this, {"--color-selection"}, "Select a colour",
+           {{"Tab, Space: Cancel", [](MovDialog& t) { t.key("Tab"); t.key("space"); }, 1}});
+}
+
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   for (const char* mode :
        {"--question", "--entry", "--color-selection", "--progress", "--file-selection", "--calendar"}) {
@@ -653,14 +681,14 @@ TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
   }
 }
 
-// The file chooser lies at the display's top left, its rows 16 pixels apart
-// from ".." (y 83); the folder chooser is centred in a 300 x 320 display;
-// the replace question is centred in the file chooser's 541 x 323 display.
-constexpr Point kChooserName{150, 45}, kChooserOk{272, 45}, kChooserCancel{272, 65};
-constexpr int kFirstRow = 83, kRowPitch = 16;
-constexpr Point row(int n) { return {60, kFirstRow + kRowPitch * n}; }  // n from 0, ".." being 0
-constexpr Point kFolderField{100, 46}, kFolderOk{160, 281}, kFolderCancel{222, 281};
-constexpr Point kReplaceYes{241, 190}, kReplaceNo{303, 190};
+// The file chooser's window is 495 x 261, its rows 16 pixels apart from ".."
+// (y 47); the folder chooser's 254 x 258. The replace question takes the
+// window's place once the chooser has closed.
+constexpr Point kChooserName{134, 13}, kChooserOk{458, 13}, kChooserCancel{458, 33};
+constexpr int kFirstRow = 47, kRowPitch = 16;
+constexpr Point row(int n) { return {44, kFirstRow + kRowPitch * n}; }  // n from 0, ".." being 0
+constexpr Point kFolderField{76, 11}, kFolderOk{138, 245}, kFolderCancel{195, 245};
+constexpr Point kReplaceYes{392, 80}, kReplaceNo{454, 80};
 
 // Everything the tree holds, as one text: every entry's path, kind, size,
 // modification time and contents. Equal texts before and after a dialog:
@@ -780,6 +808,20 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
   EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
   dialog.reset();
 
+  // Return answers the question with Yes, Escape with No.
+  ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
+  key("Return");
+  std::this_thread::sleep_for(400ms);
+  key("Escape");
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(dialog->running()) << "Escape in the question ended the chooser";
+  key("Return");
+  std::this_thread::sleep_for(400ms);
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), tree + "/a.txt\n");
+  dialog.reset();
+
   // A quit request during the question is a cancel.
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--save", "--filename=" + tree + "/a.txt"}, "Save file"));
   key("Return");
@@ -792,7 +834,7 @@ TEST_F(MovDialogFiles, SaveTakesANewNameAndAsksBeforeReplacing) {
 // The chooser's Rename and MkDir windows close on Escape, leaving the
 // chooser and the tree as they were; Escape then cancels the chooser.
 TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
-  constexpr Point kRename{272, 109}, kMkDir{272, 129};
+  constexpr Point kRename{458, 73}, kMkDir{458, 93};
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
   press(row(2));  // a.txt
   for (const Point button : {kRename, kMkDir}) {
@@ -804,7 +846,7 @@ TEST_F(MovDialogFiles, EscapeClosesTheRenameAndNewFolderWindows) {
     std::this_thread::sleep_for(300ms);
     const auto after = shot("small-closed");
     ASSERT_TRUE(before && small && after);
-    const int cx = before->width / 2, cy = before->height / 2;  // the small window is centred
+    const int cx = before->width / 2, cy = before->height / 2 - 40;  // the small window is centred: its title bar
     EXPECT_NE(small->pixel(cx, cy), before->pixel(cx, cy)) << "no small window";
     EXPECT_EQ(after->pixel(cx, cy), before->pixel(cx, cy)) << "Escape left the small window up";
     ASSERT_TRUE(dialog->running()) << "Escape in the small window ended the chooser";
@@ -855,7 +897,7 @@ TEST_F(MovDialogFiles, SaveIntoAFolderThatCannotBeEnteredIsRefused) {
 // before Delete and Yes: the new file stays, the user is told (a message
 // that Return closes) and the chooser goes on.
 TEST_F(MovDialogFiles, AReplacedEntryIsNotDeleted) {
-  constexpr Point kDelete{272, 89};
+  constexpr Point kDelete{458, 53};
   ASSERT_NO_FATAL_FAILURE(start({"--file-selection", "--filename=" + tree}, "Select a file"));
   press(row(2));  // a.txt
   std::filesystem::remove(tree + "/a.txt");
@@ -899,6 +941,7 @@ TEST_F(MovDialogFiles, DirectoryPrintsTheChosenFolder) {
                   t.press(kFolderOk);
                 },
                 0, tree + "/sub\n"},
+               {"Return on the folder shown first", [](MovDialog& t) { t.key("Return"); }, 0, tree + "\n"},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
                {"Cancel clicked", [](MovDialog& t) { t.press(kFolderCancel); }, 1},
                closed_by_the_window_manager(),
@@ -959,7 +1002,8 @@ TEST_F(MovDialog, HelpListsEveryOption) {
                              "--color", "--title", "--width", "--height", "--timeout", "--text", "--file-selection",
                              "--save", "--directory", "--password", "--username", "--ok-label", "--cancel-label",
                              "--extra-button", "--default-cancel", "--switch", "--checkbox", "--file-filter",
-                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--question options:",
+                             "--confirm-overwrite", "--modal", "--attach", "--window-icon", "--icon-name",
+                             "--question options:",
                              "--password options:", "General options:"})
     EXPECT_NE(f.output.find(option), std::string::npos) << option;
 }
@@ -968,9 +1012,9 @@ TEST_F(MovDialog, HelpListsEveryOption) {
 // with short labels keep their least width (58 pixels in a question, 60
 // elsewhere, 4 apart), so with one line of text the rows lie where these
 // points say: a question's row is centred, an entry's ends at the right.
-// A list of three two-column rows without a text: 340 x 197.
-constexpr Point kListOk{264, 162}, kListCancel{200, 162}, kListSecondRow{80, 94};
-constexpr Point kQuestionFirstOfThree{48, 77}, kMessageFirstOfTwo{78, 77}, kEntryFirstOfThree{176, 107};
+// A list of three two-column rows without a text: 294 x 135.
+constexpr Point kListOk{246, 121}, kListCancel{182, 121}, kListSecondRow{56, 56};
+constexpr Point kQuestionFirstOfThree{55, 64}, kMessageFirstOfTwo{114, 64}, kEntryFirstOfThree{157, 131};
 
 TEST_F(MovDialog, ButtonLabelsExtraButtonsAndTheDefault) {
   run_ways(*this, {"--question", "--text=Go on?", "--ok-label=Go", "--cancel-label=Stop"}, "Question",
@@ -1042,12 +1086,12 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   // The text read from standard input is in the box: compared with an
   // empty input's.
   auto box_picture = [&](const std::string& input) {
-    start({"--text-info"}, "Text", input);
+    start({"--text-info"}, "Text View", input);
     const auto image = shot(input.empty() ? "text-info-no-input" : "text-info-input");
     std::vector<uint32_t> pixels;
     if (image)
-      for (int y = 50; y < 90; ++y)
-        for (int x = 30; x < 200; ++x) pixels.push_back(image->pixel(x, y));
+      for (int y = 10; y < 45; ++y)
+        for (int x = 10; x < 180; ++x) pixels.push_back(image->pixel(x, y));
     key("Return");
     EXPECT_EQ(finish(), 0);
     EXPECT_EQ(dialog->output(), "");
@@ -1059,7 +1103,7 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   EXPECT_FALSE(with_text == box_picture(""));
 
   // OK waits for the box to be ticked: by Space, or by a click on it.
-  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text View", "Terms\n"));
   shot("text-info-checkbox");
   key("Return");
   press(kViewerOk);
@@ -1069,8 +1113,8 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
   dialog.reset();
-  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text", "Terms\n"));
-  press({31, 333});  // the box, above the buttons
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--checkbox=I have read it"}, "Text View", "Terms\n"));
+  press({12, 300});  // the box, above the buttons
   press(kViewerOk);
   EXPECT_EQ(finish(), 0) << dialog->errors();
 }
@@ -1176,9 +1220,9 @@ TEST_F(MovDialog, ScaleSteppedByTheArrows) {
   EXPECT_EQ(dialog->output(), "-2\n100\n-3\n-3\n");
   dialog.reset();
 
-  // A press on the slider's left end (the track runs from x 31 to 250).
+  // A press on the slider's left end (the track runs from x 7 to 226).
   ASSERT_NO_FATAL_FAILURE(start({"--scale", "--text=Volume", "--value=70"}, "Adjust the scale value"));
-  press({31, 73});
+  press({7, 36});
   key("Return");
   EXPECT_EQ(finish(), 0);
   EXPECT_EQ(dialog->output(), "0\n");
@@ -1322,7 +1366,7 @@ class MovDialogUnicodeFiles : public MovDialog {
   std::string tree, before;
 };
 
-constexpr Point kDeleteButton{272, 90}, kRenameField{265, 171}, kRenameOk{284, 193}, kDeleteYes{241, 182};
+constexpr Point kDeleteButton{458, 54}, kRenameField{240, 134}, kDeleteYes{218, 151};
 
 TEST_F(MovDialogUnicodeFiles, ChosenNamesArePrintedByteForByte) {
   run_ways(*this, {"--file-selection", "--filename=" + tree}, "Select a file",
@@ -1360,9 +1404,7 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   press(kRenameField);
   const std::string renamed = types_beyond_ascii() ? "Zo\xC3\xAB.txt" : "Zo.txt";  // both sort before the CJK name
   type(renamed);
-  key("Return");
-  std::this_thread::sleep_for(300ms);
-  press(kRenameOk);
+  key("Return");  // the rename window's OK
   ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(tree + "/" + renamed); })) << "not renamed";
   std::this_thread::sleep_for(500ms);  // the list read again
   // Now ".." Données sub a b Café Zoë 日本語: the CJK name is row 7.
@@ -1401,9 +1443,9 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
 
 namespace {
 
-// The calendar of March 2024 in its 244 x 266 display: the 13th (a
-// Wednesday, row 3) and the 20th under it, OK.
-constexpr Point kDay13{121, 147}, kDay20{121, 164}, kCalendarOk{171, 231}, kCalendarNext{181, 75};
+// The calendar of March 2024 in its 198 x 204 window: the 13th (a
+// Wednesday, row 3) and the 20th under it, OK, the next month's button.
+constexpr Point kDay13{98, 108}, kDay20{98, 125}, kCalendarOk{148, 192}, kCalendarNext{158, 36};
 
 TEST_F(MovDialog, CalendarByKeysAndClicks) {
   const std::vector<std::string> march{"--calendar", "--day=5", "--month=3", "--year=2024", "--text=Pick a day"};
@@ -1454,7 +1496,7 @@ TEST_F(MovDialog, CalendarByKeysAndClicks) {
   dialog.reset();
   // An extra button, left of Cancel, prints its label.
   ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--extra-button=Later", "--text=Pick a day"}, "Calendar selection"));
-  press({47, 231});
+  press({24, 192});
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "Later\n");
   dialog.reset();
@@ -1521,7 +1563,7 @@ TEST_F(MovDialog, FormsAnsweredByKeys) {
   std::vector<std::string> later = kForm;
   later.insert(later.end(), {"--extra-button=Later", "--timeout=2"});
   ASSERT_NO_FATAL_FAILURE(start(later, "Account"));
-  press({157, 408});  // left of Cancel
+  press({134, 369});  // left of Cancel
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "Later\n");
   dialog.reset();
@@ -1530,15 +1572,15 @@ TEST_F(MovDialog, FormsAnsweredByKeys) {
   EXPECT_EQ(dialog->output(), "");
 }
 
-// In the 360 x 443 display of kForm: the combo, the list's first row, OK.
-constexpr Point kFormCombo{200, 124}, kFormFirstRow{200, 321}, kFormOk{284, 408};
+// In the 314 x 381 window of kForm: the combo, the list's first row, OK.
+constexpr Point kFormCombo{177, 85}, kFormFirstRow{177, 282}, kFormOk{261, 369};
 
 TEST_F(MovDialog, FormsAnsweredByClicks) {
   ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
   type("dee");
   press(kFormCombo);  // its values open under it
   shot("forms-combo");
-  press({105, 171});  // fish, the third
+  press({82, 132});  // fish, the third
   press(kFormFirstRow);
   shot("forms-clicked");
   press(kFormOk);
@@ -1645,6 +1687,187 @@ TEST_F(MovDialogScripts, AFormACalendarAndANotice) {
   EXPECT_EQ(script_status(), 0) << script_->errors();
   EXPECT_EQ(script_->output(), "login=kim password=pw 1 group=admin\nexpires 2025-06-02\nnotified: 0\n");
   EXPECT_TRUE(server.wait_for_window("Notification", kStart));
+}
+
+}  // namespace
+
+namespace {
+
+// The window is the dialog: no frame or title bar of its own inside it, so
+// its size is the dialog's; the window manager's caption is the title; it
+// opens centred on the screen (1024 x 768).
+TEST_F(MovDialog, TheWindowIsTheDialogCentredAndCaptioned) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string caption;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"--question", "--text=Go on?"}, "Question", 220, 86},
+      {{"--info", "--text=Done.", "--title=Backup"}, "Backup", 220, 86},
+      {{"--text-info"}, "Text View", 474, 338},
+      {{"--info", "--text=Done.", "--width=500", "--height=200"}, "Information", 500, 200},
+      {{"--entry", "--text=Name:"}, "Add a new entry", 334, 144},
+      {{"--color-selection"}, "Select a colour", 320, 300},
+      {{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"}, "Select items from the list",
+       294, 135},
+      {{"--file-selection", "--directory"}, "Choose directory", 254, 258},
+      {{"--file-selection", "--width=700", "--height=400"}, "Select a file", 700, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_NO_FATAL_FAILURE(start(c.args, c.caption));
+    const auto g = server.geometry(window);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, c.width);
+    EXPECT_EQ(g->height, c.height);
+    EXPECT_NEAR(g->x, (1024 - g->width) / 2, 1) << "centred across";
+    EXPECT_NEAR(g->y, (768 - g->height) / 2, 1) << "centred down";
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+      const std::string name = server.tool({"xprop", "-id", std::to_string(window), "-notype", property}).output;
+      EXPECT_NE(name.find("\"" + c.caption + "\""), std::string::npos) << property << ": " << name;
+    }
+    // No inner title bar: the top rows are the dialog's face, as its middle
+    // left is (a title bar would be the accent blue).
+    const auto image = shot("window-" + c.caption);
+    ASSERT_TRUE(image);
+    for (int x = 0; x < image->width; x += 7)
+      EXPECT_FALSE(image->blue(x, 3) > image->red(x, 3) + 60) << "a title bar's colour at x " << x;
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+  }
+}
+
+// Each kind shows its own icon at the top left: the question's and the
+// information's blue badges differ in their glyph, the warning is amber and
+// the error red; --icon-name chooses another by its freedesktop name or its
+// short form, and an unknown name leaves the kind's own.
+TEST_F(MovDialog, EachKindShowsItsOwnIcon) {
+  constexpr Box kIcon{12, 12, 43, 43};
+  auto icon = [&](const std::vector<std::string>& args, const std::string& caption) {
+    start(args, caption);
+    const auto image = shot("icon-" + args[0].substr(2) + (args.size() > 2 ? "-" + args[2].substr(12) : ""));
+    std::vector<uint32_t> pixels;
+    int red = 0, amber = 0, blue = 0;
+    if (image)
+      for (int y = kIcon.y1; y <= kIcon.y2; ++y)
+        for (int x = kIcon.x1; x <= kIcon.x2; ++x) {
+          pixels.push_back(image->pixel(x, y));
+          const int r = image->red(x, y), g = image->green(x, y), b = image->blue(x, y);
+          red += r > g + 80 && r > b + 80;
+          amber += r > b + 80 && g > b + 40 && r > g;
+          blue += b > r + 40;
+        }
+    key("Return");
+    EXPECT_EQ(finish(), 0);
+    dialog.reset();
+    return std::tuple{pixels, red, amber, blue};
+  };
+  const auto [question, q_red, q_amber, q_blue] = icon({"--question", "--text=Go on?"}, "Question");
+  const auto [info, i_red, i_amber, i_blue] = icon({"--info", "--text=Done."}, "Information");
+  const auto [warning, w_red, w_amber, w_blue] = icon({"--warning", "--text=Done."}, "Warning");
+  const auto [error, e_red, e_amber, e_blue] = icon({"--error", "--text=Done."}, "Error");
+  ASSERT_FALSE(question.empty());
+  EXPECT_GT(q_blue, 250);
+  EXPECT_GT(i_blue, 250);
+  EXPECT_GT(w_amber, 150);
+  EXPECT_GT(e_red, 250);
+  EXPECT_NE(question, info);
+  EXPECT_NE(warning, error);
+  EXPECT_EQ(std::get<0>(icon({"--info", "--text=Done.", "--icon-name=dialog-error"}, "Information")), error);
+  EXPECT_EQ(std::get<0>(icon({"--error", "--text=Done.", "--icon-name=warning"}, "Error")), warning);
+  EXPECT_EQ(std::get<0>(icon({"--question", "--text=Go on?", "--icon-name=dialog-information"}, "Question")), info);
+  EXPECT_EQ(std::get<0>(icon({"--warning", "--text=Done.", "--icon-name=no-such-icon"}, "Warning")), warning);
+  const auto password = std::get<0>(icon({"--info", "--text=Done.", "--icon-name=dialog-password"}, "Information"));
+  EXPECT_NE(password, info);
+  EXPECT_NE(password, question);
+}
+
+}  // namespace
+
+namespace {
+
+// Tab and Shift+Tab move a ring along the buttons; Return or Space presses
+// the ringed one, and without a ring Return is the bold button's.
+TEST_F(MovDialog, TabMovesTheFocusAlongTheButtons) {
+  run_ways(*this, {"--question", "--text=Go on?"}, "Question",
+           {
+               {"Tab, Return: Yes", [](MovDialog& t) { t.key("Tab"); t.key("Return"); }, 0},
+               {"Tab twice, Space: No", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("space"); }, 1},
+               {"Shift+Tab, Return: the last, No", [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 1},
+               {"round from the last to the first",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0},
+           });
+  // The ring is drawn: the picture changes with each Tab.
+  ASSERT_NO_FATAL_FAILURE(start({"--question", "--text=Go on?"}, "Question"));
+  const auto none = shot("focus-none");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto yes = shot("focus-yes");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto no = shot("focus-no");
+  ASSERT_TRUE(none && yes && no);
+  EXPECT_NE(none->pixel(kYes.x - 30, kYes.y), yes->pixel(kYes.x - 30, kYes.y)) << "no ring round Yes";
+  EXPECT_EQ(none->pixel(kYes.x - 30, kYes.y), no->pixel(kYes.x - 30, kYes.y)) << "the ring stayed on Yes";
+  key("Return");
+  EXPECT_EQ(finish(), 1);
+  dialog.reset();
+
+  // The list has the focus first, ringed (2 pixels out from its left edge
+  // at x 7); Tab takes it to the buttons, and Tab past the last brings it
+  // back, where Down and Space act on the list again.
+  const std::vector<std::string> people{"--list", "--column=Name", "ann", "bo", "cy"};
+  ASSERT_NO_FATAL_FAILURE(start(people, "Select items from the list"));
+  const auto ringed = shot("focus-list");
+  key("Tab");
+  std::this_thread::sleep_for(300ms);
+  const auto unringed = shot("focus-list-left");
+  ASSERT_TRUE(ringed && unringed);
+  EXPECT_NE(ringed->pixel(5, 60), unringed->pixel(5, 60)) << "no ring round the list, or it stayed";
+  key("Tab");
+  key("Tab");  // round to the list
+  key("Down");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "bo\n");
+  dialog.reset();
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"Tab: Cancel", [](MovDialog& t) { t.key("Tab"); t.key("Return"); }, 1},
+               {"Shift+Tab: OK", [](MovDialog& t) { t.key("Down"); t.key("shift+Tab"); t.key("Return"); }, 0, "bo\n"},
+               {"Down on a button moves no row",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("Down");
+                  t.key("Return");
+                },
+                0, "ann\n"},
+           });
+
+  // In the entry dialog Tab leaves the field for the buttons, and comes back.
+  run_ways(*this, {"--entry", "--text=Name:"}, "Add a new entry",
+           {
+               {"Tab: Cancel", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Return"); }, 1},
+               {"Tab twice: OK", [](MovDialog& t) { t.type("ann"); t.key("Tab"); t.key("Tab"); t.key("Return"); }, 0},
+               {"Shift+Tab: OK", [](MovDialog& t) { t.type("ann"); t.key("shift+Tab"); t.key("Return"); }, 0},
+               {"Tab three times: back in the field, where Return is OK",
+                [](MovDialog& t) {
+                  t.type("ann");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0},
+           },
+           "ann\n");
 }
 
 }  // namespace

@@ -171,6 +171,38 @@ TEST(MovDialogOptions, FileFilters) {
   }
 }
 
+// --icon-name takes the freedesktop names and their short forms; any other
+// name, and none, leave the kind's own icon (never a refusal).
+TEST(MovDialogOptions, IconNames) {
+  struct Case {
+    std::vector<std::string> args;
+    TICON icon;
+  };
+  const Case cases[] = {
+      {{"--question"}, TICON::QUESTION},
+      {{"--info"}, TICON::INFO},
+      {{"--warning"}, TICON::WARNING},
+      {{"--error"}, TICON::ERROR},
+      {{"--info", "--icon-name=dialog-error"}, TICON::ERROR},
+      {{"--question", "--icon-name=dialog-warning"}, TICON::WARNING},
+      {{"--error", "--icon-name=dialog-information"}, TICON::INFO},
+      {{"--warning", "--icon-name=info"}, TICON::INFO},
+      {{"--info", "--icon-name", "question"}, TICON::QUESTION},
+      {{"--info", "--icon-name=dialog-password"}, TICON::PASSWORD},
+      {{"--info", "--icon-name=dialog-error-symbolic"}, TICON::ERROR},
+      {{"--warning", "--icon-name=folder-music"}, TICON::WARNING},
+      {{"--error", "--icon-name="}, TICON::ERROR},
+      {{"--info", "--icon-name=dialog-"}, TICON::INFO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const TPARSED p = parse(c.args);
+    ASSERT_TRUE(p.OK) << p.ERROR;
+    EXPECT_EQ(ICONOF(p.OPTIONS), c.icon);
+  }
+  EXPECT_FALSE(parse({"--entry", "--icon-name=dialog-error"}).OK) << "a dialog without an icon";
+}
+
 // What a list prints for its chosen rows, as scripts read it.
 TEST(MovDialogList, RowsAndWhatIsPrinted) {
   struct Case {

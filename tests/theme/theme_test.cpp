@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop.h"
 #include "desktop/kit/kit.h"
@@ -96,7 +97,7 @@ TEST_P(ThemeAtDepth, EveryGeneratedImageIsAWholeBlockOfTheDepth) {
     SCOPED_TRACE(e.NAME);
     EXPECT_TRUE(names.insert(e.NAME).second) << "one image per name";
     ASSERT_NE(e.IMAGE, nullptr);
-    if (std::string(e.NAME) == "ICON_ASK") continue;  // a BMP icon, checked below
+    if (theme::ISBMPICON(e.NAME)) continue;  // BMP icons, checked below
     const int32_t w = gravlin::IMAGEXSIZE(e.IMAGE), h = gravlin::IMAGEYSIZE(e.IMAGE);
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
@@ -282,7 +283,7 @@ TEST(Theme, ApplyAgainAfterAModeChangeRebuildsForTheNewDepth) {
   EXPECT_EQ(BACKX2, 319);
   EXPECT_EQ(WMAXY2, 199);
   for (const theme::TIMAGEENTRY& e : theme::IMAGES()) {
-    if (std::string(e.NAME) == "ICON_ASK") continue;
+    if (theme::ISBMPICON(e.NAME)) continue;
     EXPECT_EQ(e.BYTES, gravlin::IMAGEHEADER + gravlin::IMAGEXSIZE(e.IMAGE) * gravlin::IMAGEYSIZE(e.IMAGE) * 2) << e.NAME;
   }
   for (TIMAGE t : {WINTITLESKIN, BUTTONSKIN, CHECKBOX_ICON1, SD_FILE, WINDOWICON1}) {
@@ -327,6 +328,45 @@ TEST_P(ThemeAtDepth, TheQuestionIconIsABmpIconWithAlpha) {
   uint8_t r, g, b;  // dithered packing may take white one step down
   gravlin::UNPACKRGB(s.pixel(20, 28), r, g, b);
   EXPECT_GE(std::min({r, g, b}), 160) << "the white dot of the question mark";
+}
+
+// Each message kind has its own icon: drawn over the face, each differs from
+// every other, and its middle shows the kind's colour (the question mark's
+// and the letter i's blue badge, the warning's amber, the error's red).
+TEST_P(ThemeAtDepth, EveryMessageKindHasItsOwnIcon) {
+  GuardedSurface s(GetParam(), 40, 40);
+  adopt(s);
+  theme::APPLY();
+  enum class Hue { Blue, Amber, Red };
+  const struct {
+    const char* name;
+    Hue hue;
+  } icons[] = {{"ICON_ASK", Hue::Blue}, {"ICON_INFO", Hue::Blue}, {"ICON_WARNING", Hue::Amber},
+               {"ICON_ERROR", Hue::Red}, {"ICON_PASSWORD", Hue::Blue}};
+  std::vector<std::vector<uint32_t>> drawn;
+  for (const auto& icon : icons) {
+    SCOPED_TRACE(icon.name);
+    const TIMAGE image = theme::IMAGE(icon.name);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(theme::ISBMPICON(icon.name));
+    gravlin::DRAWBAR(0, 0, 39, 39, WINCOLOR);
+    DRAWICON(4, 4, image);
+    EXPECT_EQ(s.pixel(4, 4), WINCOLOR) << "clear corner";
+    std::vector<uint32_t> pixels;
+    int of_the_hue = 0;
+    for (int y = 4; y < 36; ++y)
+      for (int x = 4; x < 36; ++x) {
+        pixels.push_back(s.pixel(x, y));
+        uint8_t r, g, b;
+        gravlin::UNPACKRGB(s.pixel(x, y), r, g, b);
+        const bool blue = b > r + 40, amber = r > b + 80 && g > b + 40 && r > g, red = r > g + 80 && r > b + 80;
+        of_the_hue += icon.hue == Hue::Blue ? blue : icon.hue == Hue::Amber ? amber : red;
+      }
+    EXPECT_GT(of_the_hue, 250) << "the kind's colour is its face";
+    for (const auto& other : drawn) EXPECT_NE(pixels, other) << "the same picture as an earlier kind";
+    drawn.push_back(std::move(pixels));
+  }
+  EXPECT_FALSE(theme::ISBMPICON("WINTEXTURE"));
 }
 
 std::string depth_name(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; }
