@@ -1620,25 +1620,30 @@ TEST_F(MovDialog, NotificationListensForMessages) {
   ProcessOptions options;
   options.environment = server.environment();
   options.input = "message:First\ntooltip:Working\nicon:info\nMessage: Second\n";
-  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--listen", "--timeout=1"},
+  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--listen", "--timeout=3"},
                  options);
   const auto first = server.wait_for_window("Notification", kStart);
   ASSERT_TRUE(first) << notice.errors();
   window = *first;
   std::this_thread::sleep_for(300ms);
   const auto shown_first = shot("notification-first");
-  // The first goes, then the second message's notice comes (X may give its
-  // window the same number).
+  ASSERT_TRUE(shown_first);
+  // The second message's notice follows in a window of the same name (X may
+  // even give it the same number): it is told apart by its text.
+  bool second = false;
   const auto deadline = std::chrono::steady_clock::now() + kStart;
-  while (!server.windows_named("Notification").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  const auto second = server.wait_for_window("Notification", kStart);
-  ASSERT_TRUE(second);
-  window = *second;
-  std::this_thread::sleep_for(300ms);
-  const auto shown_second = shot("notification-second");
-  ASSERT_TRUE(shown_first && shown_second);
-  EXPECT_NE(shown_first->pixels, shown_second->pixels);  // another text
+  while (!second && std::chrono::steady_clock::now() < deadline) {
+    for (WindowId w : server.windows_named("Notification")) {
+      const auto image = server.screenshot(w);
+      if (image && image->width == shown_first->width && image->pixels != shown_first->pixels) {
+        window = w;
+        second = true;
+      }
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(second);
+  if (second) shot("notification-second");
   EXPECT_EQ(notice.wait_exit(kEnd), 0) << notice.errors();
   EXPECT_EQ(notice.output(), "");
   EXPECT_TRUE(server.windows_named("Notification").empty());
