@@ -62,6 +62,7 @@ struct KeyEvent {
   uint32_t key = 0;
   uint32_t mods = mod::None;
   uint32_t ch = 0;  ///< the character typed (Unicode), 0 for none
+  uint32_t letter = 0;  ///< the character the key gives even with Ctrl or Alt held (access letters), 0 for none
 };
 
 struct Colour {

@@ -109,6 +109,18 @@ bool word_letter(std::string_view s, size_t i) {
   return c >= 0xC0 && c != 0xD7 && c != 0xF7;
 }
 
+size_t word_before(std::string_view s, size_t i) {
+  while (i > 0 && !word_letter(s, previous_letter(s, i))) i = previous_letter(s, i);
+  while (i > 0 && word_letter(s, previous_letter(s, i))) i = previous_letter(s, i);
+  return i;
+}
+
+size_t word_after(std::string_view s, size_t i) {
+  while (i < s.size() && word_letter(s, i)) i = next_letter(s, i);
+  while (i < s.size() && !word_letter(s, i)) i = next_letter(s, i);
+  return i;
+}
+
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b) { return desktop::PACKHOOKRGB(r, g, b); }
 uint32_t accent() { return pack(theme::ACCENT.R, theme::ACCENT.G, theme::ACCENT.B); }
 uint32_t ink(bool enabled) {
@@ -530,8 +542,8 @@ void Application::handle_keys() {
     uint32_t sym, unicode, mods;
     char ch;
     os::GETKEYCODEEXT(sym, unicode, mods, ch);
-    KeyEvent k{sym, detail::mods_of(mods), unicode};
-    if (k.ch < 32 || k.ch == 127) k.ch = 0;
+    KeyEvent k{sym, detail::mods_of(mods), unicode, unicode};
+    if (k.ch < 32 || k.ch == 127) k.ch = k.letter = 0;
     if (k.mods & (mod::Ctrl | mod::Alt)) k.ch = 0;
     active_window()->handle_key(k);
     bury_closed();

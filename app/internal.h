@@ -32,6 +32,10 @@ std::string typed_text(uint32_t unit, uint32_t& pending);
 // Whether the letter starting at i belongs to a word (double-click
 // selection): ASCII letters, digits, '_' and any letter beyond ASCII.
 bool word_letter(std::string_view s, size_t i);
+// Ctrl+Left and Ctrl+Right from i: to the start of the word before i, to
+// the start of the word after the one i is in; by whole letters.
+size_t word_before(std::string_view s, size_t i);
+size_t word_after(std::string_view s, size_t i);
 
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b);
 uint32_t accent();

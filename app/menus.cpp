@@ -6,6 +6,7 @@
 #include "desktop/engine/engine.h"
 #include "desktop/kit/kit.h"
 #include "os/os.h"
+#include "os/utf8.h"
 
 namespace movrala {
 
@@ -25,6 +26,9 @@ constexpr KeyName KEYNAMES[] = {
     {key::End, "End"},             {key::PageUp, "PageUp"}, {key::PageDown, "PageDown"},
 };
 
+// Where the character at i of s ends.
+size_t char_end(std::string_view s, size_t i) { return static_cast<size_t>(os::UTF8NEXT(s, static_cast<int32_t>(i))); }
+
 std::string without_mnemonic(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -35,32 +39,51 @@ std::string without_mnemonic(std::string_view s) {
   return out;
 }
 
-char mnemonic(std::string_view s) {
+// The mnemonic of a text: the character after its '&', any letter, folded
+// as case-blind matching compares it; 0 for none.
+uint32_t mnemonic(std::string_view s) {
   for (size_t i = 0; i + 1 < s.size(); ++i)
-    if (s[i] == '&' && s[i + 1] != '&') return static_cast<char>(key::letter(s[i + 1]));
+    if (s[i] == '&') {
+      if (s[i + 1] != '&') return os::UTF8FOLD(os::UTF8DECODE(s, static_cast<int32_t>(i + 1)).CODE);
+      ++i;
+    }
   return 0;
 }
 
-// The item text as the toolkit shows it: the mnemonic letter followed by the
-// printer's underline mark.
-std::string marked_label(std::string_view s) {
+// What a key typed, as a mnemonic compares it: the character it gave, or
+// for a key that gave none the ASCII key itself.
+uint32_t typed_letter(uint32_t key, uint32_t ch) { return os::UTF8FOLD(ch ? ch : key < 128 ? key : 0); }
+
+// The text with its mnemonic letter (a whole character) followed by the
+// printer's underline mark; `unsafe` lists the bytes shown as '?'.
+std::string marked(std::string_view s, std::string_view unsafe) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&' && i + 1 < s.size()) {
-      out.push_back(static_cast<uint8_t>(s[++i]) < 32 ? '?' : s[i]);
+      ++i;
+      if (static_cast<uint8_t>(s[i]) < 32) {
+        out.push_back('?');
+      } else {
+        const size_t end = char_end(s, i);
+        out.append(s.substr(i, end - i));
+        i = end - 1;
+      }
       if (s[i] != '&') out.push_back(static_cast<char>(desktop::TEXT_SHORTCUT));
       continue;
     }
-    out.push_back(static_cast<uint8_t>(s[i]) < 32 || s[i] == '|' || s[i] == ';' ? '?' : s[i]);
+    out.push_back(static_cast<uint8_t>(s[i]) < 32 || unsafe.find(s[i]) != std::string_view::npos ? '?' : s[i]);
   }
   return out;
 }
+
+// The item text as the toolkit's menu shows it ('|' and ';' are its own).
+std::string marked_label(std::string_view s) { return marked(s, "|;"); }
 
 // The toolkit's lists of one run, and which item each result number stands for.
 struct Lists {
   std::deque<std::vector<uint8_t>> blocks;
   std::map<int, std::pair<Menu*, MenuItem*>> chosen;
-  std::map<const void*, std::map<char, int>> letters;  // per list: mnemonic -> item number
+  std::map<const void*, std::map<uint32_t, int>> letters;  // per list: mnemonic -> item number
   int next_base = 200;
 
   const uint8_t* build(Menu& menu, int base) {
@@ -70,12 +93,12 @@ struct Lists {
     uint8_t* cursor = block.data();
     block[0] = block[1] = 0xFF;  // an empty list is terminated too
     int k = 0;
-    std::map<char, int> keys;
+    std::map<uint32_t, int> keys;
     for (auto& it : menu.items()) {
       ++k;
       const uint16_t off = it->enabled ? 0 : desktop::MI_DISABLED;
       std::string text = marked_label(it->text).substr(0, 200);
-      if (const char c = mnemonic(it->text); c && !keys.contains(c)) keys[c] = k;
+      if (const uint32_t c = mnemonic(it->text); c && !keys.contains(c)) keys[c] = k;
       switch (it->kind) {
         case MenuItem::Kind::Separator: desktop::GENERATEMENU(cursor, "", desktop::MI_SEPARATOR); break;
         case MenuItem::Kind::Submenu: {
@@ -104,11 +127,13 @@ struct Lists {
 // The mnemonic letters of the menus running now, for the toolkit's key hook.
 const Lists* running = nullptr;
 
-bool mnemonic_key(uint32_t key, const void* list, int32_t& item) {
-  if (!running || key > 127) return false;
+bool mnemonic_key(uint32_t key, uint32_t unicode, const void* list, int32_t& item) {
+  if (!running) return false;
   const auto l = running->letters.find(list);
   if (l == running->letters.end()) return false;
-  const auto it = l->second.find(static_cast<char>(key::letter(static_cast<char>(key))));
+  const uint32_t typed = typed_letter(key, unicode);
+  if (!typed) return false;
+  const auto it = l->second.find(typed);
   if (it == l->second.end()) return false;
   item = it->second;
   return true;
@@ -278,16 +303,7 @@ void MenuBar::draw(int ox, int oy) {
     const int w = detail::text_width(without_mnemonic(t)) + 16;
     if (static_cast<int>(i) == open_) gravlin::DRAWBARCLIP(x, y1 + 1, x + w - 1, y2 - 1, detail::accent());
     // The mnemonic letter underlined: the printer's mark after the letter.
-    std::string shown;
-    for (size_t k = 0; k < t.size(); ++k) {
-      if (t[k] == '&' && k + 1 < t.size()) {
-        shown += t[++k];
-        if (t[k] != '&') shown += static_cast<char>(desktop::TEXT_SHORTCUT);
-        continue;
-      }
-      shown += static_cast<uint8_t>(t[k]) < 32 ? '?' : t[k];
-    }
-    desktop::XFPRINTCLIP(x + 8, y1 + 3, desktop::SHORTSTRING(shown),
+    desktop::XFPRINTCLIP(x + 8, y1 + 3, desktop::SHORTSTRING(marked(t, "")),
                          static_cast<int>(i) == open_ ? desktop::EDITBACK : desktop::MENUTEXT);
   }
 }
@@ -311,7 +327,7 @@ bool MenuBar::key(const KeyEvent& k) {
   if (k.key == key::F10 && k.mods == mod::None && !menus_.empty()) return open(0), true;
   if (k.mods == mod::Alt)
     for (size_t i = 0; i < menus_.size(); ++i)
-      if (mnemonic(menus_[i].first) == static_cast<char>(k.key)) return open(i), true;
+      if (const uint32_t c = mnemonic(menus_[i].first); c && c == typed_letter(k.key, k.letter)) return open(i), true;
   return false;
 }
 

@@ -243,9 +243,11 @@ bool TextArea::key(const KeyEvent& k) {
   const auto [a, b] = selection();
   switch (k.key) {
     case key::Left:
+      if (ctrl) return move_to(detail::word_before(text_, cursor_), shift), true;
       if (!shift && a != b) return move_to(a, false), true;
       return move_to(detail::previous_letter(text_, cursor_), shift), true;
     case key::Right:
+      if (ctrl) return move_to(detail::word_after(text_, cursor_), shift), true;
       if (!shift && a != b) return move_to(b, false), true;
       return move_to(detail::next_letter(text_, cursor_), shift), true;
     case key::Up: return vertical(-1);

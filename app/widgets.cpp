@@ -272,8 +272,13 @@ bool Field::key(const KeyEvent& k) {
     cursor_ += taken.size();
   };
   switch (k.key) {
-    case key::Left: return move(detail::previous_letter(text_, cursor_));
-    case key::Right: return move(detail::next_letter(text_, cursor_));
+    // A password's words are not shown, so a word step goes to its ends.
+    case key::Left:
+      if (ctrl) return move(password_ ? 0 : detail::word_before(text_, cursor_));
+      return move(detail::previous_letter(text_, cursor_));
+    case key::Right:
+      if (ctrl) return move(password_ ? text_.size() : detail::word_after(text_, cursor_));
+      return move(detail::next_letter(text_, cursor_));
     case key::Home: return move(0);
     case key::End: return move(text_.size());
     case key::Return:

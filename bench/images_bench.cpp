@@ -54,10 +54,15 @@ void start_sdl() {
   started = true;
 }
 
+// The channel masks of a depth (none at 8 bits: a palette).
+Uint32 mask_of(int depth, int channel) {
+  static constexpr Uint32 masks16[3] = {0xF800, 0x07E0, 0x001F}, masks24[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  return depth == 8 ? 0 : depth == 16 ? masks16[channel] : masks24[channel];
+}
+
 SDL_Surface* surface_on(void* pixels, int depth, int w, int h, int pitch) {
-  const Uint32 r = depth == 16 ? 0xF800 : 0xFF0000, g = depth == 16 ? 0x07E0 : 0x00FF00,
-               b = depth == 16 ? 0x001F : 0x0000FF;
-  return SDL_CreateRGBSurfaceFrom(pixels, w, h, depth, pitch, r, g, b, 0);
+  return SDL_CreateRGBSurfaceFrom(pixels, w, h, depth, pitch, mask_of(depth, 0), mask_of(depth, 1), mask_of(depth, 2),
+                                  0);
 }
 
 // A disc on a transparent ground: the usual shape of an icon or a sprite.
@@ -83,15 +88,15 @@ Scene& scene(int depth, const Shape& shape) {
   Scene& s = *slot;
   s.bpp = depth / 8;
   s.shape = shape;
-  s.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREENW, SCREENH, depth, depth == 16 ? 0xF800 : 0xFF0000,
-                                  depth == 16 ? 0x07E0 : 0x00FF00, depth == 16 ? 0x001F : 0x0000FF, 0);
+  s.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREENW, SCREENH, depth, mask_of(depth, 0), mask_of(depth, 1),
+                                  mask_of(depth, 2), 0);
   gravlin::USESURFACE(s.screen);
   const size_t bytes = static_cast<size_t>(gravlin::IMAGESIZE(0, 0, shape.w - 1, shape.h - 1));
   s.block_store.assign((bytes + 3) / 4, 0);
   s.block = reinterpret_cast<uint8_t*>(s.block_store.data());
   std::memcpy(s.block, &shape.w, 4);
   std::memcpy(s.block + 4, &shape.h, 4);
-  s.transparent = depth == 16 ? 0xF81F : 0xFF00FF;
+  s.transparent = depth == 8 ? 0xE3 : depth == 16 ? 0xF81F : 0xFF00FF;
   paint_disc(s.block + 8, shape.w, shape.h, s.bpp, s.transparent);
   const int pitch = shape.w * s.bpp;
   s.block_surface = surface_on(s.block + 8, depth, shape.w, shape.h, pitch);
@@ -99,6 +104,7 @@ Scene& scene(int depth, const Shape& shape) {
   SDL_SetColorKey(s.keyed_surface, SDL_SRCCOLORKEY, s.transparent);
   s.keyed_rle_surface = surface_on(s.block + 8, depth, shape.w, shape.h, pitch);
   SDL_SetColorKey(s.keyed_rle_surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, s.transparent);
+  if (depth != 16 && depth != 32) return s;  // only PUTIMAGETRANSP is measured there, against SDL
   const pixman_format_code_t format = depth == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
   s.pix_screen = pixman_image_create_bits(format, SCREENW, SCREENH, static_cast<uint32_t*>(s.screen->pixels),
                                           s.screen->pitch);
@@ -222,6 +228,16 @@ void register_all() {
       benchmark::RegisterBenchmark(("peer/SDL_BlitSurface" + tag).c_str(), peer, depth, shape, sdl_put);
       benchmark::RegisterBenchmark(("peer/SDL_BlitSurface_colourkey" + tag).c_str(), peer, depth, shape, sdl_keyed);
       benchmark::RegisterBenchmark(("peer/pixman_SRC" + tag).c_str(), peer, depth, shape, pixman_put);
+    }
+  // The other depths' transparent puts, so that none gets slower unseen.
+  for (int depth : {8, 24})
+    for (const Shape& shape : {FULL, ICON}) {
+      char tag[32];
+      std::snprintf(tag, sizeof tag, "/%dbit/%s", depth, shape.name);
+      benchmark::RegisterBenchmark((std::string("PUTIMAGETRANSP") + tag).c_str(), run, depth, shape, ours_transp,
+                                   std::vector<Peer>{{"memcpy", memcpy_put},
+                                                     {"SDL_colourkey", sdl_keyed},
+                                                     {"SDL_colourkey_RLE", sdl_keyed_rle}});
     }
 }
 

@@ -138,7 +138,9 @@ void XFPRINTAREA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTSTRI
 SHORTSTRING LITERALMARKUP(const SHORTSTRING& s);
 // Menu and list item text as markup: literal, except that a TAB moves to the
 // next multiple of `stop` pixels from the start (item columns such as
-// "*.bmp\tBitmaps" or "New\tCtrl+N"), in the current font.
+// "*.bmp\tBitmaps" or "New\tCtrl+N"), in the current font, and that byte 5
+// right after a character stays its underline mark (an access letter the
+// item's owner marked: "N\x05ew").
 inline constexpr int32_t ITEMTABSTOP = 48;
 SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop = ITEMTABSTOP);
 // True when font (0..8) has a glyph of its own for code (32 and above; codes

@@ -61,6 +61,29 @@ inline uint8_t* pixel_address(int32_t x, int32_t y) {
   return gravlin::VERTICAL_BUFFER[y] + static_cast<ptrdiff_t>(x) * gravlin::BYTESPERPIXEL;
 }
 
+// True while colours are packed by the library's plain packers, which
+// depend on nothing but the channels; a dithering hook also reads the dither
+// position.
+inline bool plain_packing() {
+  using namespace gravlin;
+  const TPACKRGB pack = XPACKRGB;
+  const TPACKBUFRGB packbuf = XPACKBUFRGB;
+  const bool plain = !pack || pack == PACKRGB8 || pack == PACKRGB15 || pack == PACKRGB16 || pack == PACKRGB24 ||
+                     pack == PACKRGB32;
+  const bool plainbuf = !packbuf || packbuf == PACKBUFRGB8 || packbuf == PACKBUFRGB15 || packbuf == PACKBUFRGB16 ||
+                        packbuf == PACKBUFRGB24 || packbuf == PACKBUFRGB32;
+  return plain && plainbuf;
+}
+
+// True while the clipped bar slot holds one of the library's own bars, which
+// fill every pixel with the colour and do nothing else.
+inline bool library_bars() {
+  using namespace gravlin;
+  const TDRAWBAR bar = DRAWBARCLIP;
+  return bar == DRAWBAR8CLIP || bar == DRAWBAR8CLIPMMX || bar == DRAWBAR16CLIP || bar == DRAWBAR16CLIPMMX ||
+         bar == DRAWBAR24CLIP || bar == DRAWBAR24CLIPMMX || bar == DRAWBAR32CLIP || bar == DRAWBAR32CLIPMMX;
+}
+
 // ------------------------------------------------------ remembered text
 
 // Changes with every font load and release.
@@ -188,13 +211,37 @@ inline TANSWERKEY take_answer_key() {
 // what changed), which returns false when the loop is done. pump is
 // PROCESSMESSAGES, or PROCESSMESSAGESNOWAIT for a loop that repeats by itself
 // and paces itself. False when the loop ended as a cancel.
+//
+// Input that a pump inside a pass took (a button's tracking, a window opened
+// by the pass) wakes nothing: a key typed then, its release with it, would
+// wait in the buffer for the next event. So the wait is skipped while keys
+// are waiting that came, or were taken, since the last look, and after a
+// press that came during the pass; a pass that leaves the waiting keys
+// alone waits as before. A loop with a pump of its own (the line editor's
+// takes queued keys without waiting) keeps it.
+struct TINPUTMARK {
+  uint32_t KEYS, PRESSES;
+  int32_t WAITING;
+  static TINPUTMARK now() {
+    return {os::KEYPRESSES, os::MOUSEPRESSES[1] + os::MOUSEPRESSES[2] + os::MOUSEPRESSES[3], os::KEYBUFFERSIZE};
+  }
+  // Whether a pass may find something new to act on without a wait.
+  bool unseen_since(const TINPUTMARK& before) const {
+    return PRESSES != before.PRESSES || (WAITING > 0 && (KEYS != before.KEYS || WAITING != before.WAITING));
+  }
+};
+
 template <class Pass>
 bool modal_loop(Pass&& pass, void (*pump)() = os::PROCESSMESSAGES) {
+  bool unseen = os::KEYBUFFERSIZE > 0;  // typed before the loop began
   for (;;) {
     if (os::APPQUIT) return false;
-    pump();
+    if (unseen && pump == os::PROCESSMESSAGES) os::PROCESSMESSAGESNOWAIT();
+    else pump();
     if (os::APPQUIT) return false;
+    const TINPUTMARK before = TINPUTMARK::now();
     if (!pass()) return true;
+    unseen = TINPUTMARK::now().unseen_since(before);
   }
 }
 

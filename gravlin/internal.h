@@ -17,9 +17,15 @@ struct Px {
   static constexpr int BYTES = N;
   static void store(uint8_t* p, uint32_t colour) { std::memcpy(p, &colour, N); }
   static uint32_t load(const uint8_t* p) {
-    uint32_t v = 0;
-    std::memcpy(&v, p, N);
-    return v;
+    if constexpr (N == 3) {  // in registers: bytes copied into a word on the stack stall the load that reads it
+      uint16_t low;
+      std::memcpy(&low, p, 2);
+      return low | uint32_t{p[2]} << 16;
+    } else {
+      uint32_t v = 0;
+      std::memcpy(&v, p, N);
+      return v;
+    }
   }
 };
 using Px8 = Px<1>;
@@ -99,12 +105,14 @@ template <class P, class W>
   fill(p, n);
 }
 
-// Which store width the wide forms use on this processor.
+// Which store width the wide forms use on this processor; tests set
+// NARROWVECTORS to run the 128-bit forms where wider ones exist.
 enum class TWIDEFILL { VECTOR128, VECTOR256 };
+inline bool NARROWVECTORS = false;
 inline TWIDEFILL wide_fill_target() {
 #if defined(__x86_64__) || defined(__i386__)
   static const TWIDEFILL target = __builtin_cpu_supports("avx2") ? TWIDEFILL::VECTOR256 : TWIDEFILL::VECTOR128;
-  return target;
+  return NARROWVECTORS ? TWIDEFILL::VECTOR128 : target;
 #else
   return TWIDEFILL::VECTOR128;
 #endif
@@ -128,6 +136,10 @@ inline void fill_run_wide(uint8_t* p, int32_t n, uint32_t colour) {
   else
     fill_run<P, Wide>(p, n, colour);
 }
+
+// Rows drawn so far from the spans kept for blocks drawn again and again
+// with a transparent colour (images.cpp), this thread; tests read it.
+uint64_t transparent_span_rows();
 
 // Largest x and y of the current drawing target: the screen's, or the
 // off-screen buffer's while drawing is redirected into it (buffer.cpp).

@@ -23,6 +23,7 @@ int32_t MOUSEWHEEL;
 uint32_t MOUSEPRESSES[4];
 TKEYENTRY* KEYBUFFER;
 int32_t KEYBUFFERSIZE;
+uint32_t KEYPRESSES;
 uint32_t KEYCURRENTMODIFIER;
 uint32_t KEYHELDMODIFIER;
 int32_t APPQUIT;
@@ -98,6 +99,7 @@ void queue_key(const SDL_KeyboardEvent& key) {
     k.UNICODE = key.keysym.unicode;
     k.MODIFIERS = key.keysym.mod;
     k.CHARACTER = static_cast<char>(key.keysym.unicode & 0xFF);
+    ++KEYPRESSES;
   }
   KEYCURRENTMODIFIER = key.keysym.mod;
 }

@@ -50,6 +50,9 @@ extern int32_t MOUSEWHEEL;                 // reset to 0 at every PROCESSMESSAGE
 extern uint32_t MOUSEPRESSES[4];
 extern TKEYENTRY* KEYBUFFER;               // nil when empty; GETKEYCODEEXT removes
 extern int32_t KEYBUFFERSIZE;
+// Keys the pump has put in KEYBUFFER so far; only grows, wrapping at 32 bits
+// (a loop tells by it that keys came while it was busy).
+extern uint32_t KEYPRESSES;
 extern uint32_t KEYCURRENTMODIFIER;        // pump and key fetches
 // The modifier keys held now (SDL's bits), from every key press and release
 // the pump handles: a click with Ctrl held reads it here, while

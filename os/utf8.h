@@ -161,6 +161,16 @@ constexpr uint32_t UTF8FOLD(uint32_t c) {
   return c;
 }
 
+// True for the letters UTF8FOLD pairs with another case (a small letter, or
+// a capital some small letter folds to): what may be a menu's access letter.
+constexpr bool UTF8ISCASED(uint32_t c) {
+  if (UTF8FOLD(c) != c || c == 0x178) return true;  // Ÿ, the capital of ÿ
+  // The distances from a capital to its small letter in the table above.
+  for (const uint32_t d : {1u, 32u, 37u, 38u, 63u, 64u, 80u})
+    if (c + d != c && UTF8FOLD(c + d) == c) return true;
+  return false;
+}
+
 // Case-blind order of two texts, by folded code points: below 0 when a
 // comes first, 0 when they differ only in case.
 constexpr int32_t UTF8COMPAREFOLDED(std::string_view a, std::string_view b) {

@@ -46,6 +46,7 @@ constexpr TPLACE LAYOUT[] = {
     {"Options and check boxes", 330, 190},
     {"Scroll bars", 300, 60},
     {"Buttons", 14, 30},
+    {"Scripts", 258, 636},
 };
 
 constexpr int32_t READMEX = 120, READMEY = 300, WIDGETSX = 250, WIDGETSY = 110, FORMX = 490, FORMY = 330;

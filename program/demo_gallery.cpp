@@ -360,6 +360,26 @@ void textures_card(const Rect& c) {
   TEXTURESTYLE = style;
 }
 
+// --------------------------------------------------------------- scripts
+
+// Text is UTF-8: accented Latin, Greek, Cyrillic, arrows and punctuation from
+// the font; the last line's emoji is not in it and draws the replacement
+// glyph in its place.
+constexpr const char* SCRIPTLINES[] = {
+    "Grüße, Ça va, Ærø, Łódź, Čeština",
+    "Ελληνικά · Кириллица · Українська",
+    "← ↑ → ↓  “quoted” — dash…  € ½ ©",
+    "Not in the font: 😀",
+};
+
+void scripts_card(const Rect& c) {
+  int32_t y = c.y1 + 6;
+  for (const char* line : SCRIPTLINES) {
+    label(c.x1 + 8, y, line);
+    y += 16;
+  }
+}
+
 // A card's inside as a window's user object: clipped to the client area.
 template <void (*CONTENTS)(const Rect& client)>
 void draw_card(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -382,6 +402,7 @@ constexpr TCARD CARDS[] = {
     {"Icons", W, 146, draw_card<icons_card>},
     {"Ramps", W, 140, draw_card<ramps_card>},
     {"Textures", W, 226, draw_card<textures_card>},
+    {"Scripts", W, 104, draw_card<scripts_card>},
 };
 
 }  // namespace

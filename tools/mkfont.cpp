@@ -71,6 +71,7 @@ constexpr Block kHeadingBlocks[] = {
     {0x2022, 0x2022},  // bullet
     {0x2026, 0x2026},  // ellipsis
     {0x20AC, 0x20AC},  // euro
+    {0x2190, 0x2193},  // the four arrows
     {0xFFFD, 0xFFFD},
 };
 constexpr int kTextFonts = 4;  // fonts 0 to 3 carry every block
@@ -90,7 +91,7 @@ constexpr const char* kUsage =
     "letterlike symbols, number forms, arrows, mathematical operators, box\n"
     "drawing, block elements, geometric shapes and U+FFFD in fonts 0 to 3;\n"
     "Latin Extended-A, combining marks, Greek, Cyrillic, general punctuation,\n"
-    "currency and U+FFFD in the heading fonts 4 to 8. --small gives the text\n"
+    "currency, the four arrows and U+FFFD in the heading fonts 4 to 8. --small gives the text\n"
     "fonts the heading fonts' blocks and the heading fonts U+FFFD alone.\n"
     "\n"
     "The toolkit's roles of the nine fonts:\n"

@@ -323,11 +323,12 @@ extern TMENUHOOK MENU_MAIN_CALLBACK;          // the application's, polled while
 extern TMENUHOOK MENU_MOUSE_CALLBACK;         // polled while the pointer is outside the menu
 extern TMENUBUBBLEHOOK MENU_BUBBLEHELP_CALLBACK;
 // Asked about every key an open menu does not use itself (all but Return,
-// Escape, Up and Down), with the menu's list: a true result with item n
-// (from 1) acts as Return on item n would (a sub-menu item opens its menu);
-// false leaves the key without effect. Nil at start; the application layer
+// Escape, Up and Down), with the character it typed (SDL's 16-bit Unicode
+// value, 0 for none) and the menu's list: a true result with item n (from 1)
+// acts as Return on item n would (a sub-menu item opens its menu); false
+// leaves the key without effect. Nil at start; the application layer
 // installs one for its items' mnemonic letters.
-using TMENUKEYHOOK = bool (*)(uint32_t key, const void* list, int32_t& item);
+using TMENUKEYHOOK = bool (*)(uint32_t key, uint32_t unicode, const void* list, int32_t& item);
 extern TMENUKEYHOOK MENU_KEY_CALLBACK;
 extern bool THREAD_SCREENCHANGED;      // true while a menu (or a bubble) owns part of the screen
 extern uint16_t REDRAWCHANGEDIMAGE;    // the application: its image behind the menu changed; closes the menu

@@ -11,6 +11,7 @@
 #include "desktop/engine/engine.h"
 #include "desktop/internal.h"
 #include "desktop/windows/windows.h"
+#include "os/utf8.h"
 
 namespace desktop {
 
@@ -41,7 +42,6 @@ constexpr int32_t MINSIDE = 8, MINSCROLLSIDE = 32;  // room for the bevel; for t
 constexpr uint32_t SUBMENUREST_MS = 30, BUBBLEREST_MS = 90;
 constexpr int32_t OPENPAUSE_MS = 200, ARROWPAUSE_MS = 150, ARROWREPEAT_MS = 30;
 constexpr int32_t NOROW = INT32_MIN;
-constexpr int32_t LETTERS = 26;
 constexpr uint8_t FADESTEPS[] = {230, 180, 130, 80, 30};
 
 // Menus open inside menus; the screen stays changed until the outermost closes.
@@ -92,8 +92,6 @@ void split_label(const SHORTSTRING& text, std::string_view& label, std::string_v
   shortcut = bar == std::string_view::npos ? std::string_view() : shown.substr(bar + 1);
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool takes_letter(uint16_t flags) { return flags != MI_SEPARATOR && flags != MI_SUBMENU; }
 bool can_highlight(uint16_t flags) { return !(flags & (MI_DISABLED | MI_SEPARATOR)); }
 
@@ -112,7 +110,13 @@ struct TMENURUN {
   int32_t X, Y, W, H, IW, M;
   bool SCROLLING = false;
   int32_t S = 1, SMAX = 1;
-  int32_t LETTER[LETTERS] = {};  // item number per letter A..Z, 0 = free
+  // The access letters: folded characters (any cased letter the font has),
+  // with their items.
+  struct TLETTER {
+    uint32_t CODE;
+    int32_t ITEM;
+  };
+  std::vector<TLETTER> LETTERS;
   bool SHOWN = false;            // the letters are underlined
   void* BACKGROUND = nullptr;    // what the menu and its shadow cover
   void* STRIP = nullptr;         // what the highlight covers
@@ -147,38 +151,65 @@ void fill_face(const TMENURUN& m) {
   else gravlin::DRAWBAR(m.X, m.Y, m.X + m.W, m.Y + m.H, MENUCOLOR);
 }
 
+// The character an item's own underline mark follows, folded; 0 for none.
+uint32_t marked_letter(std::string_view text) {
+  for (int32_t i = 0, n = static_cast<int32_t>(text.size()); i < n;) {
+    const os::TUTF8CHAR c = os::UTF8DECODE(text, i);
+    i += c.SIZE;
+    if (c.CODE >= FIRSTGLYPHCODE && i < n && text[static_cast<size_t>(i)] == TEXT_SHORTCUT) return os::UTF8FOLD(c.CODE);
+  }
+  return 0;
+}
+
+bool letter_taken(const TMENURUN& m, uint32_t code) {
+  return std::any_of(m.LETTERS.begin(), m.LETTERS.end(), [&](const TMENURUN::TLETTER& l) { return l.CODE == code; });
+}
+
+uint32_t item_letter(const TMENURUN& m, int32_t k) {
+  for (const TMENURUN::TLETTER& l : m.LETTERS)
+    if (l.ITEM == k) return l.CODE;
+  return 0;
+}
+
+// An item whose text marks its own letter keeps it; the others take, in list
+// order, their first cased letter the font has that is still free.
 void assign_letters(TMENURUN& m) {
+  for (int32_t k = 1; k <= m.count(); ++k)
+    if (const uint32_t c = marked_letter(visible_part(m.item(k).TEXT));
+        c && takes_letter(m.item(k).FLAGS) && !letter_taken(m, c))
+      m.LETTERS.push_back({c, k});
   for (int32_t k = 1; k <= m.count(); ++k) {
-    if (!takes_letter(m.item(k).FLAGS)) continue;
-    for (char c : visible_part(m.item(k).TEXT)) {
-      const char u = upper(c);
-      if (u < 'A' || u > 'Z' || m.LETTER[u - 'A'] != 0) continue;
-      m.LETTER[u - 'A'] = k;
+    if (!takes_letter(m.item(k).FLAGS) || item_letter(m, k)) continue;
+    const std::string_view text = visible_part(m.item(k).TEXT);
+    const int32_t font = m.item(k).FLAGS == MI_BOLD ? 1 : 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+      const os::TUTF8CHAR c = os::UTF8DECODE(text, i);
+      i += c.SIZE;
+      const uint32_t f = os::UTF8FOLD(c.CODE);
+      if (!os::UTF8ISCASED(f) || !HASGLYPH(c.CODE, font) || letter_taken(m, f)) continue;
+      m.LETTERS.push_back({f, k});
       break;
     }
   }
 }
 
-int32_t item_letter(const TMENURUN& m, int32_t k) {
-  for (int32_t i = 0; i < LETTERS; ++i)
-    if (m.LETTER[i] == k) return 'A' + i;
-  return 0;
-}
-
 // The label cut to the row, with the underline mark after its letter (a
-// letter taken from the shortcut text gets no mark).
+// letter taken from the shortcut text gets no mark, and a label that marks
+// its own letter needs none).
 SHORTSTRING row_label(const TMENURUN& m, int32_t k) {
   const int32_t room = m.IW - 15;
   const size_t n = static_cast<size_t>(k - 1);
   SHORTSTRING s = room > 0 && m.LABELWIDTHS[n] <= room ? m.LABELS[n] : CUTTEXT(m.LABELS[n], room);
-  const int32_t letter = m.POPUP && takes_letter(m.item(k).FLAGS) ? item_letter(m, k) : 0;
-  if (!letter) return s;
-  for (int32_t i = 0; i < s.size(); ++i)
-    if (upper(s[i]) == letter) {
-      const std::string_view v = s.view();
-      return SHORTSTRING(v.substr(0, static_cast<size_t>(i) + 1)) + static_cast<char>(TEXT_SHORTCUT) +
-             v.substr(static_cast<size_t>(i) + 1);
-    }
+  const uint32_t letter = m.POPUP && takes_letter(m.item(k).FLAGS) ? item_letter(m, k) : 0;
+  if (!letter || marked_letter(m.LABELS[n].view())) return s;
+  const std::string_view v = s.view();
+  for (int32_t i = 0; i < s.size();) {
+    const os::TUTF8CHAR c = os::UTF8DECODE(v, i);
+    i += c.SIZE;
+    if (os::UTF8FOLD(c.CODE) == letter)
+      return SHORTSTRING(v.substr(0, static_cast<size_t>(i))) + static_cast<char>(TEXT_SHORTCUT) +
+             v.substr(static_cast<size_t>(i));
+  }
   return s;
 }
 
@@ -781,7 +812,9 @@ uint16_t run_menu(TMENURUN& m) {
       walk(m);
     }
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
+      uint32_t key, unicode, mods;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, mods, ch);
       if (key == 13) {
         if (choose(m, true, result) == TCHOICE::CLOSE) return result;
         t1 = t2 = os::TIMER();
@@ -797,8 +830,8 @@ uint16_t run_menu(TMENURUN& m) {
           m.T = m.HN + (down ? 1 : -1);
         }
         walk(m);
-      } else if (int32_t n = 0; MENU_KEY_CALLBACK && MENU_KEY_CALLBACK(key, m.LIST, n) && n >= 1 && n <= m.count() &&
-                                can_highlight(m.item(n).FLAGS)) {
+      } else if (int32_t n = 0; MENU_KEY_CALLBACK && MENU_KEY_CALLBACK(key, unicode, m.LIST, n) && n >= 1 &&
+                                n <= m.count() && can_highlight(m.item(n).FLAGS)) {
         // Highlighted as the arrow keys would, so a sub-menu opens beside its row.
         m.P = m.HN;
         m.T = n;

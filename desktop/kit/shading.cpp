@@ -275,8 +275,63 @@ struct Lightener {
       p += static_cast<ptrdiff_t>(done) * 4;
       count -= done;
     }
+    if (way == Way::FIELDS16) {
+      const int32_t done = alike_blocks<2>(p, count);
+      p += static_cast<ptrdiff_t>(done) * 2;
+      count -= done;
+    } else if (way == Way::PIXELS8) {
+      const int32_t done = alike_blocks<1>(p, count);
+      p += done;
+      count -= done;
+    }
     const ptrdiff_t bpp = way == Way::BYTES ? bytes : way == Way::PIXELS8 ? 1 : 2;
     each(count, [p, bpp](int32_t i) { return p + i * bpp; });
+  }
+
+  // The changed value of one 8- or 16-bit pixel value.
+  uint16_t changed(uint16_t v) const {
+    if (way == Way::PIXELS8) return pixels8[v & 0xFF];
+    return pixels16 ? pixels16[v] : fields16->changed(v);
+  }
+
+  // Runs of B-byte pixels in blocks of 16 bytes: a block whose pixels all
+  // equal its first is written as one block of that pixel's changed value
+  // (equal pixels change alike), any other block pixel by pixel. Rows of
+  // one colour, as a fill leaves them, take a lookup per block. Returns the
+  // pixels done.
+  template <int B>
+  int32_t alike_blocks(uint8_t* p, int32_t count) const {
+    constexpr int32_t PER = 16 / B;
+    using Block = uint16_t __attribute__((vector_size(16)));
+    const int32_t n = count / PER * PER;
+    Block same{}, out{};  // the last uniform block's pixels and their changed value
+    bool known = false;
+    for (int32_t i = 0; i < n; i += PER, p += 16) {
+      Block block;
+      std::memcpy(&block, p, 16);
+      if (known && std::memcmp(&block, &same, 16) == 0) {
+        std::memcpy(p, &out, 16);
+        continue;
+      }
+      uint16_t first = 0;
+      std::memcpy(&first, p, B);
+      if constexpr (B == 1) first = static_cast<uint16_t>(first | first << 8);
+      const Block all = Block{} + first;
+      if (std::memcmp(&block, &all, 16) == 0) {
+        uint16_t lit = changed(static_cast<uint16_t>(B == 1 ? first & 0xFF : first));
+        if constexpr (B == 1) lit = static_cast<uint16_t>(lit | lit << 8);
+        same = all, out = Block{} + lit, known = true;
+        std::memcpy(p, &out, 16);
+      } else {
+        for (int32_t k = 0; k < 16; k += B) {
+          uint16_t v = 0;
+          std::memcpy(&v, p + k, B);
+          v = changed(v);
+          std::memcpy(p + k, &v, B);
+        }
+      }
+    }
+    return n;
   }
 
   // The general way: strips unpacked into a row buffer, changed and packed

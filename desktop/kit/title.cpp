@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -108,14 +109,64 @@ bool plain_colour_fill(uint32_t flags) {
   return ((flags & WF_PLAINBACK) || !WINTEXTURE) && !(flags & WF_NOBACKFILL);
 }
 
+// The window colour on rows b1..b2 except inside `strip` (left to the title
+// strip, which covers every pixel of it).
+void fill_rows_around(const Rect& r, int32_t b1, int32_t b2, const Rect& strip) {
+  if (strip.x2 < strip.x1 || strip.y2 < strip.y1 || strip.y1 > b2 || strip.y2 < b1)
+    return DRAWBARCLIP(r.x1, b1, r.x2, b2, WINCOLOR);
+  const int32_t s1 = std::max(b1, strip.y1), s2 = std::min(b2, strip.y2);
+  if (b1 < s1) DRAWBARCLIP(r.x1, b1, r.x2, s1 - 1, WINCOLOR);
+  DRAWBARCLIP(r.x1, s1, strip.x1 - 1, s2, WINCOLOR);
+  DRAWBARCLIP(strip.x2 + 1, s1, r.x2, s2, WINCOLOR);
+  if (s2 < b2) DRAWBARCLIP(r.x1, s2 + 1, r.x2, b2, WINCOLOR);
+}
+
+// The window colour and the plain bevel on rows y1..y2, band by band; bands
+// outside the clip window would draw nothing and are not walked.
+void plain_rows(const Rect& r, int32_t y1, int32_t y2, const Rect& strip) {
+  y1 = std::max(y1, gravlin::MINY);
+  y2 = std::min(y2, gravlin::MAXY);
+  for (int32_t b1 = y1; b1 <= y2; b1 += BANDROWS) {
+    const int32_t b2 = std::min(y2, b1 + BANDROWS - 1);
+    fill_rows_around(r, b1, b2, strip);
+    bevel_rows(r, b1, b2);
+  }
+}
+
+// The rows below the title strip and above the bottom bevel that can be
+// copied from the first of them: with the library's bars and plain packing
+// the fill and the light give every such row the same pixels. The first is
+// drawn with its band, and every step that sets the dither column runs on
+// it as on the copied rows: the column left is the one of drawing every row.
+// Empty when nothing would be saved.
+struct Copied {
+  int32_t from, first, last;  // row `from` is copied to rows first..last
+  int32_t x1, x2;
+};
+
+Copied copied_rows(const Rect& r, uint32_t flags) {
+  Copied c{0, 0, -1, 0, -1};
+  if (!detail::plain_packing() || !detail::library_bars()) return c;
+  int32_t x1 = r.x1, y1 = std::max(r.y1 + 3, strip_bottom(r, flags) + 1), x2 = r.x2, y2 = r.y2 - 3;
+  if (!detail::clip_to_window(x1, y1, x2, y2) || y2 <= y1) return c;
+  return {y1, y1 + 1, y2, x1, x2};
+}
+
 // The window colour and the plain bevel band by band: every pixel receives
 // the same fill and light in the same order as from fill_background and
-// plain_frame one after the other.
-void plain_background_and_frame(const Rect& r, uint32_t flags) {
-  for (int32_t b1 = r.y1; b1 <= r.y2; b1 += BANDROWS) {
-    const int32_t b2 = std::min(r.y2, b1 + BANDROWS - 1);
-    DRAWBARCLIP(r.x1, b1, r.x2, b2, WINCOLOR);
-    bevel_rows(r, b1, b2);
+// plain_frame one after the other. Rows that all come out alike are drawn
+// once and copied. The fill leaves out `strip`, which the title strip
+// covers whole right after (empty when it does not).
+void plain_background_and_frame(const Rect& r, uint32_t flags, const Rect& strip) {
+  const Copied c = copied_rows(r, flags);
+  if (c.last < c.first) {
+    plain_rows(r, r.y1, r.y2, strip);
+  } else {
+    plain_rows(r, r.y1, c.from, strip);
+    const size_t bytes = static_cast<size_t>(c.x2 - c.x1 + 1) * gravlin::BYTESPERPIXEL;
+    const uint8_t* from = detail::pixel_address(c.x1, c.from);
+    for (int32_t y = c.first; y <= c.last; ++y) std::memcpy(detail::pixel_address(c.x1, y), from, bytes);
+    plain_rows(r, c.last + 1, r.y2, strip);
   }
   title_outline(r, flags);
 }
@@ -170,15 +221,21 @@ bool title_skin(const Rect& r, bool active, uint32_t flags, Span& span) {
   return true;
 }
 
-void plain_strip(const Rect& r, bool active, uint32_t flags) {
-  if (WINTITLELIGHT < 0) return;  // the background shows through
+// The plain title strip's rectangle; empty when the background shows through.
+Rect strip_area(const Rect& r, uint32_t flags) {
+  if (WINTITLELIGHT < 0) return {0, 0, -1, -1};
   const int32_t inset = WINTITLELIGHT > 0 ? 4 : 3;
-  const int32_t x1 = r.x1 + inset, x2 = r.x2 - inset, y1 = r.y1 + inset;
   const int32_t y2 = flags & WF_COLLAPSEDTITLE ? r.y2 - inset : r.y1 + 21 - inset;
+  return {r.x1 + inset, r.y1 + inset, r.x2 - inset, y2};
+}
+
+void plain_strip(const Rect& r, bool active, uint32_t flags) {
+  const Rect s = strip_area(r, flags);
+  if (s.x2 < s.x1 || s.y2 < s.y1) return;
   if (flags & WF_PANEL)
-    DRAWBARCLIP(x1, y1, x2, y2, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+    DRAWBARCLIP(s.x1, s.y1, s.x2, s.y2, gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
   else
-    DRAWRAMPCLIP(x1, y1, x2, y2, active ? 1 : 2);
+    DRAWRAMPCLIP(s.x1, s.y1, s.x2, s.y2, active ? 1 : 2);
 }
 
 // ----------------------------------------------------------- title buttons
@@ -402,8 +459,15 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
   const TWINRECORD* w = record_of(h);
   const Rect frame{x1, y1, x2, y2};
 
+  Rect bar = frame;
+  if (DIALOGSTYLE == 2 && w && w->TITLEWIDTH != 0 && !beyond_reach(w->TITLEWIDTH)) bar.x2 = x1 + w->TITLEWIDTH;
+
   if (!WINLEFTSKIN && plain_colour_fill(flags)) {
-    plain_background_and_frame(frame, flags);
+    // The plain strip (no title skin) covers all of its rectangle: no fill
+    // goes under it, as long as the bars are the library's own.
+    const bool strip_covers =
+        !(active ? WINTITLESKIN : WINTITLEDIMSKIN) && detail::library_bars() && detail::plain_packing();
+    plain_background_and_frame(frame, flags, strip_covers ? strip_area(bar, flags) : Rect{0, 0, -1, -1});
   } else {
     fill_background(frame, flags);
     if (WINLEFTSKIN)
@@ -411,9 +475,6 @@ void DRAWWINDOWTITLE(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORT
     else
       plain_frame(frame, flags);
   }
-
-  Rect bar = frame;
-  if (DIALOGSTYLE == 2 && w && w->TITLEWIDTH != 0 && !beyond_reach(w->TITLEWIDTH)) bar.x2 = x1 + w->TITLEWIDTH;
 
   Span span;
   if (!title_skin(bar, active, flags, span)) {

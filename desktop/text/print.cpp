@@ -583,6 +583,23 @@ SHORTSTRING LITERALMARKUP(const SHORTSTRING& s) {
   return out;
 }
 
+namespace {
+
+// LITERALMARKUP, but an underline mark right after a character stays: the
+// access letter an item's owner marked.
+SHORTSTRING literal_keeping_marks(std::string_view s) {
+  SHORTSTRING out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    const bool mark = b == TEXT_SHORTCUT && i > 0 && static_cast<uint8_t>(s[i - 1]) >= FIRSTGLYPHCODE;
+    if (b >= FIRSTGLYPHCODE || mark) out += s[i];
+    else out += "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
+}  // namespace
+
 SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop) {
   const int32_t font = ACTIVEFONT;
   SHORTSTRING out;
@@ -590,7 +607,7 @@ SHORTSTRING TABBEDMARKUP(const SHORTSTRING& s, int32_t stop) {
   const std::string_view v = s.view();
   for (size_t start = 0; start <= v.size();) {
     const size_t tab = std::min(v.find('\t', start), v.size());
-    const SHORTSTRING part = LITERALMARKUP(SHORTSTRING(v.substr(start, tab - start)));
+    const SHORTSTRING part = literal_keeping_marks(v.substr(start, tab - start));
     ACTIVEFONT = font;
     x += measure(part, false);
     out += part;

@@ -136,7 +136,11 @@ void cut_title_tab(uint16_t h, Mask& mask) {
   TWINRECORD& w = WIN[h];
   const SHORTSTRING title = w.TITLEPROC ? w.TITLEPROC(h) : w.TITLE;
   const int32_t span = w.X2 - w.X1;
-  w.TITLEWIDTH = std::min(XFGETTEXTLENGTH(SHORTSTRING(TEXT_FONT1) + title + SHORTSTRING(TEXT_FONT0)) + 60, span);
+  // Measured as the title bar draws it: font 1, literally.
+  const int32_t font = ACTIVEFONT;
+  ACTIVEFONT = 1;
+  w.TITLEWIDTH = std::min(XFGETTEXTLENGTH(title, LITERALTEXT) + 60, span);
+  ACTIVEFONT = font;
   if (w.TITLEWIDTH >= span) return;
   const int32_t bottom = WINTITLESKIN ? gravlin::IMAGEYSIZE(WINTITLESKIN) - 1 : 17;
   mask.cut(w.TITLEWIDTH + 1, 0, span, bottom);
@@ -158,35 +162,100 @@ Rect shown_area(const TWINRECORD& w) {
   return (w.FLAGS & WF_FIXED) ? r : intersect(r, desktop_area());
 }
 
+// True when the rectangles cover all of r. Each piece of r left beside the
+// first rectangle over it is tried against the ones after that, as the mask
+// would split it, but depth first: the first piece nothing covers answers.
+// `budget` bounds the pieces tried; an exhausted budget answers false.
+bool covered(const Rect& r, const Rect* covers, int32_t n, int32_t& budget) {
+  if (--budget < 0) return false;
+  for (int32_t k = 0; k < n; ++k) {
+    const Rect& c = covers[k];
+    if (!overlaps(c, r)) continue;
+    const Rect* rest = covers + k + 1;
+    const int32_t left = n - k - 1;
+    const int32_t y1 = std::max(r.y1, c.y1), y2 = std::min(r.y2, c.y2);
+    const Rect pieces[4] = {{r.x1, r.y1, r.x2, c.y1 - 1},
+                            {r.x1, y1, c.x1 - 1, y2},
+                            {c.x2 + 1, y1, r.x2, y2},
+                            {r.x1, c.y2 + 1, r.x2, r.y2}};
+    for (const Rect& p : pieces) {
+      const Rect q = intersect(p, r);
+      if (!q.empty() && !covered(q, rest, left, budget)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Pieces a hidden test may try before leaving the answer to the mask.
+inline constexpr int32_t COVERBUDGET = 4096;
+
 // What the masks need of the window table, in the order of the stack from
 // the top down, kept while one region repaint draws its windows one after
 // the other: reading it is far cheaper than the table's large records for
 // every window. Drawing that may run application code (objects, a title
 // procedure) could change the table: it drops the copy, and the masks read
 // the table again from then on.
+//
+// Windows are found hidden from the top down, each against the windows
+// above it that are not hidden themselves: a hidden window lies under
+// windows that are above everything it is above, so leaving it out of the
+// cuts of the windows below it changes what they show in no pixel, and
+// spares them the pieces it would split their masks into.
 struct Stacked {
   uint16_t h;
   bool panel;
   uint8_t gravity;
-  Rect shown;
+  Rect shown;          // also what the screen and desktop edges leave of it
+  bool hidden = false;  // nothing of it shows under the windows above
+  int32_t covers = 0;   // the shown windows above it: the first this many of `shown_list`
 };
 
 struct StackView {
   std::vector<Stacked> top_down;  // the visible windows
+  std::vector<Rect> shown_list;   // the rectangles of the windows not hidden, from the top down
+  int32_t at[MAXWINDOWS + 1];     // entry of each visible handle, -1 for the others
   bool valid = true;
 
   StackView() {
+    std::fill(std::begin(at), std::end(at), -1);
     for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
       if (detail::window_visible(i)) top_down.push_back({i, is_panel(i), WIN[i].GRAVITY, shown_area(WIN[i])});
     std::stable_sort(top_down.begin(), top_down.end(), [](const Stacked& a, const Stacked& b) {
       return a.panel != b.panel ? a.panel : a.gravity > b.gravity;
     });
+    // Windows of one gravity do not cover each other: each class is tried
+    // against the classes above it before any of it joins the list.
+    std::vector<Rect> over;
+    for (size_t k = 0; k < top_down.size();) {
+      size_t end = k;
+      while (end < top_down.size() && top_down[end].panel == top_down[k].panel &&
+             top_down[end].gravity == top_down[k].gravity)
+        ++end;
+      const int32_t covers = static_cast<int32_t>(shown_list.size());
+      for (size_t i = k; i < end; ++i) {
+        Stacked& s = top_down[i];
+        at[s.h] = static_cast<int32_t>(i);
+        s.covers = covers;
+        over.clear();
+        for (int32_t c = 0; c < covers; ++c)
+          if (overlaps(shown_list[static_cast<size_t>(c)], s.shown)) over.push_back(shown_list[static_cast<size_t>(c)]);
+        int32_t budget = COVERBUDGET;
+        s.hidden = s.shown.empty() || covered(s.shown, over.data(), static_cast<int32_t>(over.size()), budget);
+      }
+      for (size_t i = k; i < end; ++i)
+        if (!top_down[i].hidden) shown_list.push_back(top_down[i].shown);
+      k = end;
+    }
   }
-  // The redraw itself may grow a window to its minimum size.
+  // The redraw itself may grow a window to its minimum size: what was found
+  // hidden and what covers what no longer holds.
   void refresh(uint16_t h) {
     for (Stacked& s : top_down)
-      if (s.h == h) s.shown = shown_area(WIN[h]);
+      if (s.h == h && s.shown != shown_area(WIN[h])) valid = false;
   }
+  bool holds(uint16_t h) const { return h <= MAXWINDOWS && at[h] >= 0; }
+  const Stacked& of(uint16_t h) const { return top_down[static_cast<size_t>(at[h])]; }
 };
 
 StackView* stack_view = nullptr;
@@ -247,13 +316,22 @@ void cut_windows_above(uint16_t h, const Rect& r, Mask& mask) {
 
 // The fixed windows skip only the desktop-area cut: the buffer transfer does
 // not clip, so the screen's edges are cut for every window.
-void build_window_mask(uint16_t h, Mask& mask) {
+// With the stack's copy valid, the windows above are its shown ones (the
+// hidden cover nothing more), from the top down.
+void build_window_mask(uint16_t h, Mask& mask, bool stacked = false) {
   const TWINRECORD& w = WIN[h];
   const Rect r = rect_of(w);
   if (DIALOGSTYLE == 2 && !(w.FLAGS & WF_FIXED)) cut_title_tab(h, mask);
   if (!(w.FLAGS & WF_FIXED)) cut_outside(r, desktop_area(), mask);
   cut_outside(r, screen_area(), mask);
-  cut_windows_above(h, r, mask);
+  if (!stacked) return cut_windows_above(h, r, mask);
+  const Stacked& s = stack_view->of(h);
+  for (int32_t i = 0; i < s.covers; ++i) {
+    const Rect& o = stack_view->shown_list[static_cast<size_t>(i)];
+    if (!overlaps(o, s.shown)) continue;
+    mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
+    if (gravlin::MASKAREAS == 0) return;
+  }
 }
 
 // The frame was not drawn into the buffer: only the client may reach the screen.
@@ -320,27 +398,13 @@ Rect visible_bounds() {
   return b;
 }
 
-// True while colours are packed by the library's plain packers, which
-// depend on nothing but the channels; a dithering hook also reads the dither
-// position that earlier (possibly clipped) drawing left behind.
-bool plain_packing() {
-  using namespace gravlin;
-  const TPACKRGB pack = XPACKRGB;
-  const TPACKBUFRGB packbuf = XPACKBUFRGB;
-  const bool plain = !pack || pack == PACKRGB8 || pack == PACKRGB15 || pack == PACKRGB16 || pack == PACKRGB24 ||
-                     pack == PACKRGB32;
-  const bool plainbuf = !packbuf || packbuf == PACKBUFRGB8 || packbuf == PACKBUFRGB15 || packbuf == PACKBUFRGB16 ||
-                        packbuf == PACKBUFRGB24 || packbuf == PACKBUFRGB32;
-  return plain && plainbuf;
-}
-
 // A window of nothing but its frame and title bar, packed plainly, looks the
 // same inside any clip window, and drawing it changes nothing else: where it
 // is covered it need not be drawn at all. Objects are drawn whole wherever
 // they lie (their drawing may keep state), and the picture cache takes the
 // whole window.
 bool may_draw_only_what_shows(uint16_t h) {
-  return WIN[h].OBJECTS == nullptr && !(h == WINDOWBITMAPHANDLE && WINDOWBITMAP) && plain_packing();
+  return WIN[h].OBJECTS == nullptr && !(h == WINDOWBITMAPHANDLE && WINDOWBITMAP) && detail::plain_packing();
 }
 
 // A window whose drawing reaches nothing but its own pixels (no objects, no
@@ -394,7 +458,17 @@ void draw_window(uint16_t h, bool clientonly, std::vector<Rect>* keep = nullptr)
   const Rect r = rect_of(w);
   Mask mask{r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
   if (stack_view && !draws_nothing_else(h)) stack_view->valid = false;
-  build_window_mask(h, mask);
+  const bool stacked = stack_view && stack_view->valid && stack_view->holds(h);
+  // Hidden under the windows above: not drawn, and no mask is built to find
+  // that out; the mask's globals are left as an empty mask leaves them.
+  if (stacked && stack_view->of(h).hidden && !(unchanged && unchanged->h == h) && draws_nothing_else(h)) {
+    gravlin::BUFFERXSIZE = mask.w, gravlin::BUFFERYSIZE = mask.ht;
+    gravlin::MASKAREAS = 0;
+    leave_state_as_drawn(h, clientonly);
+    if (keep) keep->clear();
+    return;
+  }
+  build_window_mask(h, mask, stacked);
   std::vector<Rect> drawn;
   if (unchanged && unchanged->h == h) {
     if (!mask.started) mask.cut(-1, -1, -1, -1);  // starts the mask, cuts nothing
@@ -559,7 +633,13 @@ void paint_background_around_painting_windows(const Rect& r) {
       mask.cut(o.x1 - r.x1, o.y1 - r.y1, o.x2 - r.x1, o.y2 - r.y1);
   };
   if (stack_view && stack_view->valid) {
-    for (const Stacked& s : stack_view->top_down) cut(s.h, s.shown);
+    // A hidden window lies under windows above it: when every window paints
+    // all it shows, those are cut already, and its own cut would only split
+    // the mask further.
+    const bool all_paint = std::all_of(stack_view->top_down.begin(), stack_view->top_down.end(),
+                                       [](const Stacked& s) { return paints_all_it_shows(s.h); });
+    for (const Stacked& s : stack_view->top_down)
+      if (!(all_paint && s.hidden)) cut(s.h, s.shown);
   } else {
     for (uint16_t i = 1; i <= MAXWINDOWS; ++i)
       if (detail::window_visible(i)) cut(i, shown_area(WIN[i]));

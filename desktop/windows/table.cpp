@@ -5,6 +5,7 @@
 
 #include "desktop/windows/parts.h"
 #include "desktop/windows/windows.h"
+#include "os/utf8.h"
 
 namespace desktop {
 
@@ -113,7 +114,8 @@ uint16_t OPENWINDOW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SHORTS
   w.MAXXSIZE = static_cast<int16_t>(BACKX2 - BACKX1 + 1);
   w.MAXYSIZE = static_cast<int16_t>(BACKY2 - BACKY1 + 1);
   w.RESERVED5 = w.RESERVED6 = 0;
-  w.TITLE = title.view().substr(0, WINTITLELENGTH);
+  // Cut by bytes, but never inside a character.
+  w.TITLE = title.view().substr(0, static_cast<size_t>(os::UTF8FLOOR(title.view(), WINTITLELENGTH)));
   w.FLAGS = flags;
   w.GRAVITY = gravity;
   w.ACTIVEOBJ = (flags & (WF_NOFOCUS | WF_PANEL)) ? 0 : 1;

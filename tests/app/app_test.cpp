@@ -252,6 +252,26 @@ TEST_F(Layer, MenusRunByKeys) {
   EXPECT_EQ(desktop_key_hook_installed(), false) << "the layer's key hook is installed only while its menus run";
 }
 
+// A mnemonic may be a letter of any script: matched case-blind against the
+// character the key typed (its key symbol says nothing for most of them).
+TEST_F(Layer, MnemonicsAreLettersOfAnyScriptMatchedByTheTypedCharacter) {
+  std::vector<std::string> chosen;
+  Menu& file = win.menu_bar().add_menu("&\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB");  // &Файл
+  file.add("&\xC3\x84rger", [&] { chosen.push_back("Ärger"); });
+  file.add("&\xD0\x96\xD1\x83\xD0\xBA", [&] { chosen.push_back("Жук"); });
+  file.add("&Arm", [&] { chosen.push_back("Arm"); });
+  EventScript script;
+  const SDL_Event alt_ef = key_with(SDLK_UNKNOWN, 0x444, KMOD_LALT);  // Alt+ф opens Файл
+  script.step({alt_ef}).step({key_with(SDLK_WORLD_68, 0xE4)});         // ä
+  script.step({alt_ef}).step({key_with(SDLK_UNKNOWN, 0x416, KMOD_LSHIFT)});  // Ж, with Shift
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_UNKNOWN, 0x436)});   // ж
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_a, 'a')});
+  script.step({key_with(SDLK_F10)}).step({key_with(SDLK_WORLD_70, 0xE6)}).step({key_with(SDLK_ESCAPE)});  // æ: none
+  script.step({motion(1, 1)});
+  while (script.steps_left() > 0) app.step();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Ärger", "Жук", "Жук", "Arm"}));
+}
+
 TEST_F(Layer, TheTextAreaSelectsByMouse) {
   auto& t = win.content().add<TextArea>("first line\nsecond line");
   t.set_wrap(false);
@@ -410,6 +430,62 @@ TEST_F(Layer, FieldEditsByWholeCharacters) {
     EXPECT_EQ(f.text(), s.value) << s.what;
     EXPECT_EQ(f.cursor(), s.cursor) << s.what;
   }
+}
+
+// Ctrl+Left/Right step by words, over whole letters; Shift extends the
+// selection; a password steps to its ends.
+TEST_F(Layer, WordStepsInFieldsAndTextAreas) {
+  const KeyEvent home = press(key::Home), word_left = press(key::Left, mod::Ctrl),
+                 word_right = press(key::Right, mod::Ctrl), take_left = press(key::Left, mod::Ctrl | mod::Shift),
+                 take_right = press(key::Right, mod::Ctrl | mod::Shift);
+  const std::string omega = "Ωμέγα Жук";  // Жук from byte 11
+  const std::string marked = "e\xCC\x81t\xC3\xA9, zo\xCC\x88";  // "été, zö", é and ö of the first and last with marks; zö from byte 8
+  struct Script {
+    const char* what;
+    std::string text;
+    std::vector<KeyEvent> keys;
+    size_t cursor;
+    std::string selected;  // what typing replaces
+  };
+  const std::vector<Script> scripts{
+      {"back to the last word", omega, {word_left}, 11, ""},
+      {"back to the start", omega, {word_left, word_left, word_left}, 0, ""},
+      {"on to the next word", omega, {home, word_right}, 11, ""},
+      {"on to the end", omega, {home, word_right, word_right, word_right}, omega.size(), ""},
+      {"the last word taken", omega, {take_left}, 11, "Жук"},
+      {"the first word and its blank taken", omega, {home, take_right}, 11, "Ωμέγα "},
+      {"taken further", omega, {take_left, take_left}, 0, omega},
+      {"past punctuation, marks and all", marked, {home, word_right}, 8, ""},
+      {"back over a marked letter", marked, {word_left, word_left}, 0, ""},
+      {"a marked last word", marked, {take_left}, 8, "zo\xCC\x88"},
+  };
+  for (const Script& s : scripts) {
+    Field& f = win.content().add<Field>(s.text);
+    for (const KeyEvent& k : s.keys) f.key(k);
+    EXPECT_EQ(f.cursor(), s.cursor) << "field: " << s.what;
+    f.key(typing("#")[0]);  // replaces the selection, if any
+    const size_t at = s.selected.empty() ? s.cursor : s.text.find(s.selected);
+    EXPECT_EQ(f.text(), s.text.substr(0, at) + "#" + s.text.substr(at + s.selected.size())) << "field: " << s.what;
+
+    auto& t = win.content().add<TextArea>(s.text);
+    t.key(press(key::End, mod::Ctrl));
+    for (const KeyEvent& k : s.keys) t.key(k);
+    EXPECT_EQ(t.cursor(), s.cursor) << "text area: " << s.what;
+    EXPECT_EQ(t.selected_text(), s.selected) << "text area: " << s.what;
+  }
+  // Across a line break in a text area.
+  auto& t = win.content().add<TextArea>("Жук\nZoë");
+  t.key(press(key::Home, mod::Ctrl));
+  t.key(word_right);
+  EXPECT_EQ(t.cursor(), std::string("Жук\n").size());
+  t.key(take_left);
+  EXPECT_EQ(t.selected_text(), "Жук\n");
+
+  PasswordField& p = win.content().add<PasswordField>("ab cd");
+  p.key(word_left);
+  EXPECT_EQ(p.cursor(), 0u);
+  p.key(word_right);
+  EXPECT_EQ(p.cursor(), 5u);
 }
 
 // The field's pixels at its place on screen.

@@ -415,13 +415,14 @@ TEST_F(Bubble, EndsOnAButtonAKeyAChangedImageOrQuitAndLeavesTheInputForTheCaller
     std::vector<SDL_Event> events;  // arrive while the bubble is up
     bool changed_image;
     bool second;  // the overlapping second area still gets its bubble
+    size_t left;  // script steps not taken: the second bubble waits for none with a key waiting
   };
   const Case cases[] = {
-      {"left button held", {button_down(1, 20, 20)}, false, true},
-      {"right button held", {button_down(3, 20, 20)}, false, true},
-      {"key waiting", {key_down(SDLK_a)}, false, true},
-      {"changed image", {}, true, true},
-      {"quit", {quit_event()}, false, false},
+      {"left button held", {button_down(1, 20, 20)}, false, true, 0},
+      {"right button held", {button_down(3, 20, 20)}, false, true, 0},
+      {"key waiting", {key_down(SDLK_a)}, false, true, 1},
+      {"changed image", {}, true, true, 0},
+      {"quit", {quit_event()}, false, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,7 +442,7 @@ TEST_F(Bubble, EndsOnAButtonAKeyAChangedImageOrQuitAndLeavesTheInputForTheCaller
     script.step(first).step({motion(20, 20)});
     PresentRecorder presents;
     CHECK_BUBBLE_HELP();
-    EXPECT_EQ(script.steps_left(), c.second ? 0u : 1u);
+    EXPECT_EQ(script.steps_left(), c.left);
     // The second bubble sees the same reason at once and closes as well.
     EXPECT_EQ(presents.shown().size(), c.second ? 4u : 2u);
     EXPECT_EQ(redrawn, c.changed_image ? 2 : 0);

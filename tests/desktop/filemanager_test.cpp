@@ -903,6 +903,23 @@ TEST_F(FileManager, EscapeCancelsAndReturnAcceptsTheSmallWindows) {
   }
 }
 
+// Escape typed as soon as the button's release opens the small window
+// reaches it: the button's tracking took the key with the release, and the
+// chooser closes the small window without waiting for further input (the
+// next key, the chooser's own Escape, finds only the chooser open).
+TEST_F(FileManager, AKeyTypedAsTheSmallWindowOpensReachesIt) {
+  for (const int32_t button : {4, 5}) {  // Rename, Make directory
+    SCOPED_TRACE(button);
+    click(l.entry(4));
+    const Point b = l.button(button);
+    script.step({motion(b.x, b.y), button_down(1)});
+    script.step({button_up(1, b.x, b.y), key_down(SDLK_ESCAPE, KMOD_NONE, 27), key_up(SDLK_ESCAPE)});
+    key(SDLK_ESCAPE, 27);
+    EXPECT_NO_THROW(EXPECT_EQ(run("d"), ""));
+    EXPECT_EQ(script.steps_left(), 0u);
+  }
+}
+
 // Each refused name is answered by the error question: saying yes opens
 // the window again, with the old name for a rename and empty for a new
 // folder, which is where APPFMSTR is left when that window is cancelled.

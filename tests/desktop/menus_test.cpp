@@ -601,41 +601,77 @@ TEST_P(Menus, TheScrollBarArrowStepsWhileHeld) {
   }
 }
 
+// Letters are cased letters of any script the font has, compared case-blind;
+// an item that marks its own letter keeps it and gets no second mark.
 TEST_P(Menus, AltUnderlinesEachItemsLetterOnly) {
-  MenuList list;
-  list.add("Cut|Ctrl+X").add("Copy|Ctrl+C").add("Paste|Ctrl+V");
-  for (uint16_t mode : {MM_POPUP, uint16_t{0}}) {
-    SCOPED_TRACE(mode);
-    Bytes plain, shown;
-    int calls = 0;
-    on_wait = [&] { (calls++ == 0 ? plain : shown) = screen(); };
-    MENU_MAIN_CALLBACK = main_hook;
-    run(list, 20, 20, {{tick()}, {key_down(SDLK_LALT, KMOD_LALT)}, {key(SDLK_ESCAPE)}}, mode);
-    ASSERT_EQ(calls, 2);
-    if (mode == 0) {
-      // No letters in the drop-down look: drawing it again changes nothing.
-      EXPECT_TRUE(plain == shown);
-      continue;
-    }
-    // C of the first, o of the second (its C is taken), P of the third.
-    const char* prefix[] = {"", "C", ""};
-    const char* letter[] = {"C", "o", "P"};
-    const int bpp = surface_.bytes_per_pixel();
-    for (int k = 1; k <= 3; ++k) {
-      const int32_t x0 = 28 + XFGETTEXTLENGTH(prefix[k - 1]), x1 = x0 + XFGETTEXTLENGTH(letter[k - 1]) - 1;
-      const int32_t r = 28 + 15 * (k - 1);
-      int changed = 0, stray = 0;
-      for (int y = r - 3; y <= r + 11; ++y)
-        for (int x = 0; x < SW; ++x) {
-          const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
-          if (std::memcmp(&plain[at], &shown[at], bpp) == 0) continue;
-          ++changed;
-          stray += x < x0 - 1 || x > x1 + 1;
-        }
-      EXPECT_GT(changed, 0) << "row " << k;
-      EXPECT_EQ(stray, 0) << "row " << k;
+  struct Item {
+    const char* text;
+    const char* prefix;  // what comes before the underlined letter
+    const char* letter;
+  };
+  const std::vector<Item> lists[] = {
+      // C of the first, o of the second (its C is taken), P of the third.
+      {{"Cut|Ctrl+X", "", "C"}, {"Copy|Ctrl+C", "C", "o"}, {"Paste|Ctrl+V", "", "P"}},
+      {{"\xC3\x84rger", "", "\xC3\x84"},            // Ärger: Ä
+       {"\xD0\x96\xD1\x83\xD0\xBA", "", "\xD0\x96"},  // Жук: Ж
+       {"\xC3\xA4rmel", "\xC3\xA4", "r"},            // ärmel: its ä is Ä, taken
+       {"Arm", "", "A"},
+       {"S\x05" "ave", "", "S"}},                    // its own mark
+  };
+  for (const std::vector<Item>& items : lists) {
+    MenuList list;
+    for (const Item& it : items) list.add(it.text);
+    for (uint16_t mode : {MM_POPUP, uint16_t{0}}) {
+      SCOPED_TRACE(mode);
+      Bytes plain, shown;
+      int calls = 0;
+      on_wait = [&] { (calls++ == 0 ? plain : shown) = screen(); };
+      MENU_MAIN_CALLBACK = main_hook;
+      run(list, 20, 20, {{tick()}, {key_down(SDLK_LALT, KMOD_LALT)}, {key(SDLK_ESCAPE)}}, mode);
+      ASSERT_EQ(calls, 2);
+      if (mode == 0) {
+        // No letters in the drop-down look: drawing it again changes nothing.
+        EXPECT_TRUE(plain == shown);
+        continue;
+      }
+      const int bpp = surface_.bytes_per_pixel();
+      for (size_t k = 1; k <= items.size(); ++k) {
+        const Item& it = items[k - 1];
+        const int32_t x0 = 28 + XFGETTEXTLENGTH(it.prefix), x1 = x0 + XFGETTEXTLENGTH(it.letter) - 1;
+        const int32_t r = 28 + 15 * static_cast<int32_t>(k - 1);
+        int changed = 0, stray = 0;
+        for (int y = r - 3; y <= r + 11; ++y)
+          for (int x = 0; x < SW; ++x) {
+            const size_t at = static_cast<size_t>(y) * surface_.pitch() + static_cast<size_t>(x) * bpp;
+            if (std::memcmp(&plain[at], &shown[at], bpp) == 0) continue;
+            ++changed;
+            stray += x < x0 - 1 || x > x1 + 1;
+          }
+        EXPECT_GT(changed, 0) << it.text;
+        EXPECT_EQ(stray, 0) << it.text;
+      }
     }
   }
+}
+
+// An owner's underline mark is not data: it draws nothing until the
+// letters are shown, where a stray control byte draws the replacement glyph.
+TEST_P(Menus, AnItemsOwnLetterMarkDrawsNoGlyph) {
+  auto open_picture = [&](const char* text) {
+    MenuList list;
+    list.add(text);
+    Bytes shown;
+    on_wait = [&] { shown = screen(); };
+    MENU_MAIN_CALLBACK = main_hook;
+    surface_.scribble(7);
+    run(list, 20, 20, {{tick()}, {key(SDLK_ESCAPE)}}, 0);
+    on_wait = nullptr;
+    MENU_MAIN_CALLBACK = nullptr;
+    return shown;
+  };
+  const Bytes plain = open_picture("Save");
+  EXPECT_TRUE(open_picture("S\x05" "ave") == plain);
+  EXPECT_TRUE(open_picture("\x05Save") == open_picture("\xEF\xBF\xBDSave")) << "a mark after no character";
 }
 
 TEST_P(Menus, TheScrollBarTrackPagesAndTheThumbDrags) {
@@ -704,7 +740,7 @@ namespace {
 // The key hook: a key the menu does not use itself chooses the item the hook
 // names, a sub-menu item opens its menu, and keys the hook declines (or
 // names a separator or a disabled item for) change nothing.
-bool letter_item(uint32_t key, const void*, int32_t& item) {
+bool letter_item(uint32_t key, uint32_t, const void*, int32_t& item) {
   switch (key) {
     case SDLK_o: item = 3; return true;  // Open
     case SDLK_s: item = 2; return true;  // the separator: never chosen

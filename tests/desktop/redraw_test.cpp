@@ -193,6 +193,49 @@ TEST_P(Redraw, AFullRepaintShowsTheStackAsPaintedBackToFront) {
   }
 }
 
+// The region repaint finds windows hidden under others from the stack and
+// skips them; drawing each window on its own through its mask shows the same
+// pixels and leaves the same globals behind.
+TEST_P(Redraw, HiddenWindowsLeaveWhatDrawingThemLeaves) {
+  struct After {
+    Bytes bytes;
+    int32_t values[9];
+    bool operator==(const After&) const = default;
+  };
+  auto after = [this] {
+    return After{surface_.bytes(),
+                 {LASTREDRAWEDWINDOW, ACTIVEFONT, SHOWSHORTCUTS, gravlin::BUFFERXSIZE, gravlin::BUFFERYSIZE,
+                  gravlin::MASKAREAS, gravlin::DITHERX, gravlin::DITHERY, SHOWPARTAFTERREDRAW}};
+  };
+  std::mt19937 rng(4321);
+  int hidden = 0;
+  for (int stack = 0; stack < 24; ++stack) {
+    random_stack(rng, stack % 2 == 0);
+    const Painted painted = paint_back_to_front(surface_.bytes());
+    for (uint16_t h = 1; h <= 10; ++h)
+      hidden += detail::window_visible(h) && std::count(painted.owner.begin(), painted.owner.end(), h) == 0;
+    REDRAWHIGHER = true;  // every window in the region, not only those below a given one
+    surface_.scribble(stack);
+    LASTREDRAWEDWINDOW = 0, ACTIVEFONT = 3, SHOWSHORTCUTS = false, gravlin::DITHERX = gravlin::DITHERY = -1;
+    REDRAWWINDOWS();
+    const After repainted = after();
+    surface_.scribble(stack);
+    LASTREDRAWEDWINDOW = 0, ACTIVEFONT = 3, SHOWSHORTCUTS = false, gravlin::DITHERX = gravlin::DITHERY = -1;
+    SHOWPARTAFTERREDRAW = false;
+    REDRAWBACKGROUND(BACKX1, BACKY1, BACKX2, BACKY2);
+    for (uint16_t h = 1; h <= MAXWINDOWS; ++h) {
+      SHOWPARTAFTERREDRAW = false;
+      if (detail::window_visible(h)) REDRAWWINDOW(h);
+    }
+    SHOWPARTAFTERREDRAW = true;
+    const After one_by_one = after();
+    EXPECT_EQ(repainted.bytes, one_by_one.bytes) << "stack " << stack;
+    EXPECT_TRUE(std::equal(std::begin(repainted.values), std::end(repainted.values), one_by_one.values))
+        << "stack " << stack;
+  }
+  EXPECT_GT(hidden, 5) << "the stacks hide windows";
+}
+
 // A raise draws only what changes (the raised window's newly visible parts,
 // its title strip and the old active window's), presents all it changed,
 // and leaves the screen as a full repaint of the new stack shows it.
@@ -656,20 +699,26 @@ TEST_P(Redraw, ScrollingTheDesktopMovesTheWindows) {
   DESKTOP_SCROLLING_YOLD = DESKTOP_SCROLLING_Y = DESKTOP_SCROLLING_YMAX = 0;
 }
 
-// Dialog style 2: the title row right of the tab shows what lies under the window.
+// Dialog style 2: the title row right of the tab shows what lies under the
+// window, and the tab is as wide as the title drawn in it (literally, so a
+// control byte takes a glyph's room and a tab byte moves nothing).
 TEST_P(Redraw, TheTitleRowRightOfTheTabShowsTheDesktop) {
   DIALOGSTYLE = 2;
   put_window(1, 10, 20, 149, 99, 1);
-  WIN[1].TITLE = "Tab";
-  surface_.scribble(12);
-  const Bytes start = surface_.bytes();
-  REDRAWWINDOW(1);
-  const int32_t tab = XFGETTEXTLENGTH(SHORTSTRING("\x07Tab\x06")) + 60;
-  EXPECT_EQ(WIN[1].TITLEWIDTH, tab);
-  for (int y = 20; y <= 37; ++y)
-    for (int x = 10 + tab + 1; x <= 149; ++x)
-      ASSERT_EQ(0, std::memcmp(surface_.bytes().data() + offset(x, y), start.data() + offset(x, y), bpp()))
-          << x << ", " << y;
+  for (const char* title : {"Tab", "T\x01\x02\x0B", "T\x09\x28x"}) {
+    WIN[1].TITLE = title;
+    surface_.scribble(12);
+    const Bytes start = surface_.bytes();
+    REDRAWWINDOW(1);
+    ACTIVEFONT = 1;
+    const int32_t tab = XFGETTEXTLENGTH(SHORTSTRING(title), LITERALTEXT) + 60;
+    ACTIVEFONT = 0;
+    EXPECT_EQ(WIN[1].TITLEWIDTH, tab) << title;
+    for (int y = 20; y <= 37; ++y)
+      for (int x = 10 + tab + 1; x <= 149; ++x)
+        ASSERT_EQ(0, std::memcmp(surface_.bytes().data() + offset(x, y), start.data() + offset(x, y), bpp()))
+            << title << ": " << x << ", " << y;
+  }
   DIALOGSTYLE = 1;
 }
 

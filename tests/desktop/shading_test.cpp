@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "desktop/internal.h"
@@ -239,9 +240,11 @@ TEST_P(Shading, InstalledBufferPackerPacksEveryStrip) {
 // A theme uses few amounts over and over, in runs and columns of every
 // length: whatever tables the routines keep and build for them, each pixel
 // is the reference's, on the screen and in the off-screen buffer.
+// The target holds random pixels, or runs of one colour as fills leave them
+// (rows of equal pixels are changed a block at a time).
 TEST_P(Shading, RepeatedAmountsOverRunsAndColumnsMatchTheReference) {
   constexpr int CW = 300, CH = 260;
-  for (const bool buffer : {false, true}) {
+  for (const auto& [buffer, runs] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     Canvas canvas(GetParam(), CW, CH, 2);
     const int bpp = canvas.surface().bytes_per_pixel();
     auto pixel_at = [&](int x, int y) {
@@ -253,10 +256,14 @@ TEST_P(Shading, RepeatedAmountsOverRunsAndColumnsMatchTheReference) {
     // The model starts as the target does and is changed pixel by pixel.
     std::vector<uint32_t> model(static_cast<size_t>(CW) * CH);
     std::mt19937 rng(2468);
+    const uint32_t bits = bpp == 4 ? 0x00FFFFFFu : (1u << 8 * bpp) - 1;
+    uint32_t colour = 0;
+    int left = 0;  // pixels before the run's colour changes
     for (int y = 0; y < CH; ++y)
       for (int x = 0; x < CW; ++x) {
-        if (buffer) {
-          const uint32_t v = static_cast<uint32_t>(rng()) & (bpp == 4 ? 0x00FFFFFFu : (1u << 8 * bpp) - 1);
+        if (runs && left-- == 0) colour = static_cast<uint32_t>(rng()) & bits, left = static_cast<int>(rng() % 90);
+        if (buffer || runs) {
+          const uint32_t v = runs ? colour : static_cast<uint32_t>(rng()) & bits;
           std::memcpy(gravlin::VERTICAL_BUFFER[y] + x * bpp, &v, bpp);
         }
         model[static_cast<size_t>(y) * CW + x] = pixel_at(x, y);
@@ -289,11 +296,11 @@ TEST_P(Shading, RepeatedAmountsOverRunsAndColumnsMatchTheReference) {
     for (int y = 0; y < CH; ++y)
       for (int x = 0; x < CW; ++x)
         ASSERT_EQ(pixel_at(x, y), model[static_cast<size_t>(y) * CW + x])
-            << (buffer ? "buffer" : "screen") << " at (" << x << ", " << y << ")";
+            << (buffer ? "buffer" : "screen") << (runs ? ", runs" : "") << " at (" << x << ", " << y << ")";
     if (buffer) {
       gravlin::DONEVIRTUALBUFFER();
       EXPECT_TRUE(canvas.unchanged()) << "the screen was drawn on while the buffer was the target";
-    } else {
+    } else if (!runs) {
       canvas.expect_padding_kept();
     }
   }

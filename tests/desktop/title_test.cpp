@@ -553,8 +553,11 @@ class TitleTarget : public ::testing::TestWithParam<int> {
   }
   // Random rectangles around and beyond the target, every flag and handle.
   void scatter(std::mt19937& rng, int reach_w, int reach_h) {
+    for (int i = 0; i < 400; ++i) scatter_one(rng, reach_w, reach_h, i);
+  }
+  void scatter_one(std::mt19937& rng, int reach_w, int reach_h, int i) {
     using namespace desktop;
-    for (int i = 0; i < 400; ++i) {
+    {
       use({i % 2 == 0, i % 3 == 0});
       DIALOGSTYLE = 1 + i % 2;
       WINTITLELIGHT = static_cast<int16_t>(static_cast<int>(rng() % 61) - 30);
@@ -600,6 +603,56 @@ TEST_P(TitleTarget, NothingIsWrittenOutsideAnOffScreenBuffer) {
   scatter(rng, 25, 20);
   gravlin::DONEVIRTUALBUFFER();
   EXPECT_EQ(surface_.bytes(), before) << "the screen is not the target";
+}
+
+// The library's bar, called through a routine of the test's own: with
+// another routine in the slot the window body is drawn row by row.
+gravlin::TDRAWBAR library_bar = nullptr;
+void forwarding_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  library_bar(x1, y1, x2, y2, colour);
+}
+
+// Rows of the window body copied from one drawn row show what drawing each
+// row shows, and a fill left out under the title strip what filling it
+// shows, inside random clip windows too, with the same dither column left.
+TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
+  // What each title leaves: the pixels and the dither column.
+  auto draw_all = [this](std::vector<int32_t>& dither) {
+    surface_.scribble(5);
+    gravlin::DITHERX = -1;
+    std::mt19937 rng(29);
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < 240; ++i) {
+      const int cx = static_cast<int>(rng() % W) - 10, cy = static_cast<int>(rng() % H) - 10;
+      gravlin::SETCLIPWINDOW(cx, cy, cx + static_cast<int>(rng() % W), cy + static_cast<int>(rng() % H));
+      std::mt19937 one(rng());
+      if (i % 2 == 0) {
+        scatter_one(one, W, H, i);
+      } else {  // the plain look, over the target
+        using namespace desktop;
+        use({false, false});
+        DIALOGSTYLE = 1 + i / 2 % 2;
+        WINTITLELIGHT = static_cast<int16_t>(static_cast<int>(one() % 36) - 5);
+        const int x1 = static_cast<int>(one() % W) - 20, y1 = static_cast<int>(one() % H) - 20;
+        const auto flags = static_cast<uint32_t>(one()) & (WF_CLOSE | WF_MINIMIZE | WF_PANEL | WF_SIZEGRIP |
+                                                           WF_COLLAPSEDTITLE);
+        DRAWWINDOWTITLE(x1, y1, x1 + 10 + static_cast<int>(one() % W), y1 + 10 + static_cast<int>(one() % H),
+                        ws(static_cast<int>(one() % 20)), one() % 2 != 0, flags, HANDLE, 0);
+      }
+      gravlin::UNSETCLIPWINDOW();
+      dither.push_back(gravlin::DITHERX);
+      pictures.push_back(surface_.bytes());
+    }
+    return pictures;
+  };
+  std::vector<int32_t> copied, drawn;
+  const std::vector<Bytes> with_copies = draw_all(copied);
+  library_bar = gravlin::DRAWBARCLIP;
+  gravlin::DRAWBARCLIP = forwarding_bar;
+  const std::vector<Bytes> row_by_row = draw_all(drawn);
+  gravlin::DRAWBARCLIP = library_bar;
+  for (size_t i = 0; i < with_copies.size(); ++i) ASSERT_EQ(with_copies[i], row_by_row[i]) << "title " << i;
+  EXPECT_EQ(copied, drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TitleTarget, ::testing::ValuesIn(kDepths),

@@ -636,4 +636,42 @@ TEST(ModalLoop, EndsWhenThePassSaysSoOrAtOnceWhenAlreadyAskedToQuit) {
   EXPECT_EQ(passes, 2);
 }
 
+// A key that a pump inside a pass took (a button's tracking, say, with the
+// key's release in the same batch) wakes nothing: the loop looks at it
+// without waiting for further input. A press that came so is looked at too.
+// A pass that leaves a waiting key alone waits as before, never spinning.
+TEST(ModalLoop, InputTakenInsideAPassIsSeenWithoutAWait) {
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "a key" : "a press");
+    EventScript script;
+    script.step({motion(1, 1)});
+    if (by_key) script.step({key_down(SDLK_ESCAPE, KMOD_NONE, 27), key_up(SDLK_ESCAPE)});
+    else script.step({button_down(1, 1, 1), button_up(1, 1, 1)});
+    int passes = 0;
+    bool seen = false;
+    EXPECT_NO_THROW(EXPECT_TRUE(detail::modal_loop([&] {
+      if (++passes == 1) {
+        os::PROCESSMESSAGES();  // as a button's tracking pumps
+        return true;
+      }
+      seen = by_key ? os::ISKEYPRESSED() && os::GETKEYCODE() == SDLK_ESCAPE : mouse::BUTTONNEWPRESS(1);
+      return false;
+    })));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(passes, 2);
+  }
+  {
+    // Typed before the loop began: no wait for more either.
+    EventScript script;
+    script.step({key_down(SDLK_a, KMOD_NONE, 'a')});
+    os::PROCESSMESSAGES();
+    EXPECT_NO_THROW(EXPECT_TRUE(detail::modal_loop([] { return os::GETKEYCODE() != SDLK_a; })));
+  }
+  EventScript script;
+  script.step({key_down(SDLK_x, KMOD_NONE, 'x')});
+  int passes = 0;
+  EXPECT_THROW(detail::modal_loop([&] { return ++passes, true; }), PumpStalled) << "the loop waits again";
+  EXPECT_EQ(passes, 1) << "a key the pass leaves waiting does not make it spin";
+}
+
 }  // namespace

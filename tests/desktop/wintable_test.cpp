@@ -78,6 +78,7 @@ TEST_F(WindowTable, OpeningFillsTheRecord) {
   EXPECT_EQ(w.MAXXSIZE, 320);
   EXPECT_EQ(w.MAXYSIZE, 240);
   EXPECT_EQ(w.TITLE.size(), WINTITLELENGTH);
+  EXPECT_EQ(w.TITLE, SHORTSTRING(std::string(WINTITLELENGTH, 'x')));
   EXPECT_EQ(w.ACTIVEOBJ, 1);
   EXPECT_EQ(w.HOTKEYCOUNT, 0);
   EXPECT_EQ(w.HOTKEYS[0], 77u);
@@ -90,6 +91,26 @@ TEST_F(WindowTable, OpeningFillsTheRecord) {
     const uint16_t g = OPENWINDOW(20, 30, 120, 130, "", flags | WF_NOFOCUS);
     EXPECT_EQ((std::vector<int>{WIN[g].X1, WIN[g].Y1, WIN[g].X2, WIN[g].Y2}), (std::vector<int>{20, 30, 120, 130}));
     EXPECT_EQ(WIN[g].ACTIVEOBJ, 0);
+  }
+}
+
+// The 64-byte cut of a title stops before a character it would split.
+TEST_F(WindowTable, ALongTitleIsCutBetweenCharacters) {
+  struct Case {
+    std::string title, kept;
+  };
+  const std::string a62(62, 'a'), a63(63, 'a');
+  const Case cases[] = {
+      {a63 + "\xC3\xA9z", a63},                  // é would take bytes 64 and 65
+      {a62 + "\xC3\xA9z", a62 + "\xC3\xA9"},      // é ends on byte 64
+      {a62 + "\xE2\x82\xAC", a62},               // € would take 63..65
+      {a63 + "\xF0\x9F\x98\x80", a63},           // an emoji from byte 64
+      {a63 + "\xE9\xE9", a63 + "\xE9"},            // Latin-1 bytes are one character each
+  };
+  for (const Case& c : cases) {
+    uint16_t h = OPENWINDOW(10, 10, 109, 89, c.title, 0);
+    EXPECT_EQ(WIN[h].TITLE, SHORTSTRING(c.kept)) << c.title.size();
+    CLOSEWINDOW(h);
   }
 }
 

@@ -2,6 +2,7 @@
 // per-pixel reference on guarded surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gravlin/gravlin.h"
+#include "gravlin/internal.h"
 #include "tests/support/surfaces.h"
 
 namespace {
@@ -27,6 +29,10 @@ struct Block {
     return v;
   }
 };
+
+void set_block_pixel(Block& b, int32_t k, int32_t r, uint32_t v) {
+  std::memcpy(b.pixel(k, r), &v, static_cast<size_t>(b.bpp));
+}
 
 // Random pixels; roughly one in three is the transparent value.
 Block random_block(std::mt19937& rng, int32_t w, int32_t h, int bpp, uint32_t transparent) {
@@ -358,6 +364,94 @@ TEST_P(Images, GetImageClipCutsToTheScreen) {
   for (int r = 0; r < H - 1; ++r)
     for (int k = 0; k < 3; ++k)
       ASSERT_EQ(0, std::memcmp(block.data() + 8 + (r * 3 + k) * bpp_, s().at(W - 3 + k, r), static_cast<size_t>(bpp_)));
+}
+
+// Rows of alternating transparent runs (short ones and ones longer than 256
+// bytes at every depth) and opaque runs of random pixels.
+void paint_runs(std::mt19937& rng, Block& b, uint32_t transparent, uint32_t mask) {
+  for (int32_t r = 0; r < b.h; ++r)
+    for (int32_t k = 0; k < b.w;) {
+      const int32_t gap = rng() % 3 ? static_cast<int32_t>(rng() % 6) : static_cast<int32_t>(260 + rng() % 60);
+      for (int32_t e = std::min(b.w, k + gap); k < e; ++k) std::memcpy(b.pixel(k, r), &transparent, b.bpp);
+      for (int32_t e = std::min(b.w, k + 1 + static_cast<int32_t>(rng() % 40)); k < e; ++k) {
+        uint32_t v = static_cast<uint32_t>(rng()) & mask;
+        if (v == transparent) v ^= 1;
+        std::memcpy(b.pixel(k, r), &v, b.bpp);
+      }
+    }
+}
+
+// A block drawn again and again is drawn from what the library keeps of it;
+// every draw must still match the per-pixel reference for the block as it is
+// now: rewritten in place between draws (a pixel of a long transparent run
+// made opaque, an opaque one made transparent, the whole block anew), drawn
+// with another transparent colour, clipped at every edge, with 256- and
+// 128-bit vectors.
+TEST_P(Images, BlocksDrawnAgainAndAgainMatchThePerPixelReferenceAfterEveryChange) {
+  constexpr int SW = 450, SH = 40;
+  GuardedSurface wide(GetParam().depth, SW, SH, PAD);
+  adopt(wide);
+  gravlin::ASSIGNVBEPROCEDURES();
+  std::mt19937 rng(17);
+  const uint64_t span_rows_before = gravlin::detail::transparent_span_rows();
+  for (const bool narrow : {false, true}) {
+    gravlin::detail::NARROWVECTORS = narrow;
+    uint32_t transparent = static_cast<uint32_t>(rng()) & mask();
+    Block b{Bytes(static_cast<size_t>(gravlin::IMAGEHEADER + 420 * 24 * bpp_)), 420, 24, bpp_};
+    std::memcpy(b.data.data(), &b.w, 4);
+    std::memcpy(b.data.data() + 4, &b.h, 4);
+    paint_runs(rng, b, transparent, mask());
+    for (int n = 0; n < 120; ++n) {
+      const int32_t k = rng() % b.w, r = rng() % b.h;
+      switch (n % 12) {
+        case 3:  // a transparent pixel becomes opaque, most likely inside a long run
+          for (int32_t i = 0; i < b.w; ++i)
+            if (b.value((k + i) % b.w, r) == transparent) {
+              set_block_pixel(b, (k + i) % b.w, r, (transparent ^ 0x5A) & mask());
+              break;
+            }
+          break;
+        case 5: set_block_pixel(b, k, r, transparent); break;
+        case 7: paint_runs(rng, b, transparent, mask()); break;
+        case 10:  // another transparent colour, alternately with the one before
+          transparent = static_cast<uint32_t>(rng()) & mask();
+          paint_runs(rng, b, transparent, mask());
+          break;
+      }
+      // Clip windows cutting the block at each edge in turn, or none.
+      int32_t cx1 = 0, cy1 = 0, cx2 = SW - 1, cy2 = SH - 1;
+      int32_t x = static_cast<int32_t>(rng() % (SW - b.w + 1)), y = static_cast<int32_t>(rng() % (SH - b.h + 1));
+      switch (n % 6) {
+        case 1: cx1 = x + static_cast<int32_t>(rng() % b.w); break;
+        case 2: cx2 = x + static_cast<int32_t>(rng() % b.w); break;
+        case 3: cy1 = y + static_cast<int32_t>(rng() % b.h); break;
+        case 4: cy2 = y + static_cast<int32_t>(rng() % b.h); break;
+        case 5:  // partly off the screen, left or right and top or bottom
+          x = rng() % 2 ? -static_cast<int32_t>(rng() % b.w) : SW - static_cast<int32_t>(rng() % b.w);
+          y = rng() % 2 ? -static_cast<int32_t>(rng() % b.h) : SH - static_cast<int32_t>(rng() % b.h);
+          break;
+      }
+      set_clip(cx1, cy1, cx2, cy2);
+      wide.scribble(500 + n);
+      Bytes expected = wide.bytes();
+      for (int32_t rr = 0; rr < b.h; ++rr)
+        for (int32_t kk = 0; kk < b.w; ++kk) {
+          const int32_t px = x + kk, py = y + rr;
+          const uint32_t v = b.value(kk, rr);
+          if (px >= cx1 && px <= cx2 && py >= cy1 && py <= cy2 && v != transparent)
+            std::memcpy(expected.data() + py * wide.pitch() + px * bpp_, &v, static_cast<size_t>(bpp_));
+        }
+      if (n % 6 == 0)
+        gravlin::PUTIMAGETRANSP(x, y, b.data.data(), transparent);
+      else
+        gravlin::PUTIMAGETRANSPCLIP(x, y, b.data.data(), transparent);
+      ASSERT_EQ(wide.bytes(), expected) << "draw " << n << (narrow ? " in 128-bit vectors" : "") << " at " << x << ","
+                                        << y << " clip " << cx1 << "," << cy1 << " - " << cx2 << "," << cy2;
+    }
+  }
+  gravlin::detail::NARROWVECTORS = false;
+  EXPECT_GT(gravlin::detail::transparent_span_rows(), span_rows_before) << "the kept form was never used";
+  adopt(s());
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Images, ::testing::ValuesIn(depths_with_and_without_mmx()), depth_mmx_name);

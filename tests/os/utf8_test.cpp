@@ -121,6 +121,14 @@ TEST(Utf8, CaseBlindComparisonFoldsLatinGreekAndCyrillic) {
   }
 }
 
+TEST(Utf8, CasedLettersAreThoseWithAnotherCase) {
+  for (uint32_t c : {uint32_t{'a'}, uint32_t{'Z'}, 0xC4u, 0xE4u, 0x178u, 0xFFu, 0x141u, 0x142u, 0x386u, 0x38Fu, 0x391u, 0x3C2u, 0x3C9u,
+                     0x401u, 0x416u, 0x436u, 0x45Fu, 0x4D0u, 0x1EA0u, 0x1EA1u})
+    EXPECT_TRUE(os::UTF8ISCASED(c)) << std::hex << c;
+  for (uint32_t c : {0x30u, 0x40u, 0x5Bu, 0x60u, 0x7Bu, 0xD7u, 0xF7u, 0xDFu, 0x138u, 0x3A2u, 0x2192u, 0xFFFDu, 0x65E5u})
+    EXPECT_FALSE(os::UTF8ISCASED(c)) << std::hex << c;
+}
+
 TEST(Utf8, AShortStringCutsAtACharacterBoundary) {
   // 254 bytes and a two-byte character: the character does not fit whole.
   const std::string long_text = std::string(254, 'x') + "\xC3\xA9";

@@ -337,6 +337,37 @@ TEST(DemoSession, ClicksDragsTypingTabAndMenusChangeTheValues) {
   EXPECT_TRUE(demo->output().ends_with("moved: Read me to 160,360\nmenu: Desktop / Quit\n")) << demo->output();
 }
 
+// The form's name field takes Greek and Cyrillic as typed: the demo reads
+// the value back as UTF-8 and the field shows the letters.
+TEST(DemoSession, TheNameFieldTakesGreekAndCyrillic) {
+  if (!xdotool_types_beyond_ascii())
+    GTEST_SKIP() << "this SDL library gets no key events for what xdotool types beyond ASCII";
+  XServer server(24);
+  const auto demo = start_demo(server, {});
+  const auto window = server.wait_for_window(kCaption, kStart);
+  ASSERT_TRUE(window) << "no window; stderr: " << demo->errors();
+  ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
+  press_at(server, *window, 700, 392);  // the Name field, "Ada"
+  ASSERT_TRUE(wait_idle(*demo));
+  server.tool({"xdotool", "key", "ctrl+a"});
+  server.tool({"xdotool", "type", "--delay", "40", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x96\xD1\x83\xD0\xBA"});
+  server.key("Return");
+  ASSERT_TRUE(wait_for_line(*demo, "Form.Name: \"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x96\xD1\x83\xD0\xBA\"")) << demo->output();
+  ASSERT_TRUE(wait_idle(*demo));
+  std::string why;
+  const auto shot = server.screenshot(*window, &why);
+  ASSERT_TRUE(shot) << why;
+  // The field, its editing over (no blinking caret).
+  const Picture all = picture_of(*shot, 32);
+  Picture field(32, 212, 22);
+  for (int y = 0; y < field.h; ++y)
+    for (int x = 0; x < field.w; ++x) field.at(x, y) = all.at(613 + x, 381 + y);
+  expect_reference_picture(field, golden_file("demo-name-field-24.png"), "demo-name-field-24");
+  ASSERT_TRUE(wait_idle(*demo));
+  server.key("Escape");
+  EXPECT_EQ(demo->wait_exit(kEnd), 0) << demo->errors();
+}
+
 // The title bar's buttons: minimise sends the form to the task bar, its row
 // in the window list brings it back on top, close closes it.
 TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
@@ -347,7 +378,7 @@ TEST(DemoSession, TitleButtonsMinimiseAndCloseAndTheListBringsBack) {
   ASSERT_TRUE(wait_idle(*demo)) << "the demo never settles";
   press_at(server, *window, 790, 341);  // the form's minimise button
   ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
-  press_at(server, *window, 900, 583);  // its row, the last of the list
+  press_at(server, *window, 900, 603);  // its row, the last of the list
   ASSERT_TRUE(wait_for_line(*demo, "raised: Form")) << demo->output();
   ASSERT_TRUE(wait_idle(*demo));
   press_at(server, *window, 826, 341);  // the close button
@@ -432,7 +463,7 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   press_at(server, *window, 790, 341);  // the form's minimise button
   ASSERT_TRUE(wait_for_line(*demo, "minimised: Form")) << demo->output();
   settle();
-  press_at(server, *window, 670, 758);  // its task bar button, the last of 14 (42 wide from 106)
+  press_at(server, *window, 670, 758);  // its task bar button, the last of 15 (39 wide from 106)
   ASSERT_TRUE(wait_for_line(*demo, "active: Form")) << demo->output();
   settle();
 
@@ -461,7 +492,7 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
   settle();
 
   choose(36);  // Tile
-  ASSERT_TRUE(wait_for_line(*demo, "resized: Form to 214,560 205x175")) << demo->output();
+  ASSERT_TRUE(wait_for_line(*demo, "resized: Form to 421,560 205x175")) << demo->output();
   settle();
   const std::string out = demo->output();
   EXPECT_TRUE(out.starts_with("minimised: Form\n"
@@ -476,11 +507,11 @@ TEST(DemoWindows, TaskBarWorkspacesOutlineMoveAndTile) {
                               "raised: Read me\n"
                               "moved: Read me to 160,360\n"
                               "menu: Window / Tile\n"
-                              "tiled: 14 windows\n"))
+                              "tiled: 15 windows\n"))
       << out;
   // The cards keep their drawn size; the others shrink to their cells.
   for (const char* line : {"moved: Textures to 7,29\n", "moved: Buttons to 421,381\n",
-                           "resized: Read me to 628,383 205x175\n", "resized: Widgets to 7,560 205x175\n"})
+                           "resized: Read me to 7,560 205x175\n", "resized: Widgets to 214,560 205x175\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
   const auto shot = server.screenshot(*window, &why);
   ASSERT_TRUE(shot) << why;

@@ -1,5 +1,6 @@
 #include "tests/support/xserver.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -169,6 +170,8 @@ int WindowWatch::created() {
 }
 
 std::string program_folder() { return MOVRALA_PROGRAM_DIR; }
+
+bool xdotool_types_beyond_ascii() { return SDL_Linked_Version()->patch < 50; }
 
 std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input,
                                      const Environment& extra) {

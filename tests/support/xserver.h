@@ -90,6 +90,12 @@ std::string program_folder();
 std::unique_ptr<Process> start_vtest(const XServer& server, const std::string& input, bool close_input = true,
                                      const Environment& extra = {});
 
+// SDL 1.2's compatibility library (it reports 1.2.50 and above) passes on no
+// key event for a key xdotool maps on the fly, which is how xdotool types
+// what the keyboard map lacks: typing beyond ASCII can be driven only on the
+// classic library.
+bool xdotool_types_beyond_ascii();
+
 // Finds a program on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
 
