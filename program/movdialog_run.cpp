@@ -1158,8 +1158,21 @@ int progress_loop(const TOPTIONS& o, const TDIALOG& d, TPROGRESSMODEL& p, TPROGR
     }
     if (os::APPQUIT) return quit_status(s);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (key == KEY_TAB) {  // round the buttons: the dialog has no object of its own to type into
+        move_focus(d, s, (modifiers & KMOD_SHIFT) != 0);
+        continue;
+      }
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
+      const TANSWERBUTTON* focused = focused_button(d);
+      if (focused && (key == KEY_RETURN || key == KEY_ENTER || key == ' ')) {
+        if (focused->OBJECT == d.OKOBJECT && !PROGRESSDONE(p)) continue;  // OK still disabled
+        if (o.AUTOKILL && focused->OBJECT == d.CANCELOBJECT) kill_parent();
+        EXTRACHOSEN = focused->PRINTS;
+        return focused->STATUS;
+      }
       if ((key == KEY_RETURN || key == KEY_ENTER) && PROGRESSDONE(p)) return STATUS_OK;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {

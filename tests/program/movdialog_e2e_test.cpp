@@ -533,6 +533,31 @@ TEST_F(MovDialog, ProgressAnswers) {
       {"--pulsate: OK once the input has ended", {"--pulsate"}, "# Waiting\n", true, press_at(kProgressOk), 0},
       {"the window manager closes it", {}, "10\n", false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
+      {"Tab rings Cancel, Return presses it", {}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("Tab");
+         t.key("Return");
+       },
+       1},
+      {"Tab rings the extra button first, Space presses it", {"--extra-button=Skip"}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("Tab");
+         t.key("space");
+       },
+       1, "Skip\n"},
+      {"Shift+Tab rings OK, which waits for 100%", {}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("shift+Tab");
+         t.key("Return");
+         t.key("Escape");
+       },
+       1},
+      {"Shift+Tab rings OK, Return at 100%", {}, "100\n", false,
+       [](MovDialog& t) {
+         t.key("shift+Tab");
+         t.key("Return");
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
