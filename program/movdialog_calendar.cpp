@@ -291,25 +291,33 @@ int RUNCALENDAR(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
     output = FORMATDATE(view.DATE, o.DATEFORMAT) + "\n";
     return STATUS_OK;
   };
+  const auto answer = [&](const TANSWER& b) {
+    if (b.STATUS == STATUS_OK) return ok();
+    if (!b.PRINTS.empty()) output = b.PRINTS + "\n";
+    return b.STATUS;
+  };
+  TBUTTONFOCUS focus;
   for (;;) {
     os::PROCESSMESSAGES();
     if (os::APPQUIT) return QUITSTATUS(timer);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (focus.move(h, row, key, modifiers)) continue;
+      if (const TANSWER* b = focus.ringed(row); b && (key == KEY_RETURN || key == KEY_ENTER || key == ' '))
+        return answer(*b);
       if (key == KEY_RETURN || key == KEY_ENTER) return ok();
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
-      if (MONTHVIEWKEY(view, key)) REDRAWWINDOW(h);
+      if (!focus.ringed(row) && MONTHVIEWKEY(view, key)) REDRAWWINDOW(h);
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == h) {
+      focus.reset(h);
       LASTOBJECTCLICKED = 0;
       RUNWINDOW(h);
       if (os::APPQUIT) return QUITSTATUS(timer);
       if (view.ACCEPTED) return ok();
-      if (const auto a = ANSWEROF(h, row)) {
-        if (a->STATUS == STATUS_OK) return ok();
-        if (!a->PRINTS.empty()) output = a->PRINTS + "\n";
-        return a->STATUS;
-      }
+      if (const auto a = ANSWEROF(h, row)) return answer(*a);
     }
   }
 }

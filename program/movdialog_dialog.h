@@ -55,6 +55,7 @@ struct TANSWER {
   int32_t OBJECT = 0;
   int STATUS = STATUS_CANCEL;
   std::string PRINTS;  // what an extra button prints
+  int16_t BUTTON = 0;  // its number among the window's buttons (the focus ring's)
 };
 int32_t ROWWIDTH(const TOPTIONS& o);
 std::vector<TANSWER> INSERTOKCANCEL(const TOPTIONS& o);
@@ -67,6 +68,18 @@ void WAITFORPRESS(uint16_t h, int32_t seconds);
 // What a quit request answers: the timeout's status once it ran out, else
 // Cancel.
 int QUITSTATUS(const TTIMEOUT& timer);
+// The keyboard focus of a dialog with one object of its own and a row of
+// buttons: Tab and Shift+Tab go from the object (AT -1) round the buttons
+// and back, the ringed button drawn with the toolkit's focus ring.
+struct TBUTTONFOCUS {
+  int32_t AT = -1;
+  // True when the key moved the focus (Tab, Shift+Tab).
+  bool move(uint16_t h, const std::vector<TANSWER>& row, uint32_t key, uint32_t modifiers);
+  // The focus back on the dialog's own object (a press on it).
+  void reset(uint16_t h);
+  // The ringed button, none while the object has the focus.
+  const TANSWER* ringed(const std::vector<TANSWER>& row) const;
+};
 
 // The modes of their own files; each returns the exit status and sets what
 // is printed.

@@ -1305,7 +1305,7 @@ std::vector<TANSWER> INSERTOKCANCEL(const TOPTIONS& o) {
   TDIALOG d;
   insert_row_right(d, ok_cancel_row(o, true), -21, -4);
   std::vector<TANSWER> row;
-  for (const TANSWERBUTTON& b : d.BUTTONS) row.push_back({b.OBJECT, b.STATUS, b.PRINTS});
+  for (const TANSWERBUTTON& b : d.BUTTONS) row.push_back({b.OBJECT, b.STATUS, b.PRINTS, b.BUTTON});
   return row;
 }
 
@@ -1317,6 +1317,27 @@ std::optional<TANSWER> ANSWEROF(uint16_t h, const std::vector<TANSWER>& row) {
 }
 
 int QUITSTATUS(const TTIMEOUT& timer) { return quit_status({&timer}); }
+
+bool TBUTTONFOCUS::move(uint16_t h, const std::vector<TANSWER>& row, uint32_t key, uint32_t modifiers) {
+  const auto n = static_cast<int32_t>(row.size());
+  if (key != KEY_TAB || n == 0) return false;
+  if ((modifiers & KMOD_SHIFT) != 0) AT = AT < 0 ? n - 1 : AT - 1;
+  else AT = AT == n - 1 ? -1 : AT + 1;
+  WIN[h].ACTIVEOBJ = AT >= 0 ? row[static_cast<size_t>(AT)].BUTTON : 0;
+  REDRAWWINDOW(h);
+  return true;
+}
+
+void TBUTTONFOCUS::reset(uint16_t h) {
+  if (AT < 0) return;
+  AT = -1;
+  WIN[h].ACTIVEOBJ = 0;
+  REDRAWWINDOW(h);
+}
+
+const TANSWER* TBUTTONFOCUS::ringed(const std::vector<TANSWER>& row) const {
+  return AT >= 0 && AT < static_cast<int32_t>(row.size()) ? &row[static_cast<size_t>(AT)] : nullptr;
+}
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);

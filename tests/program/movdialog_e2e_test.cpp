@@ -1884,6 +1884,24 @@ TEST_F(MovDialog, CalendarByKeysAndClicks) {
                   t.server.click(1);
                 }, 0, "03/20/24\n"},
                {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"Tab rings Cancel; arrows then leave the day alone; Return presses Cancel",
+                [](MovDialog& t) {
+                  t.key("Tab");
+                  t.key("Right");
+                  t.key("Return");
+                },
+                1},
+               {"Shift+Tab rings OK, Space presses it", [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("space");
+                }, 0, "03/05/24\n"},
+               {"Tab round the buttons back to the days", [](MovDialog& t) {
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Right");
+                  t.key("Return");
+                }, 0, "03/06/24\n"},
                closed_by_the_window_manager(),
            });
   ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--day=29", "--month=2", "--year=2024", "--date-format=%A %d %B %Y"},
