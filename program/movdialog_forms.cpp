@@ -38,7 +38,8 @@ struct TFIELD {
 };
 
 std::vector<TFIELD> FIELDS;
-size_t FOCUS = 0;
+size_t FOCUS = 0;  // a field, or past the fields the button of the row ringed
+const std::vector<TANSWER>* ROW = nullptr;
 uint16_t WINDOW = 0;
 int32_t CONTROLX = 0;  // where the controls start, right of the labels
 
@@ -94,7 +95,7 @@ void draw_field(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   client_origin(ox, oy);
   TFIELD* f = field_at_row(y1 - oy);
   if (f == nullptr) return;
-  const bool focused = &FIELDS[FOCUS] == f;
+  const bool focused = FOCUS < FIELDS.size() && &FIELDS[FOCUS] == f;
   if (f->KIND == K::COMBO) {
     BUTTONTXT(x1, y1, x2, y2, SHORTSTRING(f->CHOSEN >= 0 ? SAFELINE(f->VALUES[static_cast<size_t>(f->CHOSEN)]) : ""),
               TEXTCOLOR, 0);
@@ -197,11 +198,17 @@ std::vector<TFIELD> make_fields(const TOPTIONS& o, int32_t top) {
   return fields;
 }
 
-// The focus moves to field i; a calendar among other fields shows it.
+// The focus moves to field i, or past the fields to a button of the row
+// (the toolkit's focus ring); a calendar among other fields shows it.
 void set_focus(size_t i) {
   FOCUS = i;
-  for (TFIELD& f : FIELDS) f.VIEW.MARKED = &f == &FIELDS[i] && FIELDS.size() > 1;
+  for (TFIELD& f : FIELDS) f.VIEW.MARKED = i < FIELDS.size() && &f == &FIELDS[i] && FIELDS.size() > 1;
+  if (WINDOW != 0 && ROW != nullptr)
+    WIN[WINDOW].ACTIVEOBJ = i < FIELDS.size() ? 0 : (*ROW)[i - FIELDS.size()].BUTTON;
 }
+
+// The button the focus rests on, if any.
+const TANSWER* ringed() { return FOCUS < FIELDS.size() || ROW == nullptr ? nullptr : &(*ROW)[FOCUS - FIELDS.size()]; }
 
 enum class TSTEP { GOON, OK, CANCEL, QUIT, ANSWERED };
 
@@ -240,8 +247,9 @@ TSTEP press(const std::vector<TANSWER>& row, TANSWER& answer) {
 // Tab and Shift+Tab; a list reached this way chooses its first row, as
 // the keyboard's row is always a chosen one.
 void move_focus(bool back) {
-  const size_t n = FIELDS.size();
+  const size_t n = FIELDS.size() + (ROW != nullptr ? ROW->size() : 0);
   set_focus(back ? (FOCUS + n - 1) % n : (FOCUS + 1) % n);
+  if (FOCUS >= FIELDS.size()) return;
   TFIELD& f = FIELDS[FOCUS];
   if (f.KIND == K::LIST && f.CHOSEN < 0 && !f.ROWS.empty()) f.CHOSEN = 0;
 }
@@ -303,13 +311,17 @@ int RUNFORMS(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
       INSERT_USEROBJECT(CONTROLX, f.Y1, FIELDRIGHT, f.Y2, draw_field);
   }
   const std::vector<TANSWER> row = INSERTOKCANCEL(o);
+  ROW = &row;
+  struct TFORGET {
+    ~TFORGET() { ROW = nullptr; }
+  } forget;
   INSERT_FINISH(WINDOW);
   REDRAWWINDOWS();
   TSTEP step = TSTEP::GOON;
   TANSWER answer;
   while (step == TSTEP::GOON) {
-    TFIELD& f = FIELDS[FOCUS];
-    if (edits(f)) {
+    if (FOCUS < FIELDS.size() && edits(FIELDS[FOCUS])) {
+      TFIELD& f = FIELDS[FOCUS];
       step = edit(f);
       // Without its keys only a press ends an edit (the editor has taken
       // its edge): it is handled as any press, released or not.
@@ -320,12 +332,16 @@ int RUNFORMS(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
     if (os::APPQUIT) step = TSTEP::QUIT;
     while (step == TSTEP::GOON && os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
-      if (key == KEY_RETURN || key == KEY_ENTER) step = TSTEP::OK;
+      const TANSWER* button = ringed();
+      if (button && (key == KEY_RETURN || key == KEY_ENTER || key == KEY_SPACE)) {
+        answer = *button;
+        step = TSTEP::ANSWERED;
+      } else if (key == KEY_RETURN || key == KEY_ENTER) step = TSTEP::OK;
       else if (key == KEY_ESCAPE) step = TSTEP::CANCEL;
       else if (key == KEY_TAB) move_focus(os::ISSHIFTPRESSED());
-      else if (!field_key(FIELDS[FOCUS], key)) continue;
+      else if (button || !field_key(FIELDS[FOCUS], key)) continue;
       REDRAWWINDOW(WINDOW);
-      if (edits(FIELDS[FOCUS])) break;  // the loop edits it
+      if (FOCUS < FIELDS.size() && edits(FIELDS[FOCUS])) break;  // the loop edits it
     }
     if (step == TSTEP::GOON && mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == WINDOW)
       step = press(row, answer);

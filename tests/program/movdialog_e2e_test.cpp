@@ -1974,8 +1974,22 @@ TEST_F(MovDialog, FormsAnsweredByKeys) {
                {"Escape in the combo", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Escape"); }, 1},
                {"Return in the calendar", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Tab"); t.key("Return"); },
                 0, "|| |" + this_year() + "|\n"},
-               {"Shift+Tab from the first field reaches the list",
-                [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 0, "|| |" + this_year() + "|red1\n"},
+               {"Shift+Tab from the first field rings OK, Return presses it",
+                [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 0, "|| |" + this_year() + "|\n"},
+               {"Shift+Tab past OK and Cancel reaches the list",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("shift+Tab");
+                  t.key("shift+Tab");
+                  t.key("Return");
+                },
+                0, "|| |" + this_year() + "|red1\n"},
+               {"Tab past the last field rings Cancel, Space presses it",
+                [](MovDialog& t) {
+                  for (int i = 0; i < 5; ++i) t.key("Tab");
+                  t.key("space");
+                },
+                1},
                closed_by_the_window_manager(),
            });
   std::vector<std::string> later = kForm;
