@@ -17,11 +17,21 @@
 #include "desktop/engine/engine.h"
 #include "desktop/kit/kit.h"
 #include "gravlin/gravlin.h"
+#include "program/movdialog_markup.h"
 #include "program/movdialog_progress.h"
 
 namespace movdialog {
 
 using namespace desktop;
+
+std::vector<std::string> PROGRESSLINES(const std::string& text, int32_t width) {
+  std::vector<std::string> plain;
+  for (const TTEXTLINE& line : TEXTLINES(text, true)) plain.push_back(PLAINTEXT(line));
+  return WRAPLINES(plain, width, [](std::string_view s) {
+    ACTIVEFONT = 0;
+    return XFGETTEXTLENGTH(SHORTSTRING(s));
+  });
+}
 
 TPROGRESSMODEL MAKEPROGRESS(const TOPTIONS& o) {
   TPROGRESSMODEL p;
@@ -88,7 +98,7 @@ void draw_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void draw_text(int32_t x1, int32_t y1, int32_t x2, int32_t) {
-  std::vector<std::string> lines = WRAPLINES(SPLITLINES(PROGRESS->TEXT), x2 - x1 + 1, measure);
+  std::vector<std::string> lines = PROGRESSLINES(PROGRESS->TEXT, x2 - x1 + 1);
   if (static_cast<int32_t>(lines.size()) > LINES) {
     lines.resize(static_cast<size_t>(LINES));
     lines.back() += "...";

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "program/movdialog.h"
@@ -32,6 +33,9 @@ inline bool PROGRESSDONE(const TPROGRESSMODEL& p) { return p.PERCENT >= 100 || p
 // Moves the pulsing block one step.
 inline void PROGRESSPULSE(TPROGRESSMODEL& p) { ++p.PHASE; }
 
+// The text above the bar as it is drawn: the words of its markup, without
+// their styles, broken to width.
+std::vector<std::string> PROGRESSLINES(const std::string& text, int32_t width);
 // Inserts the text (lines rows high) and the bar under it into the window's
 // list; they keep p until the dialog ends.
 void INSERT_PROGRESS(TPROGRESSMODEL& p, int32_t lines, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

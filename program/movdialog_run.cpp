@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -30,8 +31,10 @@
 #include "os/os.h"
 #include "os/utf8.h"
 #include "program/movdialog.h"
+#include "program/movdialog_dialog.h"
 #include "program/movdialog_list.h"
 #include "program/movdialog_progress.h"
+#include "program/movdialog_markup.h"
 #include "program/movdialog_scale.h"
 #include "program/movdialog_textedit.h"
 #include "theme/theme.h"
@@ -45,7 +48,6 @@ namespace {
 constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE,
                    KEY_Y = 'y', KEY_N = 'n';
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
-constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
 // ------------------------------------------------ what ended a line edit
 // The line editor takes Return and Escape itself; which of them ended an
@@ -63,6 +65,8 @@ int key_watch(const SDL_Event* event) {
   }
   return 1;
 }
+
+}  // namespace
 
 // ------------------------------------------------------------- --timeout
 // Runs out by posting a quit request, which ends every inner loop of the
@@ -99,6 +103,8 @@ class TTIMEOUT {
   std::atomic<bool> expired_{false};
   std::thread thread_;
 };
+
+namespace {
 
 // ----------------------------------------------------- SIGTERM and SIGINT
 // SDL turns them into a quit request, which would end the dialog as a close
@@ -217,21 +223,9 @@ int32_t text_width(std::string_view s) {
   return XFGETTEXTLENGTH(SHORTSTRING(s));
 }
 
-// The text as lines no wider than width, at most MAXLINES of them.
-std::vector<std::string> layout_text(const std::string& text, int32_t width) {
-  if (text.empty()) return {};
-  std::vector<std::string> lines = WRAPLINES(SPLITLINES(text), width, text_width);
-  if (static_cast<int32_t>(lines.size()) > MAXLINES) {
-    lines.resize(MAXLINES);
-    lines.back() = "...";
-  }
-  return lines;
-}
-
-int32_t widest(const std::vector<std::string>& lines) {
-  int32_t w = 0;
-  for (const std::string& l : lines) w = std::max(w, text_width(l));
-  return w;
+// The text with its markup, as lines no wider than width (movdialog_styled.cpp).
+TTEXTBLOCK layout_text(const std::string& text, int32_t width, const TTEXTSHOW& show = {}) {
+  return LAYOUTTEXT(text, width, show);
 }
 
 // --------------------------------------------------------------- dialogs
@@ -386,11 +380,7 @@ uint16_t open_window(int32_t width, int32_t height, const std::string& title, ui
   return h;
 }
 
-void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    INSERT_TEXT(x, y + TEXTLINEHEIGHT * static_cast<int32_t>(i), SHORTSTRING(lines[i]), TEXTCOLOR, 0);
-  }
-}
+void insert_lines(const TTEXTBLOCK& lines, int32_t x, int32_t y) { INSERT_TEXTBLOCK(x, y, lines); }
 
 std::string default_title(TMODE m) {
   switch (m) {
@@ -405,6 +395,9 @@ std::string default_title(TMODE m) {
     case TMODE::PASSWORD: return "Password";
     case TMODE::LIST: return "Select items from the list";
     case TMODE::SCALE: return "Adjust the scale value";
+    case TMODE::CALENDAR: return "Calendar selection";
+    case TMODE::FORMS: return "Forms dialog";
+    case TMODE::NOTIFICATION: return "Notification";
     case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
@@ -423,7 +416,7 @@ std::string title_of(const TOPTIONS& o) {
 // The message dialogs: the kind's icon at the top left, the text beside it,
 // the buttons under both at the right.
 struct TMESSAGELAYOUT {
-  std::vector<std::string> LINES;
+  TTEXTBLOCK LINES;
   std::vector<TROWBUTTON> ROW;
   int32_t WIDTH, HEIGHT;  // outer, as TSCREEN and open_window take it
   int32_t TEXTTOP, ROWTOP;
@@ -460,11 +453,11 @@ int32_t least_button(const TOPTIONS& o) { return o.MODE == TMODE::QUESTION ? QUE
 // centred beside the icon.
 void place_message(TMESSAGELAYOUT& l, int32_t least) {
   constexpr int32_t LEASTWIDTH = 220;
-  const auto n = static_cast<int32_t>(l.LINES.size());
-  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - TEXTLINEHEIGHT * n) / 2) + 2;
-  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + TEXTLINEHEIGHT * n) + EDGE;
+  const int32_t h = std::max(l.LINES.HEIGHT, TEXTLINEHEIGHT);  // no text: as high as a line
+  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - h) / 2) + 2;
+  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + h) + EDGE;
   const int32_t width =
-      std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
+      std::max({TEXTLEFT + l.LINES.WIDTH + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
   l.WIDTH = width + 2 * WINFRAME;
   l.HEIGHT = l.ROWTOP + BUTTONHEIGHT + EDGE + WINCLIENTTOP + WINFRAME;
 }
@@ -472,8 +465,9 @@ void place_message(TMESSAGELAYOUT& l, int32_t least) {
 TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
   TMESSAGELAYOUT l;
   l.ROW = message_row(o);
-  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - TEXTLEFT - EDGE, 40) : NATURALWIDTH);
-  if (l.LINES.empty()) l.LINES.emplace_back();
+  // With --width the lines fill the dialog's width (place_message's sides).
+  const int32_t sides = TEXTLEFT + EDGE + 4 + 2 * WINFRAME;
+  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - sides, 40) : NATURALWIDTH, TEXTSHOWOF(o));
   place_message(l, least_button(o));
   return l;
 }
@@ -515,7 +509,8 @@ std::vector<TFIELD> fields_of(const TOPTIONS& o) {
   return {{"Username:", &USERVALUE, false}, {"Password:", &ENTRYVALUE, true}};
 }
 
-constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
+// Where the fields start under a text of this height.
+constexpr int32_t FIELDTOP(int32_t textheight) { return textheight == 0 ? 9 : 12 + textheight; }
 constexpr int32_t FIELDHEIGHT = 17, FIELDGAP = 8, LABELROOM = TEXTLINEHEIGHT + 2;
 
 // Where the fields end: the first field starts at top.
@@ -524,14 +519,14 @@ int32_t fields_bottom(const std::vector<TFIELD>& fields, int32_t top) {
   return top - FIELDGAP;
 }
 
-TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, int32_t width, int32_t height) {
+TDIALOG build_entry(const TOPTIONS& o, const TTEXTBLOCK& lines, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   d.EDITS = true;
   INSERT_START();
   insert_lines(lines, 7, 9);
-  int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  int32_t y = FIELDTOP(lines.HEIGHT);
   d.OWN = TDIALOG::TOWN::FIELDS;
   bool first = true;
   for (const TFIELD& f : fields_of(o)) {
@@ -808,11 +803,10 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : NATURAL;
   const bool password = o.MODE == TMODE::PASSWORD;
   const std::string prompt = password && o.TEXT.empty() ? "Type your password" : o.TEXT;
-  const std::vector<std::string> lines = layout_text(prompt, width - SIDES);
-  const int32_t n = static_cast<int32_t>(lines.size());
+  const TTEXTBLOCK lines = layout_text(prompt, width - SIDES);
   const std::vector<TFIELD> fields = fields_of(o);
   const int32_t height =
-      std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+      std::max(fields_bottom(fields, FIELDTOP(lines.HEIGHT)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
   USERVALUE = "";
   // The line editor's context menu (eight rows) must open whole inside the window.
@@ -822,7 +816,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
   const TRUNSTATE s{&timer};
-  const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
+  const int32_t top = FIELDTOP(lines.HEIGHT) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
   const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
   std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
   if (!a) after_edit(w.D);
@@ -921,8 +915,8 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t least = std::max({box.WIDTH + 14, row_width(row, 60) + 30, 300});
   const int32_t width = std::min(std::max(o.WIDTH, least), 1000);
-  const std::vector<std::string> lines = layout_text(o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + box.HEIGHT + 8 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
@@ -952,8 +946,8 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   TSCALEMODEL scale = MAKESCALE(o);
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, 300});
-  const std::vector<std::string> lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + SLIDERHEIGHT + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
@@ -1008,7 +1002,7 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   q.MODE = TMODE::QUESTION;
   q.TITLE = "Message";
   TMESSAGELAYOUT l;
-  l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
+  l.LINES = PLAINBLOCK(REPLACEQUESTION(path, NATURALWIDTH, text_width));
   l.ROW = message_row(q);
   place_message(l, QUESTIONBUTTON);
   TOPENED w{build_message(q, l)};
@@ -1164,8 +1158,21 @@ int progress_loop(const TOPTIONS& o, const TDIALOG& d, TPROGRESSMODEL& p, TPROGR
     }
     if (os::APPQUIT) return quit_status(s);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (key == KEY_TAB) {  // round the buttons: the dialog has no object of its own to type into
+        move_focus(d, s, (modifiers & KMOD_SHIFT) != 0);
+        continue;
+      }
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
+      const TANSWERBUTTON* focused = focused_button(d);
+      if (focused && (key == KEY_RETURN || key == KEY_ENTER || key == ' ')) {
+        if (focused->OBJECT == d.OKOBJECT && !PROGRESSDONE(p)) continue;  // OK still disabled
+        if (o.AUTOKILL && focused->OBJECT == d.CANCELOBJECT) kill_parent();
+        EXTRACHOSEN = focused->PRINTS;
+        return focused->STATUS;
+      }
       if ((key == KEY_RETURN || key == KEY_ENTER) && PROGRESSDONE(p)) return STATUS_OK;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
@@ -1189,7 +1196,7 @@ int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
   TPROGRESSMODEL p = MAKEPROGRESS(o);
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, !o.NOCANCEL);
   const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, o.WIDTH > 0 ? 200 : NATURAL});
-  const auto lines = std::max<int32_t>(1, static_cast<int32_t>(layout_text(p.TEXT, width - SIDES).size()));
+  const auto lines = std::max<int32_t>(1, static_cast<int32_t>(PROGRESSLINES(p.TEXT, width - SIDES).size()));
   const int32_t top = 9, bottom = top + lines * TEXTLINEHEIGHT + 4 + PROGRESSBARHEIGHT - 1;
   const int32_t height = std::max(bottom + 1 + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
@@ -1234,6 +1241,104 @@ bool read_input_text(void*& text) {
 
 }  // namespace
 
+// ------------------------------------ for the dialogs of other files
+// (movdialog_dialog.h)
+
+struct TDISPLAY::TIMPL {
+  TSCREEN SCREEN;
+  bool CORNER = false;  // opened by open_corner, taken down here
+  ~TIMPL() {
+    if (!CORNER) return;
+    theme::RELEASE();
+    gravlin::EXITSCREENMODE();
+    // The window goes with the video system: a program that shows one
+    // notice after another (--listen) shows none between them.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+TDISPLAY::TDISPLAY() : impl_(std::make_unique<TIMPL>()) {}
+TDISPLAY::~TDISPLAY() = default;
+bool TDISPLAY::load_font() { return impl_->SCREEN.load_font(); }
+bool TDISPLAY::open(const std::string& caption, int32_t width, int32_t height) {
+  return impl_->SCREEN.open(caption, width, height);
+}
+bool TDISPLAY::open_corner(const std::string& caption, int32_t width, int32_t height, int32_t gap) {
+  // The desktop's size is known once the video system runs, before a window
+  // is made; the window's place is read when it is made.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    const SDL_VideoInfo* v = SDL_GetVideoInfo();
+    if (v != nullptr && v->current_w > width) {
+      const std::string at = std::to_string(v->current_w - width - gap) + "," + std::to_string(gap);
+      setenv("SDL_VIDEO_WINDOW_POS", at.c_str(), 1);
+    }
+  }
+  const std::string shown = SAFELINE(caption);
+  if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, width, height, 0, 0, false)) return false;
+  impl_->CORNER = true;
+  theme::APPLY();
+  return true;
+}
+
+void WAITFORPRESS(uint16_t h, int32_t seconds) {
+  const TTIMEOUT timer(seconds);
+  for (;;) {
+    os::PROCESSMESSAGES();
+    if (os::APPQUIT) return;
+    while (os::ISKEYPRESSED())
+      if (os::GETKEYCODE() == KEY_ESCAPE) return;
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == h) return;
+  }
+}
+
+TTEXTBLOCK DIALOGTEXT(const std::string& text, int32_t width) { return layout_text(text, width); }
+int32_t TEXTWIDTH(std::string_view s) { return text_width(s); }
+void INSERTTEXT(const TTEXTBLOCK& text, int32_t x, int32_t y) { insert_lines(text, x, y); }
+int32_t BELOWTEXT(int32_t textheight) { return FIELDTOP(textheight); }
+std::string TITLEOF(const TOPTIONS& o) { return title_of(o); }
+uint16_t OPENDIALOGWINDOW(const TOPTIONS& o, int32_t width, int32_t height) {
+  return open_window(width, height, title_of(o), WF_CLOSE);
+}
+int32_t BUTTONROOM() { return 8 + 21 + 4 + WINCLIENTTOP + WINFRAME; }
+int32_t ROWWIDTH(const TOPTIONS& o) { return row_width(ok_cancel_row(o, true), 60); }
+
+std::vector<TANSWER> INSERTOKCANCEL(const TOPTIONS& o) {
+  TDIALOG d;
+  insert_row_right(d, ok_cancel_row(o, true), -21, -4);
+  std::vector<TANSWER> row;
+  for (const TANSWERBUTTON& b : d.BUTTONS) row.push_back({b.OBJECT, b.STATUS, b.PRINTS, b.BUTTON});
+  return row;
+}
+
+std::optional<TANSWER> ANSWEROF(uint16_t h, const std::vector<TANSWER>& row) {
+  if (!WIN[h].USED) return TANSWER{0, STATUS_CANCEL, ""};
+  for (const TANSWER& b : row)
+    if (LASTOBJECTCLICKED == b.OBJECT) return b;
+  return std::nullopt;
+}
+
+int QUITSTATUS(const TTIMEOUT& timer) { return quit_status({&timer}); }
+
+bool TBUTTONFOCUS::move(uint16_t h, const std::vector<TANSWER>& row, uint32_t key, uint32_t modifiers) {
+  const auto n = static_cast<int32_t>(row.size());
+  if (key != KEY_TAB || n == 0) return false;
+  if ((modifiers & KMOD_SHIFT) != 0) AT = AT < 0 ? n - 1 : AT - 1;
+  else AT = AT == n - 1 ? -1 : AT + 1;
+  WIN[h].ACTIVEOBJ = AT >= 0 ? row[static_cast<size_t>(AT)].BUTTON : 0;
+  REDRAWWINDOW(h);
+  return true;
+}
+
+void TBUTTONFOCUS::reset(uint16_t h) {
+  if (AT < 0) return;
+  AT = -1;
+  WIN[h].ACTIVEOBJ = 0;
+  REDRAWWINDOW(h);
+}
+
+const TANSWER* TBUTTONFOCUS::ringed(const std::vector<TANSWER>& row) const {
+  return AT >= 0 && AT < static_cast<int32_t>(row.size()) ? &row[static_cast<size_t>(AT)] : nullptr;
+}
+
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
   CHOOSEROKLABEL = short_text(o.OKLABEL);
@@ -1253,6 +1358,9 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::LIST: status = run_list(o, timer, output); break;
     case TMODE::SCALE: status = run_scale(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
+    case TMODE::CALENDAR: status = RUNCALENDAR(o, timer, output); break;
+    case TMODE::FORMS: status = RUNFORMS(o, timer, output); break;
+    case TMODE::NOTIFICATION: status = RUNNOTIFICATION(o); break;
     case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;
   }
@@ -1262,7 +1370,20 @@ int RUNDIALOG(const TOPTIONS& o) {
   return status;
 }
 
+// On SDL 1.2's compatibility library the window would be presented through
+// OpenGL, which loads the system's whole GL stack (some 85 MB resident with
+// Mesa's software rasteriser) to show a dialog of a few hundred pixels; its
+// software renderer, without a texture under the window, shows the same
+// pixels. The classic library reads neither setting; a user's own wins.
+namespace {
+void present_in_software() {
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+}  // namespace
+
 int RUN(int argc, const char* const* argv) {
+  present_in_software();
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   TPARSED p = PARSEOPTIONS(args);
   if (!p.OK) {
