@@ -35,6 +35,13 @@ struct TargetRect {
 };
 inline TargetRect target_rect() { return {0, 0, gravlin::TARGETMAXX(), gravlin::TARGETMAXY()}; }
 
+// A chooser button's text: the application's (CHOOSEROKLABEL and its
+// kin), cut to the 60-pixel button, or the button's own.
+inline SHORTSTRING chooser_label(const SHORTSTRING& label, const char* fallback) {
+  constexpr int32_t ROOM = 52;
+  return label.empty() ? SHORTSTRING(fallback) : CUTTEXT(label, ROOM);
+}
+
 // Cuts the rectangle to r; false when nothing of it is left.
 inline bool clip_to(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const TargetRect& r) {
   x1 = std::max(x1, r.x1);

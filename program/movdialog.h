@@ -54,6 +54,14 @@ struct TOPTIONS {
   std::vector<std::string> HIDECOLUMNS;  // numbers from 1
   int32_t VALUE = 0, MINVALUE = 0, MAXVALUE = 100, STEP = 1;  // --scale
   bool PRINTPARTIAL = false, HIDEVALUE = false;
+  int32_t PERCENTAGE = 0;                // --progress: where the bar starts
+  bool PULSATE = false;                  // --progress: a moving block until the input ends
+  bool AUTOKILL = false;                 // --progress: Cancel sends SIGHUP to the parent process
+  bool NOCANCEL = false;                 // --progress: no Cancel button
+  bool EDITABLE = false;                 // --text-info, --list: the text can be changed
+  // How the text shows (the message dialogs): its markup as it is, lines
+  // not broken, lines cut with "…" at the dialog's width.
+  bool NOMARKUP = false, NOWRAP = false, ELLIPSIZE = false;
   std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 

@@ -7,6 +7,7 @@
 #include "desktop/engine/engine.h"
 #include "desktop/kit/kit.h"
 #include "gravlin/gravlin.h"
+#include "os/os.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
 
@@ -178,13 +179,28 @@ void follow_cursor() {
   else if (bottom > SCROLL + shown) SCROLL = static_cast<int16_t>(std::min<int32_t>(bottom - shown, INT16_MAX));
 }
 
+// A second press on the same row this soon after the first is a double
+// click, which accepts the dialog.
+constexpr uint32_t DOUBLECLICK_MS = 400;
+uint32_t LASTPRESSTIME = 0;
+int32_t LASTPRESSROW = -1;
+bool ACCEPTED = false;
+
 void press_list(int32_t x, int32_t y) {
   uint16_t chosen = 0;
   CLICKEDLISTBOX(BOX[0] + x, BOX[1] + y, BOX[0], BOX[1], BOX[2], BOX[3], chosen,
                  static_cast<int32_t>(LIST->ROWS.size()), ROWHEIGHT, SCROLL, MAXSCROLL, 0, WINDOW);
   const bool on_row = x < BOX[2] - BOX[0] - 14 && chosen >= 1;
-  if (!on_row) return;
+  if (!on_row) {
+    LASTPRESSROW = -1;
+    return;
+  }
+  const uint32_t now = os::TIMER();
+  const bool twice = LASTPRESSROW == chosen - 1 && now - LASTPRESSTIME < DOUBLECLICK_MS;
+  LASTPRESSROW = twice ? -1 : chosen - 1;
+  LASTPRESSTIME = now;
   LIST->CURSOR = chosen - 1;
+  ACCEPTED = ACCEPTED || twice;
   // A press ticks a box, or marks a row of a --multiple list.
   if (LIST->KIND != TLISTMODEL::TKIND::PLAIN || LIST->MULTIPLE) LISTTOGGLE(*LIST, LIST->CURSOR);
 }
@@ -223,6 +239,32 @@ void INSERT_LIST(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   }
   INSERT_USEROBJECT(x1, y1, x2, y2, draw_list);
   INSERT_USERACTION(x1, y1, x2, y2, press_list);
+}
+
+bool LISTACCEPTED() { return ACCEPTED; }
+
+// The printed column, or the first one shown after the box for ALL; the
+// editor is laid over the cursor's cell of it, inside the box's rows.
+bool LISTCELL(TLISTCELL& cell) {
+  if (LIST->CURSOR < 0 || LIST->CURSOR >= static_cast<int32_t>(LIST->ROWS.size())) return false;
+  size_t column = LIST->PRINTCOLUMN > 0 ? static_cast<size_t>(LIST->PRINTCOLUMN - 1) : 0;
+  if (LIST->PRINTCOLUMN == 0)
+    while (column < WIDTHS.size() && (WIDTHS[column] == 0 || box_column(column))) ++column;
+  if (column >= WIDTHS.size() || WIDTHS[column] == 0 || box_column(column)) return false;
+  follow_cursor();
+  int32_t x = BOX[0] + 2;
+  for (size_t c = 0; c < column; ++c) x += WIDTHS[c];
+  const int32_t top = BOX[1] + 2 + LIST->CURSOR * ROWHEIGHT - SCROLL;
+  const int32_t right = BOX[2] - 2 - (MAXSCROLL > 0 ? 15 : 0);
+  cell.X1 = x, cell.Y1 = top, cell.X2 = std::min(x + WIDTHS[column] - 1, right), cell.Y2 = top + ROWHEIGHT - 1;
+  cell.COLUMN = static_cast<int32_t>(column);
+  cell.TEXT = LIST->ROWS[static_cast<size_t>(LIST->CURSOR)][column];
+  return cell.X2 > cell.X1;
+}
+
+void LISTSETCELL(const TLISTCELL& cell, const std::string& text) {
+  if (LIST->CURSOR < 0 || LIST->CURSOR >= static_cast<int32_t>(LIST->ROWS.size())) return;
+  LIST->ROWS[static_cast<size_t>(LIST->CURSOR)][static_cast<size_t>(cell.COLUMN)] = text;
 }
 
 bool LISTKEY(uint32_t key) {

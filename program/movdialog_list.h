@@ -42,6 +42,18 @@ struct TLISTSIZE {
 TLISTSIZE LISTSIZE(TLISTMODEL& l, const TOPTIONS& o);
 // Inserts the header line and the list box into window h's list.
 void INSERT_LIST(uint16_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// --editable: where the cursor row's printed cell is on the screen, and
+// its text; false when no cell can be edited.
+struct TLISTCELL {
+  int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  int32_t COLUMN = 0;  // from 0
+  std::string TEXT;
+};
+bool LISTCELL(TLISTCELL& cell);
+// The cell's new text.
+void LISTSETCELL(const TLISTCELL& cell, const std::string& text);
+// A double click on a row has accepted the dialog.
+bool LISTACCEPTED();
 // A key the list takes: the arrows, Home, End, the page keys move the
 // cursor, Space toggles. True when it was one of those.
 bool LISTKEY(uint32_t key);

@@ -14,7 +14,7 @@ constexpr uint32_t MESSAGES = bit(TMODE::QUESTION) | bit(TMODE::INFO) | bit(TMOD
 constexpr uint32_t WITHTEXT = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::PROGRESS);
 // The dialogs with a row of buttons of their own, where more can be added.
 constexpr uint32_t BUTTONROW = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::TEXTINFO) |
-                               bit(TMODE::COLOR);
+                               bit(TMODE::COLOR) | bit(TMODE::LIST) | bit(TMODE::SCALE) | bit(TMODE::PROGRESS);
 constexpr uint32_t EVERY = ~0u;
 
 // LIST values may be given more than once and are kept in order; IGNORED
@@ -39,7 +39,7 @@ constexpr TOPTION OPTIONS[] = {
     {"warning", TVALUE::NONE, EVERY, TMODE::WARNING, "show a warning with OK"},
     {"error", TVALUE::NONE, EVERY, TMODE::ERROR, "show an error with OK"},
     {"entry", TVALUE::NONE, EVERY, TMODE::ENTRY, "ask for a line of text; OK prints it"},
-    {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "log the progress that standard input reports"},
+    {"progress", TVALUE::NONE, EVERY, TMODE::PROGRESS, "show on a bar the progress standard input reports"},
     {"text-info", TVALUE::NONE, EVERY, TMODE::TEXTINFO, "show a text file"},
     {"color-selection", TVALUE::NONE, EVERY, TMODE::COLOR, "choose a colour; OK prints rgb(R,G,B)"},
     {"file-selection", TVALUE::NONE, EVERY, TMODE::FILE, "choose a file; OK prints its absolute path"},
@@ -59,7 +59,11 @@ constexpr TOPTION OPTIONS[] = {
     {"icon-name", TVALUE::STRING, MESSAGES, TMODE::NONE,
      "the icon: dialog-information, dialog-warning, dialog-error, dialog-question, dialog-password (or info, "
      "warning, error, question, password); another name shows the dialog's own"},
-    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE, "the message, question or prompt"},
+    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE,
+     "the message, question or prompt; its markup (<b>, <i>, <big>, <span foreground='red'>) is read"},
+    {"no-markup", TVALUE::NONE, MESSAGES, TMODE::NONE, "show the text as it is: tags such as <b> are not read"},
+    {"no-wrap", TVALUE::NONE, MESSAGES, TMODE::NONE, "do not break the text's lines: the dialog widens"},
+    {"ellipsize", TVALUE::NONE, MESSAGES, TMODE::NONE, "cut long lines at the dialog's width with \"\u2026\""},
     {"entry-text", TVALUE::STRING, bit(TMODE::ENTRY), TMODE::NONE, "the text the field starts with"},
     {"hide-text", TVALUE::NONE, bit(TMODE::ENTRY), TMODE::NONE, "show the typed text as * (a password)"},
     {"username", TVALUE::NONE, bit(TMODE::PASSWORD), TMODE::NONE, "ask for a user name too: prints NAME|PASSWORD"},
@@ -68,7 +72,7 @@ constexpr TOPTION OPTIONS[] = {
     {"checkbox", TVALUE::STRING, bit(TMODE::TEXTINFO), TMODE::NONE, "a check box under the text; OK needs it checked"},
     {"auto-scroll", TVALUE::IGNORED, bit(TMODE::TEXTINFO), TMODE::NONE, "accepted: the whole text is there at once"},
     {"multiple", TVALUE::NONE, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
-     "several rows may be chosen (Space or a click marks one); a file chooser still takes one file"},
+     "several rows may be chosen (Space or a click marks one); several files (Ctrl and a click, or Ctrl+Space)"},
     {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
      "what joins the chosen rows (default |)"},
     {"column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column's header (once per column)"},
@@ -86,10 +90,15 @@ constexpr TOPTION OPTIONS[] = {
     {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
     {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
      "accepted: with --save an existing file always needs a Yes"},
-    {"auto-close", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "close at the end of the input"},
-    {"percentage", TVALUE::IGNOREDVALUE, bit(TMODE::PROGRESS), TMODE::NONE,
-     "accepted: the log starts empty and shows the percentages of the input"},
-    {"pulsate", TVALUE::IGNORED, bit(TMODE::PROGRESS), TMODE::NONE, "accepted: the log shows the input's lines"},
+    {"auto-close", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "close at 100% or at the end of the input"},
+    {"percentage", TVALUE::INTEGER, bit(TMODE::PROGRESS), TMODE::NONE, "where the bar starts (0..100)"},
+    {"pulsate", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "a block moves to and fro until the input ends"},
+    {"no-cancel", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE, "no Cancel button"},
+    {"time-remaining", TVALUE::IGNORED, bit(TMODE::PROGRESS), TMODE::NONE, "accepted: no estimate is shown"},
+    {"auto-kill", TVALUE::NONE, bit(TMODE::PROGRESS), TMODE::NONE,
+     "Cancel sends SIGHUP to the parent process (the script)"},
+    {"editable", TVALUE::NONE, bit(TMODE::TEXTINFO) | bit(TMODE::LIST), TMODE::NONE,
+     "the text (or a list's printed cell: F2) can be changed; OK prints it as edited"},
     {"filename", TVALUE::STRING, bit(TMODE::TEXTINFO) | bit(TMODE::FILE), TMODE::NONE,
      "the file --text-info shows (else standard input); where --file-selection starts"},
     {"save", TVALUE::NONE, bit(TMODE::FILE), TMODE::NONE, "the name may be new; an existing file needs a Yes"},
@@ -138,7 +147,11 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
     if (!number)
       return "--" + std::string(n) + " needs a whole number from " + std::to_string(-MAXINTEGER) + " to " +
              std::to_string(MAXINTEGER) + ", not \"" + value + "\"";
-    (n == "value" ? r.VALUE : n == "min-value" ? r.MINVALUE : n == "max-value" ? r.MAXVALUE : r.STEP) = *number;
+    (n == "value"       ? r.VALUE
+     : n == "min-value" ? r.MINVALUE
+     : n == "max-value" ? r.MAXVALUE
+     : n == "percentage" ? r.PERCENTAGE
+                        : r.STEP) = *number;
     return std::nullopt;
   }
   if (o.VALUE == TVALUE::NUMBER) {
@@ -164,6 +177,9 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "cancel-label") r.CANCELLABEL = value;
   else if (n == "checkbox") r.CHECKBOX = value;
   else if (n == "hide-text") r.HIDETEXT = true;
+  else if (n == "no-markup") r.NOMARKUP = true;
+  else if (n == "no-wrap") r.NOWRAP = true;
+  else if (n == "ellipsize") r.ELLIPSIZE = true;
   else if (n == "username") r.USERNAME = true;
   else if (n == "default-cancel") r.DEFAULTCANCEL = true;
   else if (n == "switch") r.SWITCH = true;
@@ -176,6 +192,10 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "print-partial") r.PRINTPARTIAL = true;
   else if (n == "hide-value") r.HIDEVALUE = true;
   else if (n == "auto-close") r.AUTOCLOSE = true;
+  else if (n == "pulsate") r.PULSATE = true;
+  else if (n == "no-cancel") r.NOCANCEL = true;
+  else if (n == "auto-kill") r.AUTOKILL = true;
+  else if (n == "editable") r.EDITABLE = true;
   else if (n == "help") r.HELP = true;
   else if (n == "save") r.SAVE = true;
   else if (n == "directory") r.DIRECTORY = true;
@@ -355,8 +375,8 @@ std::string HELPTEXT() {
        "it starts in, and the file when PATH names one. With --save the name may be new, and an\n"
        "existing file is taken only after \"replace it?\" is answered Yes; with --directory a\n"
        "folder is chosen.\n"
-       "--progress reads standard input line by line: \"# text\" adds a line to the log, a number\n"
-       "0..100 sets the newest line's percentage; at the end of the input OK is enabled.\n\n"
+       "--progress reads standard input line by line: \"# text\" sets the text above the bar, a\n"
+       "number 0..100 the bar; at 100% or at the end of the input OK is enabled.\n\n"
        "Examples:\n"
        "  movdialog --question --text=\"Delete the backup?\" && rm -r backup\n"
        "  file=$(movdialog --file-selection --save --filename=\"$HOME/notes.txt\")\n"

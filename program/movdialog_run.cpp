@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -28,9 +29,13 @@
 #include "gravlin/gravlin.h"
 #include "mouse/mouse.h"
 #include "os/os.h"
+#include "os/utf8.h"
 #include "program/movdialog.h"
 #include "program/movdialog_list.h"
+#include "program/movdialog_progress.h"
+#include "program/movdialog_markup.h"
 #include "program/movdialog_scale.h"
+#include "program/movdialog_textedit.h"
 #include "theme/theme.h"
 
 namespace movdialog {
@@ -42,7 +47,6 @@ namespace {
 constexpr uint32_t KEY_TAB = SDLK_TAB, KEY_RETURN = SDLK_RETURN, KEY_ENTER = SDLK_KP_ENTER, KEY_ESCAPE = SDLK_ESCAPE,
                    KEY_Y = 'y', KEY_N = 'n';
 constexpr int32_t NATURALWIDTH = 420; // widest text line before wrapping, without --width
-constexpr int32_t MAXLINES = 40;      // text lines a dialog shows; more end in "..."
 
 // ------------------------------------------------ what ended a line edit
 // The line editor takes Return and Escape itself; which of them ended an
@@ -202,26 +206,21 @@ class TSCREEN {
   bool font_ = false, screen_ = false;
 };
 
+// A text made safe (SAFELINE) and cut to a short string, on a character
+// boundary.
+SHORTSTRING short_text(std::string_view text) {
+  const std::string safe = SAFELINE(text);
+  return SHORTSTRING(safe.substr(0, static_cast<size_t>(os::UTF8FLOOR(safe, SHORTSTRING::CAPACITY))));
+}
+
 int32_t text_width(std::string_view s) {
   ACTIVEFONT = 0;
   return XFGETTEXTLENGTH(SHORTSTRING(s));
 }
 
-// The text as lines no wider than width, at most MAXLINES of them.
-std::vector<std::string> layout_text(const std::string& text, int32_t width) {
-  if (text.empty()) return {};
-  std::vector<std::string> lines = WRAPLINES(SPLITLINES(text), width, text_width);
-  if (static_cast<int32_t>(lines.size()) > MAXLINES) {
-    lines.resize(MAXLINES);
-    lines.back() = "...";
-  }
-  return lines;
-}
-
-int32_t widest(const std::vector<std::string>& lines) {
-  int32_t w = 0;
-  for (const std::string& l : lines) w = std::max(w, text_width(l));
-  return w;
+// The text with its markup, as lines no wider than width (movdialog_styled.cpp).
+TTEXTBLOCK layout_text(const std::string& text, int32_t width, const TTEXTSHOW& show = {}) {
+  return LAYOUTTEXT(text, width, show);
 }
 
 // --------------------------------------------------------------- dialogs
@@ -244,6 +243,7 @@ struct TDIALOG {
   bool EDITS = false;                      // its field runs the line editor
   bool OKWAITS = false;                    // OK is enabled by the --checkbox only
   bool (*KEYS)(uint32_t key) = nullptr;    // takes the keys of the dialog's own object first
+  bool (*ACCEPTED)() = nullptr;            // its own object has answered OK (a double click)
   // What Tab reaches besides the buttons: the fields (the first and the last,
   // as client rectangles), or one object ringed while it has the focus (a
   // list, a slider, the --checkbox).
@@ -375,11 +375,7 @@ uint16_t open_window(int32_t width, int32_t height, const std::string& title, ui
   return h;
 }
 
-void insert_lines(const std::vector<std::string>& lines, int32_t x, int32_t y) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    INSERT_TEXT(x, y + TEXTLINEHEIGHT * static_cast<int32_t>(i), SHORTSTRING(lines[i]), TEXTCOLOR, 0);
-  }
-}
+void insert_lines(const TTEXTBLOCK& lines, int32_t x, int32_t y) { INSERT_TEXTBLOCK(x, y, lines); }
 
 std::string default_title(TMODE m) {
   switch (m) {
@@ -412,7 +408,7 @@ std::string title_of(const TOPTIONS& o) {
 // The message dialogs: the kind's icon at the top left, the text beside it,
 // the buttons under both at the right.
 struct TMESSAGELAYOUT {
-  std::vector<std::string> LINES;
+  TTEXTBLOCK LINES;
   std::vector<TROWBUTTON> ROW;
   int32_t WIDTH, HEIGHT;  // outer, as TSCREEN and open_window take it
   int32_t TEXTTOP, ROWTOP;
@@ -449,11 +445,11 @@ int32_t least_button(const TOPTIONS& o) { return o.MODE == TMODE::QUESTION ? QUE
 // centred beside the icon.
 void place_message(TMESSAGELAYOUT& l, int32_t least) {
   constexpr int32_t LEASTWIDTH = 220;
-  const auto n = static_cast<int32_t>(l.LINES.size());
-  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - TEXTLINEHEIGHT * n) / 2) + 2;
-  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + TEXTLINEHEIGHT * n) + EDGE;
+  const int32_t h = std::max(l.LINES.HEIGHT, TEXTLINEHEIGHT);  // no text: as high as a line
+  l.TEXTTOP = ICONAT + std::max(0, (ICONSIZE - h) / 2) + 2;
+  l.ROWTOP = std::max(ICONAT + ICONSIZE, l.TEXTTOP + h) + EDGE;
   const int32_t width =
-      std::max({TEXTLEFT + widest(l.LINES) + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
+      std::max({TEXTLEFT + l.LINES.WIDTH + EDGE + 4, 2 * EDGE + row_width(l.ROW, least), LEASTWIDTH});
   l.WIDTH = width + 2 * WINFRAME;
   l.HEIGHT = l.ROWTOP + BUTTONHEIGHT + EDGE + WINCLIENTTOP + WINFRAME;
 }
@@ -461,8 +457,9 @@ void place_message(TMESSAGELAYOUT& l, int32_t least) {
 TMESSAGELAYOUT message_layout(const TOPTIONS& o) {
   TMESSAGELAYOUT l;
   l.ROW = message_row(o);
-  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - TEXTLEFT - EDGE, 40) : NATURALWIDTH);
-  if (l.LINES.empty()) l.LINES.emplace_back();
+  // With --width the lines fill the dialog's width (place_message's sides).
+  const int32_t sides = TEXTLEFT + EDGE + 4 + 2 * WINFRAME;
+  l.LINES = layout_text(o.TEXT, o.WIDTH > 0 ? std::max(o.WIDTH - sides, 40) : NATURALWIDTH, TEXTSHOWOF(o));
   place_message(l, least_button(o));
   return l;
 }
@@ -504,7 +501,8 @@ std::vector<TFIELD> fields_of(const TOPTIONS& o) {
   return {{"Username:", &USERVALUE, false}, {"Password:", &ENTRYVALUE, true}};
 }
 
-constexpr int32_t FIELDTOP(int32_t lines) { return lines == 0 ? 9 : 12 + TEXTLINEHEIGHT * lines; }
+// Where the fields start under a text of this height.
+constexpr int32_t FIELDTOP(int32_t textheight) { return textheight == 0 ? 9 : 12 + textheight; }
 constexpr int32_t FIELDHEIGHT = 17, FIELDGAP = 8, LABELROOM = TEXTLINEHEIGHT + 2;
 
 // Where the fields end: the first field starts at top.
@@ -513,14 +511,14 @@ int32_t fields_bottom(const std::vector<TFIELD>& fields, int32_t top) {
   return top - FIELDGAP;
 }
 
-TDIALOG build_entry(const TOPTIONS& o, const std::vector<std::string>& lines, int32_t width, int32_t height) {
+TDIALOG build_entry(const TOPTIONS& o, const TTEXTBLOCK& lines, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (d.H == 0) return d;
   d.EDITS = true;
   INSERT_START();
   insert_lines(lines, 7, 9);
-  int32_t y = FIELDTOP(static_cast<int32_t>(lines.size()));
+  int32_t y = FIELDTOP(lines.HEIGHT);
   d.OWN = TDIALOG::TOWN::FIELDS;
   bool first = true;
   for (const TFIELD& f : fields_of(o)) {
@@ -551,6 +549,20 @@ void ok_state(uint16_t& flags) {
   if (!TEXTCHECKED) flags |= OF_DISABLED;
 }
 
+// The row at the bottom right, OK last, enabled only as state says: it asks
+// each time it is drawn or pressed.
+void insert_row_waiting_ok(TDIALOG& d, std::vector<TROWBUTTON> row, TOBJSTATEPROC state) {
+  constexpr int32_t LEAST = 60, RIGHT = -18, TOP = -21, BOTTOM = -4;
+  const TROWBUTTON ok = row.back();
+  row.pop_back();
+  const int32_t e = button_extent(ok, LEAST);
+  insert_row(d, row, RIGHT - e - BUTTONGAP - row_width(row, LEAST), TOP, BOTTOM, LEAST);
+  INSERT_BUTTONACTIONEX(RIGHT - e, TOP, RIGHT, BOTTOM, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, state);
+  d.OKOBJECT = last_object();
+  d.BUTTONS.push_back({d.OKOBJECT, last_button(), STATUS_OK, ""});
+  d.OKWAITS = true;
+}
+
 TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
   TDIALOG d;
   d.H = open_window(width, height, title_of(o), WF_CLOSE);
@@ -563,16 +575,7 @@ TDIALOG build_textinfo(const TOPTIONS& o, int32_t width, int32_t height) {
     const SHORTSTRING label(SAFELINE(o.CHECKBOX));
     insert_focus_ring(d, 7, -44, 7 + 18 + text_width(label.view()), -30);
     INSERT_CHECKBOX(7, -44, TEXTCHECKED, label, 0);
-    // OK waits for the box: it asks for its state each time it is drawn
-    // or pressed.
-    const TROWBUTTON ok = row.back();
-    row.pop_back();
-    const int32_t e = button_extent(ok, 60);
-    insert_row(d, row, -18 - e - BUTTONGAP - row_width(row, 60), -21, -4, 60);
-    INSERT_BUTTONACTIONEX(-18 - e, -21, -18, -4, SHORTSTRING(SAFELINE(ok.LABEL)), press_ok, ok_state);
-    d.OKOBJECT = last_object();
-    d.BUTTONS.push_back({d.OKOBJECT, last_button(), STATUS_OK, ""});
-    d.OKWAITS = true;
+    insert_row_waiting_ok(d, row, ok_state);
   } else {
     insert_row_right(d, row, -21, -4);
   }
@@ -648,6 +651,7 @@ int quit_status(const TRUNSTATE& s) { return s.TIMER->expired() ? STATUS_TIMEOUT
 std::optional<int> answer_of_run(const TDIALOG& d, uint32_t endkey) {
   if (!WIN[d.H].USED) return STATUS_CANCEL;  // its close button
   if (d.OKWAITS && OKPRESSED) return STATUS_OK;
+  if (d.ACCEPTED && d.ACCEPTED()) return STATUS_OK;
   for (const TANSWERBUTTON& b : d.BUTTONS)
     if (LASTOBJECTCLICKED == b.OBJECT) {
       EXTRACHOSEN = b.PRINTS;
@@ -791,11 +795,10 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : NATURAL;
   const bool password = o.MODE == TMODE::PASSWORD;
   const std::string prompt = password && o.TEXT.empty() ? "Type your password" : o.TEXT;
-  const std::vector<std::string> lines = layout_text(prompt, width - SIDES);
-  const int32_t n = static_cast<int32_t>(lines.size());
+  const TTEXTBLOCK lines = layout_text(prompt, width - SIDES);
   const std::vector<TFIELD> fields = fields_of(o);
   const int32_t height =
-      std::max(fields_bottom(fields, FIELDTOP(n)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+      std::max(fields_bottom(fields, FIELDTOP(lines.HEIGHT)) + 1 + 10 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   ENTRYVALUE = password ? "" : SAFELINE(o.ENTRYTEXT);
   USERVALUE = "";
   // The line editor's context menu (eight rows) must open whole inside the window.
@@ -805,7 +808,7 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   if (w.D.H == 0) return STATUS_ERROR;
   REDRAWWINDOWS();
   const TRUNSTATE s{&timer};
-  const int32_t top = FIELDTOP(n) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
+  const int32_t top = FIELDTOP(lines.HEIGHT) + (fields.front().LABEL.empty() ? 0 : LABELROOM);
   const int32_t field[4] = {7, top, -8, top + FIELDHEIGHT};
   std::optional<int> a = run_window(w.D, s, field);  // the first field has the focus at once
   if (!a) after_edit(w.D);
@@ -814,9 +817,27 @@ int run_entry(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
-int run_textinfo(const TOPTIONS& o, const TTIMEOUT& timer) {
+// --editable: the text as its block holds it, in the text area; OK prints
+// it as edited, byte for byte.
+int run_textedit(const TOPTIONS& o, const TTIMEOUT& timer, int32_t width, int32_t height, std::string& output) {
+  TTEXTEDIT edit;
+  if (TEXTBLOCK != nullptr) {
+    uint32_t length = 0;
+    std::memcpy(&length, TEXTBLOCK, sizeof length);
+    if (length > TEXTBLOCKHEADER) edit.TEXT.assign(static_cast<const char*>(TEXTBLOCK) + TEXTBLOCKHEADER, length - TEXTBLOCKHEADER);
+  }
+  edit.OPENED = catch_ending_signals;
+  edit.QUITSTATUS = [&timer] { return quit_status({&timer}); };
+  const int status = RUNTEXTEDIT(o, title_of(o), width, height, edit);
+  if (status == STATUS_OK) output = edit.TEXT;
+  EXTRACHOSEN = edit.EXTRA;
+  return status;
+}
+
+int run_textinfo(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 160) : 480;
   const int32_t height = o.HEIGHT > 0 ? std::max(o.HEIGHT, 100) : 360;
+  if (o.EDITABLE) return run_textedit(o, timer, width, height, output);
   TSCREEN screen;
   if (!screen.load_font() || !screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{build_textinfo(o, width, height)};
@@ -844,6 +865,38 @@ int run_color(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   return status;
 }
 
+// --list --editable: F2 edits the cursor row's printed cell in a line
+// editor laid over it; Escape drops the change, Return or anything else that
+// ends the edit keeps it.
+constexpr uint32_t KEY_F2 = SDLK_F2;
+SHORTSTRING CELLVALUE;
+uint16_t LISTWINDOW = 0;
+
+void edit_list_cell() {
+  TLISTCELL cell;
+  if (!LISTCELL(cell)) return;
+  REDRAWWINDOW(LISTWINDOW);  // the cell scrolled into view
+  CELLVALUE = short_text(cell.TEXT);
+  uint16_t h = OPENWINDOW(cell.X1, cell.Y1, cell.X2, cell.Y2, "", WF_NOFRAME);
+  if (h == 0) return;
+  INSERT_START();
+  INSERT_EDITBOX(0, 0, -1, -1, &CELLVALUE, EF_STRING);
+  INSERT_FINISH(h);
+  REDRAWWINDOW(h);
+  FIRSTENDKEY = 0;
+  WINDOWFOCUS(h, 0, 0, -1, -1);
+  const bool keep = !os::APPQUIT && FIRSTENDKEY.load() != KEY_ESCAPE;
+  CLOSEWINDOW(h);
+  SETACTIVEWINDOW(LISTWINDOW);
+  if (keep) LISTSETCELL(cell, CELLVALUE.str());
+}
+
+bool editable_list_key(uint32_t key) {
+  if (key != KEY_F2) return LISTKEY(key);
+  edit_list_cell();
+  return true;
+}
+
 // The list dialog: the text, the list box (movdialog_list.cpp), the row
 // of buttons.
 int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
@@ -854,14 +907,16 @@ int run_list(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t least = std::max({box.WIDTH + 14, row_width(row, 60) + 30, 300});
   const int32_t width = std::min(std::max(o.WIDTH, least), 1000);
-  const std::vector<std::string> lines = layout_text(o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + box.HEIGHT + 8 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
   w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
   if (w.D.H == 0) return STATUS_ERROR;
-  w.D.KEYS = LISTKEY;
+  w.D.KEYS = o.EDITABLE ? editable_list_key : LISTKEY;
+  w.D.ACCEPTED = LISTACCEPTED;
+  LISTWINDOW = w.D.H;
   INSERT_START();
   insert_lines(lines, 7, 9);
   insert_focus_ring(w.D, 7, top, -8, -30);
@@ -883,8 +938,8 @@ int run_scale(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   TSCALEMODEL scale = MAKESCALE(o);
   const std::vector<TROWBUTTON> row = ok_cancel_row(o, true);
   const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, 300});
-  const std::vector<std::string> lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
-  const int32_t top = FIELDTOP(static_cast<int32_t>(lines.size()));
+  const TTEXTBLOCK lines = layout_text(o.TEXT.empty() ? "Adjust the slider value" : o.TEXT, width - 22);
+  const int32_t top = FIELDTOP(lines.HEIGHT);
   const int32_t height = std::max(top + SLIDERHEIGHT + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
   if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
   TOPENED w{};
@@ -939,13 +994,28 @@ int ask_replace(const std::string& path, const TRUNSTATE& s) {
   q.MODE = TMODE::QUESTION;
   q.TITLE = "Message";
   TMESSAGELAYOUT l;
-  l.LINES = REPLACEQUESTION(path, NATURALWIDTH, text_width);
+  l.LINES = PLAINBLOCK(REPLACEQUESTION(path, NATURALWIDTH, text_width));
   l.ROW = message_row(q);
   place_message(l, QUESTIONBUTTON);
   TOPENED w{build_message(q, l)};
   if (w.D.H == 0) return STATUS_CANCEL;
   REDRAWWINDOWS();
   return dialog_loop(w.D, s);
+}
+
+// The files a --multiple choice marked, as absolute paths in the list's
+// order; the chooser's list is freed. None when it was no multiple choice.
+std::vector<std::string> marked_files() {
+  std::vector<std::string> paths;
+  if (!MULTIPLEFILES) return paths;
+  for (int32_t i = 0; FILES != nullptr && i < MAXFILE; ++i)
+    if (FILES[i].MARKED != 0) {
+      const TCHOICE c = RESOLVECHOICE(FILEPATH.str(), FILES[i].FULLNAME.str());
+      if (c.KIND == TCHOICE::TKIND::FILE) paths.push_back(c.PATH);
+    }
+  FREEFILES();
+  MULTIPLEFILES = false;
+  return paths;
 }
 
 int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
@@ -962,7 +1032,12 @@ int run_file(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output) {
   const TRUNSTATE s{&timer};
   const SHORTSTRING caption(SAFELINE(title_of(o)));
   for (;;) {
-    APP_FILEMANAGER(caption, false);
+    APP_FILEMANAGER(caption, o.MULTIPLE && !o.SAVE);
+    if (const std::vector<std::string> marked = marked_files(); !marked.empty()) {
+      for (size_t i = 0; i < marked.size(); ++i) output += (i > 0 ? o.SEPARATOR : "") + marked[i];
+      output += "\n";
+      return STATUS_OK;
+    }
     if (os::APPQUIT) return quit_status(s);
     if (FILENAME.empty()) return STATUS_CANCEL;
     const TCHOICE c = RESOLVECHOICE(FILEPATH.str(), FILENAME.str());
@@ -1003,21 +1078,12 @@ int run_directory(const TOPTIONS& o, const TTIMEOUT& timer, std::string& output)
 }
 
 // ------------------------------------------------------------ --progress
+// The text and the bar (movdialog_progress.cpp) over the row of buttons;
+// the script's lines are taken as they come, and drawn at most once a frame.
 
-// Standard input, read on a thread of its own so the dialog answers while the
-// script is busy. The reader splits lines outside the lock and hands them
-// over in batches; the main loop takes them all at once and redraws at most
-// once a frame.
 constexpr uint8_t EVENT_INPUT = SDL_NUMEVENTS - 1;
-constexpr size_t READBYTES = 64 * 1024;
-// A line is cut here and the rest of it, up to its line feed, dropped: no log
-// line shows more than 255 characters, and a stream without line feeds must
-// not grow without end.
-constexpr size_t LINEBYTES = 4096;
-// Lines waiting for the main loop; past this the reader waits (and so does
-// the script's pipe) rather than queueing without end.
-constexpr size_t QUEUEDLINES = 16384;
-constexpr auto FRAME = std::chrono::milliseconds(16);  // the screen's pace
+constexpr auto FRAME = std::chrono::milliseconds(16);       // the screen's pace
+constexpr auto PULSEFRAME = std::chrono::milliseconds(40);  // the pulsing block's
 
 // Wakes the main loop's pump from the reader thread; false when the event
 // could not be posted (SDL's queue is full).
@@ -1027,159 +1093,55 @@ bool wake_pump() {
   return os::POSTEVENT(e);
 }
 
-struct TINPUTQUEUE {
-  std::mutex MUTEX;
-  std::condition_variable ROOM;  // the main loop took lines, or the dialog ended
-  std::deque<std::string> LINES;
-  bool ENDED = false;
-  std::atomic<bool> STOPPED{false};    // the dialog is gone: wake no pump, read no more
-  std::atomic<bool> WAKEPOSTED{false}; // a wake-up is on its way: post no other
+TPROGRESSMODEL* SHOWNPROGRESS = nullptr;  // what OK asks for its state
 
-  // One wake-up in SDL's queue at a time, so a flood of input cannot fill it
-  // and lose the last one.
-  bool wake() {
-    if (STOPPED || WAKEPOSTED.exchange(true)) return true;
-    if (wake_pump()) return true;
-    WAKEPOSTED = false;
-    return false;
-  }
-  // False once the dialog has gone.
-  bool hand_over(std::vector<std::string>& lines, bool ended) {
-    {
-      std::unique_lock lock(MUTEX);
-      ROOM.wait(lock, [&] { return STOPPED || LINES.size() < QUEUEDLINES; });
-      if (STOPPED) return false;
-      for (std::string& l : lines) LINES.push_back(std::move(l));
-      ENDED = ended;
-    }
-    lines.clear();
-    // The wake-up must arrive (the last one above all): keep trying while
-    // SDL's queue is full.
-    while (!wake()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
-  }
-  void stop() {
-    {
-      std::lock_guard lock(MUTEX);
-      STOPPED = true;
-    }
-    ROOM.notify_all();
-  }
-};
-
-// The thread owns its share of the queue: it may still be blocked in read()
-// when the dialog has ended, and then simply ends with the process.
-void start_reader(std::shared_ptr<TINPUTQUEUE> q) {
-  std::thread([q] {
-    std::vector<char> buffer(READBYTES);
-    std::vector<std::string> lines;
-    std::string pending;
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      const char *at = buffer.data(), *end = at + n;
-      while (at < end) {
-        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        const char* stop = lf != nullptr ? lf : end;
-        pending.append(at, std::min(LINEBYTES - pending.size(), static_cast<size_t>(stop - at)));
-        if (lf == nullptr) break;
-        lines.push_back(std::move(pending));
-        pending.clear();
-        at = lf + 1;
-      }
-      if (!lines.empty() && !q->hand_over(lines, false)) return;
-    }
-    if (!pending.empty()) lines.push_back(std::move(pending));
-    q->hand_over(lines, true);
-  }).detach();
+void progress_ok_state(uint16_t& flags) {
+  flags |= BF_BOLD;
+  if (!PROGRESSDONE(*SHOWNPROGRESS)) flags |= OF_DISABLED;
 }
 
-// The log: "#text" lines are added, a percentage rewrites the newest line.
-struct TPROGRESS {
-  std::string NEWEST;  // the newest line's text, without its percentage
-  bool HASLINE = false;
-  bool DONE = false;
-};
-
-// What a batch of lines does to the log: perhaps a new text for the newest
-// line already shown, then lines to add. Only the last BATCHLINES added can
-// stay in the log, so no more are kept.
-struct TLOGCHANGE {
-  std::optional<std::string> NEWEST;
-  std::deque<std::string> ADDED;
-};
-
-void apply_line(TPROGRESS& p, TLOGCHANGE& c, const std::string& line) {
-  const TPROGRESSLINE l = PARSEPROGRESSLINE(line);
-  const auto add = [&c](std::string text) {
-    c.ADDED.push_back(std::move(text));
-    if (c.ADDED.size() > static_cast<size_t>(BATCHLINES)) c.ADDED.pop_front();
-  };
-  if (l.KIND == TPROGRESSLINE::TKIND::TEXT) {
-    p.NEWEST = l.TEXT;
-    p.HASLINE = true;
-    add(l.TEXT);
-  } else if (l.KIND == TPROGRESSLINE::TKIND::PERCENT) {
-    const std::string percent = std::to_string(l.PERCENT) + "%";
-    std::string shown = p.NEWEST.empty() ? percent : p.NEWEST + " " + percent;
-    if (!p.HASLINE) add(std::move(shown));
-    else if (!c.ADDED.empty()) c.ADDED.back() = std::move(shown);
-    else c.NEWEST = std::move(shown);
-    p.HASLINE = true;
-  }
+// zenity's --auto-kill: the script that runs the dialog is sent a hang-up.
+// An orphaned dialog's parent is the system's first process, which is
+// never signalled.
+void kill_parent() {
+  const pid_t parent = ::getppid();
+  if (parent > 1) ::kill(parent, SIGHUP);
 }
 
-// New input into the log (stored, not drawn); true once the input has
-// ended. changed: the log took something.
-bool take_input(TINPUTQUEUE& q, TPROGRESS& p, bool& changed) {
-  std::deque<std::string> lines;
-  bool ended;
-  {
-    std::lock_guard lock(q.MUTEX);
-    lines.swap(q.LINES);
-    ended = q.ENDED;
-    q.WAKEPOSTED = false;  // input handed over from now on wakes the pump again
-  }
-  q.ROOM.notify_one();
-  TLOGCHANGE c;
-  for (const std::string& line : lines) apply_line(p, c, line);
-  if (c.NEWEST) BATCH_UPDATE(SHORTSTRING(*c.NEWEST));
-  for (const std::string& line : c.ADDED) BATCH_INSERT(SHORTSTRING(line));
-  changed = changed || c.NEWEST || !c.ADDED.empty();
-  return ended;
-}
-
-// The batch window stores without drawing while the dialog runs.
-struct TDEFERREDRAW {
-  TDEFERREDRAW() { BATCH_DEFERREDRAW = true; }
-  ~TDEFERREDRAW() { BATCH_DEFERREDRAW = false; }
-};
-
-int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
+int progress_loop(const TOPTIONS& o, const TDIALOG& d, TPROGRESSMODEL& p, TPROGRESSINPUT& input,
+                  const TRUNSTATE& s) {
   using Clock = std::chrono::steady_clock;
-  const TRUNSTATE s{&timer};
-  const TDEFERREDRAW deferred;
-  TPROGRESS p;
   bool changed = false;
-  Clock::time_point drawn{};
+  Clock::time_point drawn{}, pulsed = Clock::now();
+  std::deque<std::string> lines;
   for (;;) {
-    if (!p.DONE && take_input(q, p, changed)) {
-      p.DONE = true;
-      if (o.AUTOCLOSE) return STATUS_OK;
-      BATCH_DONE();
+    if (!p.ENDED) {
+      const bool ended = input.take(lines);
+      for (const std::string& line : lines) changed = PROGRESSINPUT(p, line) || changed;
+      if (o.AUTOCLOSE && p.PERCENT >= 100) return STATUS_OK;
+      if (ended) {
+        PROGRESSEND(p);
+        if (o.AUTOCLOSE) return STATUS_OK;
+        changed = true;
+      }
+    }
+    const bool pulsing = p.PULSATE && !p.ENDED;
+    Clock::time_point now = Clock::now();
+    if (pulsing && now - pulsed >= PULSEFRAME) {
+      PROGRESSPULSE(p);
+      pulsed = now;
       changed = true;
     }
-    const Clock::time_point now = Clock::now();
-    if (changed && now - drawn >= FRAME && BATCH_HANDLE != 0) {
-      REDRAWWINDOW(BATCH_HANDLE);
+    if (changed && now - drawn >= FRAME) {
+      REDRAWWINDOW(d.H);
       drawn = now;
       changed = false;
     }
-    if (changed) {  // more to show within this frame: look at the input again when it is over
+    if (changed || pulsing) {  // more to show soon: look at the input again then
       os::PROCESSMESSAGESNOWAIT();
-      std::this_thread::sleep_for(std::max(Clock::duration::zero(), drawn + FRAME - Clock::now()));
-    } else if (q.WAKEPOSTED && !p.DONE) {
+      const Clock::time_point next = changed ? drawn + FRAME : pulsed + PULSEFRAME;
+      std::this_thread::sleep_for(std::max(Clock::duration::zero(), next - Clock::now()));
+    } else if (input.waiting() && !p.ENDED) {
       // Input came since it was taken, and its wake-up may be gone already:
       // a redraw can take waiting events from SDL's queue.
       os::PROCESSMESSAGESNOWAIT();
@@ -1190,39 +1152,44 @@ int progress_loop(const TOPTIONS& o, const TTIMEOUT& timer, TINPUTQUEUE& q) {
     while (os::ISKEYPRESSED()) {
       const uint32_t key = os::GETKEYCODE();
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
-      if ((key == KEY_RETURN || key == KEY_ENTER) && p.DONE) return STATUS_OK;
+      if ((key == KEY_RETURN || key == KEY_ENTER) && PROGRESSDONE(p)) return STATUS_OK;
     }
-    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == BATCH_HANDLE) {
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
       if (changed) {  // the press acts on what the window shows
-        REDRAWWINDOW(BATCH_HANDLE);
+        REDRAWWINDOW(d.H);
         drawn = Clock::now();
         changed = false;
       }
-      LASTOBJECTCLICKED = 0;
-      BATCH_DEFERREDRAW = false;
-      RUNWINDOW(BATCH_HANDLE);
-      BATCH_DEFERREDRAW = true;
-      if (os::APPQUIT) return quit_status(s);
-      // OK (enabled once done) and the close button both close the window.
-      if (BATCH_HANDLE == 0) return LASTOBJECTCLICKED == 255 || !p.DONE ? STATUS_CANCEL : STATUS_OK;
+      if (const auto a = run_window(d, s)) {
+        if (o.AUTOKILL && d.CANCELOBJECT != 0 && LASTOBJECTCLICKED == d.CANCELOBJECT) kill_parent();
+        return *a;
+      }
     }
   }
 }
 
 int run_progress(const TOPTIONS& o, const TTIMEOUT& timer) {
-  const int32_t width = o.WIDTH > 0 ? std::max(o.WIDTH, 200) : 400;
+  constexpr int32_t NATURAL = 340, SIDES = 22;
   TSCREEN screen;
-  if (!screen.load_font() || !screen.open(title_of(o), width, BATCHHEIGHT)) return STATUS_ERROR;
-  const std::vector<std::string> status = layout_text(o.TEXT, width - 20);
-  BATCH_INIT(width, SHORTSTRING(SAFELINE(title_of(o))), SHORTSTRING(status.empty() ? "" : status.front()));
-  if (BATCH_HANDLE == 0) return STATUS_ERROR;
+  if (!screen.load_font()) return STATUS_ERROR;
+  TPROGRESSMODEL p = MAKEPROGRESS(o);
+  const std::vector<TROWBUTTON> row = ok_cancel_row(o, !o.NOCANCEL);
+  const int32_t width = std::max({o.WIDTH, row_width(row, 60) + 30, o.WIDTH > 0 ? 200 : NATURAL});
+  const auto lines = std::max<int32_t>(1, static_cast<int32_t>(PROGRESSLINES(p.TEXT, width - SIDES).size()));
+  const int32_t top = 9, bottom = top + lines * TEXTLINEHEIGHT + 4 + PROGRESSBARHEIGHT - 1;
+  const int32_t height = std::max(bottom + 1 + 12 + 21 + 4 + WINCLIENTTOP + WINFRAME, o.HEIGHT);
+  if (!screen.open(title_of(o), width, height)) return STATUS_ERROR;
+  TOPENED w{};
+  w.D.H = open_window(width, height, title_of(o), WF_CLOSE);
+  if (w.D.H == 0) return STATUS_ERROR;
+  SHOWNPROGRESS = &p;
+  INSERT_START();
+  INSERT_PROGRESS(p, lines, 7, top, -8, bottom);
+  insert_row_waiting_ok(w.D, row, progress_ok_state);
+  INSERT_FINISH(w.D.H);
   REDRAWWINDOWS();
-  auto q = std::make_shared<TINPUTQUEUE>();
-  start_reader(q);
-  const int result = progress_loop(o, timer, *q);
-  q->stop();
-  if (BATCH_HANDLE != 0) BATCH_DONE2();
-  return result;
+  TPROGRESSINPUT input(wake_pump);
+  return progress_loop(o, w.D, p, input, {&timer});
 }
 
 // Standard input whole; false when it is larger than a file may be.
@@ -1255,6 +1222,8 @@ bool read_input_text(void*& text) {
 
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
+  CHOOSEROKLABEL = short_text(o.OKLABEL);
+  CHOOSERCANCELLABEL = short_text(o.CANCELLABEL);
   REQUESTED = {o.WIDTH, o.HEIGHT};
   std::string output;
   int status = STATUS_ERROR;
@@ -1265,7 +1234,7 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::ERROR: status = run_message(o, timer); break;
     case TMODE::ENTRY:
     case TMODE::PASSWORD: status = run_entry(o, timer, output); break;
-    case TMODE::TEXTINFO: status = run_textinfo(o, timer); break;
+    case TMODE::TEXTINFO: status = run_textinfo(o, timer, output); break;
     case TMODE::COLOR: status = run_color(o, timer, output); break;
     case TMODE::LIST: status = run_list(o, timer, output); break;
     case TMODE::SCALE: status = run_scale(o, timer, output); break;
@@ -1279,7 +1248,20 @@ int RUNDIALOG(const TOPTIONS& o) {
   return status;
 }
 
+// On SDL 1.2's compatibility library the window would be presented through
+// OpenGL, which loads the system's whole GL stack (some 85 MB resident with
+// Mesa's software rasteriser) to show a dialog of a few hundred pixels; its
+// software renderer, without a texture under the window, shows the same
+// pixels. The classic library reads neither setting; a user's own wins.
+namespace {
+void present_in_software() {
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+}  // namespace
+
 int RUN(int argc, const char* const* argv) {
+  present_in_software();
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   TPARSED p = PARSEOPTIONS(args);
   if (!p.OK) {

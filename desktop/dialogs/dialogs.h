@@ -212,6 +212,9 @@ using TIMAGEPREVIEWHANDLER = void (*)(const SHORTSTRING& path, int32_t maxwidth,
                                      TIMAGEPREVIEWINFO& info);
 
 extern SHORTSTRING FILENAME;       // the name field; after a cancel empty
+// The file and folder choosers' OK and Cancel texts; empty: "OK", "Cancel".
+// A text wider than its button is cut.
+extern SHORTSTRING CHOOSEROKLABEL, CHOOSERCANCELLABEL;
 // Entry i (from 1) is FILES[i - 1]; nil while no dialog runs. FINDFILES
 // makes it when it is nil and makes it larger as a folder needs; an array
 // the caller set is taken to hold FM_MAXFILES entries.
@@ -230,6 +233,10 @@ extern SHORTSTRING USEDPATH[USEDPATHCOUNT];  // oldest first, empty entries at t
 extern uint16_t APPFMHANDLE;
 extern SHORTSTRING APPFMSTR;       // the rename and new-folder field
 extern int16_t XFM, YFM, XFM2, YFM2;  // the dialog's rectangle when it last closed
+// MULTIPLEFILES: files are marked (TFILEENTRY::MARKED). Only a dialog run
+// with allowmultiple marks them, by Ctrl and a press or Ctrl+Space; after
+// an accept with marks FILES and MAXFILE stay for the caller, who reads the
+// marked entries and calls FREEFILES.
 extern bool MULTIPLEFILES, ALLOWMULTIPLEFILES, SELECTFILE_DOUBLECLICK;
 extern void* IMAGEPREVIEW;
 extern TIMAGEPREVIEWINFO IMAGEPREVIEWINFO;

@@ -49,8 +49,8 @@ void declare_wide(const TDMDIALOG& d, TDMNOTIFY notify, TDMPROC options) {
 
 void declare_common() {
   INSERT_BORDERLINE(0, -1, -24);
-  INSERT_BUTTONACTIONEX(-142, -20, -82, -3, "OK", APP_DM_OK, APP_DM_FLAG);
-  INSERT_BUTTONACTION(-79, -20, -19, -3, "Cancel", APP_DM_CANCEL, 0);
+  INSERT_BUTTONACTIONEX(-142, -20, -82, -3, detail::chooser_label(CHOOSEROKLABEL, "OK"), APP_DM_OK, APP_DM_FLAG);
+  INSERT_BUTTONACTION(-79, -20, -19, -3, detail::chooser_label(CHOOSERCANCELLABEL, "Cancel"), APP_DM_CANCEL, 0);
 }
 
 // A wheel notch moves the offset by 16 pixels, kept within 0 .. last.

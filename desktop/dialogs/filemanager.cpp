@@ -26,6 +26,7 @@
 namespace desktop {
 
 SHORTSTRING FILENAME;
+SHORTSTRING CHOOSEROKLABEL, CHOOSERCANCELLABEL;
 constinit TFILEENTRY* FILES;
 constinit int32_t FILESNOTSHOWN;
 SHORTSTRING FINDFILESERROR;
@@ -51,7 +52,8 @@ namespace {
 
 constexpr uint32_t KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_DELETE = 127, KEY_UP = 273, KEY_DOWN = 274,
                    KEY_HOME = 278, KEY_END = 279, KEY_PAGEUP = 280, KEY_PAGEDOWN = 281, KEY_F6 = 287,
-                   KEY_F7 = 288;
+                   KEY_F7 = 288, KEY_SPACE = 32;
+constexpr uint32_t MODIFIER_CTRL = 0x00C0;  // either Ctrl key, in the platform's modifier bits
 constexpr uint32_t BUSYAFTER_MS = 1000, PREVIEWAFTER_MS = 4;
 constexpr uint32_t SHAPE_NORMAL = 1, SHAPE_BUSY = 3;
 constexpr int32_t WHEELSTEP = 16;
@@ -302,6 +304,24 @@ void scroll_to_pixels(int64_t p) {
 void select_entry(int32_t i) {
   SELECTEDFILE = static_cast<int16_t>(i);
   show_in_field(i, file_name_of(i));
+}
+
+// A caller that allows a multiple choice gets it by Ctrl and a press (or
+// Ctrl+Space): file i is marked or unmarked. The first mark takes the file
+// chosen before it along, so a click and a Ctrl-click choose two. Folders
+// and files that cannot be accepted are not marked. False when i is none.
+bool toggle_mark(int32_t i) {
+  if (!ALLOWMULTIPLEFILES || !valid_index(i) || entry(i).ISFOLDER || !entry(i).ADDRESSABLE) return false;
+  if (!MULTIPLEFILES) {
+    for (int32_t n = 1; n <= MAXFILE; ++n) entry(n).MARKED = 0;
+    if (valid_index(SELECTEDFILE) && SELECTEDFILE != i && !entry(SELECTEDFILE).ISFOLDER &&
+        entry(SELECTEDFILE).ADDRESSABLE)
+      entry(SELECTEDFILE).MARKED = 1;
+    MULTIPLEFILES = true;
+  }
+  entry(i).MARKED ^= 1;
+  select_entry(i);
+  return true;
 }
 
 // Scrolls the list just enough to show entry i whole.
@@ -600,8 +620,8 @@ void declare_list(int32_t dx) {
 
 void declare_objects() {
   INSERT_START();
-  INSERT_BUTTON(-67, 5, -7, 22, "OK", BF_BOLD);
-  INSERT_BUTTON(-67, 25, -7, 42, "Cancel", 0);
+  INSERT_BUTTON(-67, 5, -7, 22, detail::chooser_label(CHOOSEROKLABEL, "OK"), BF_BOLD);
+  INSERT_BUTTON(-67, 25, -7, 42, detail::chooser_label(CHOOSERCANCELLABEL, "Cancel"), 0);
   INSERT_BUTTON(-67, 50, -7, 67, "Delete", 0);
   INSERT_BUTTON(-67, 70, -7, 87, "Rename", 0);
   INSERT_BUTTON(-67, 90, -7, 107, "MkDir", 0);
@@ -668,6 +688,9 @@ TOUTCOME on_key() {
     case KEY_PAGEDOWN: page_move(1); break;
     case KEY_F6: open_rename(SELECTEDFILE); break;
     case KEY_F7: open_mkdir(); break;
+    case KEY_SPACE:
+      if ((modifiers & MODIFIER_CTRL) && toggle_mark(SELECTEDFILE)) redraw_dialog();
+      break;
     default:
       if (unicode > 32) letter_jump(unicode);
       break;
@@ -746,8 +769,11 @@ void close_dialog() {
     close(g_fm.ORIGINFD);
     g_fm.ORIGINFD = -1;
   }
-  FREEFILES();
-  FILES = nullptr;
+  // The marks of a multiple choice stay for the caller, which frees them.
+  if (!MULTIPLEFILES) {
+    FREEFILES();
+    FILES = nullptr;
+  }
   SELECTEDFILE = 0;
   if (APPFMVIEW == 2) {  // the tree lives only as long as its window
     DM_HANDLE = 0;
@@ -911,11 +937,14 @@ void draw_entry(int32_t i, int32_t x1, int32_t x2, int32_t r) {
   SHORTSTRING text = capitalised(e.DISPLAYNAME);
   if (e.LINK != FM_NOLINK) text += SHORTSTRING(" -> ") + e.LINKTARGET + (e.LINK == FM_LINKBROKEN ? " (broken)" : "");
   const SHORTSTRING name = CUTTEXT(text, x2 - 144 - tx, LITERALTEXT);
-  if (i == SELECTEDFILE || e.MARKED != 0) {
-    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name, LITERALTEXT), r + 13,
-                         gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1));
+  // In a multiple choice the marks are what is chosen; the current entry,
+  // unmarked, keeps a frame.
+  const uint32_t bar = gravlin::PACKRGB(RAMPR1, RAMPG1, RAMPB1);
+  if (MULTIPLEFILES ? e.MARKED != 0 : i == SELECTEDFILE) {
+    gravlin::DRAWBARCLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name, LITERALTEXT), r + 13, bar);
     XFPRINTCLIP(tx, r + 2, name, gravlin::GETMAXCOLOR, LITERALTEXT);
   } else {
+    if (i == SELECTEDFILE) gravlin::RECTANGLECLIP(tx - 2, r, tx + XFGETTEXTLENGTH(name, LITERALTEXT), r + 13, bar);
     XFPRINTCLIP(tx, r + 2, name, TEXTCOLOR, LITERALTEXT);
   }
   if (!e.ISFOLDER && e.LINK != FM_LINKBROKEN)
@@ -985,6 +1014,10 @@ void SELECTFILE(int32_t, int32_t y) {
   const int64_t from_first = int64_t{y} - 19 + scroll_pixels();
   const int64_t i = from_first >= 0 ? from_first / FM_ROWHEIGHT + 1 : 0;
   const int32_t hit = i >= 1 && i <= MAXFILE ? static_cast<int32_t>(i) : 0;
+  if (ALLOWMULTIPLEFILES && (os::KEYHELDMODIFIER & MODIFIER_CTRL)) {  // a folder is passed over
+    if (toggle_mark(hit)) redraw_dialog();
+    return;
+  }
   if (hit != 0 && hit != SELECTEDFILE) {
     SELECTEDFILE = static_cast<int16_t>(hit);
     if (!entry(hit).ISFOLDER) show_in_field(hit, file_name_of(hit));

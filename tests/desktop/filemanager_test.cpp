@@ -171,10 +171,10 @@ class FileManager : public DesktopScreen<640, 480> {
 
   // Runs a session on the folder; the result is FILENAME. Unless the test
   // means to change files, the whole tree must be exactly as before.
-  std::string run(const std::string& folder) {
+  std::string run(const std::string& folder, bool allowmultiple = false) {
     const std::string before = ScratchTree::hash();
     FILEPATH = folder;
-    APP_FILEMANAGER("Open file", false);
+    APP_FILEMANAGER("Open file", allowmultiple);
     if (!changes_files) {
       EXPECT_EQ(ScratchTree::hash(), before) << "the session changed the scratch tree";
     }
@@ -592,6 +592,58 @@ TEST_F(FileManager, AHeldShakyClickSelectsWithoutAccepting) {
   click(l.entry(5));
   last_click(l.button(1));
   EXPECT_EQ(run("d"), "b.txt");
+}
+
+// With a multiple choice allowed, Ctrl and a press (or Ctrl+Space) marks
+// files, the one chosen before the first mark included; the marks stay in
+// FILES for the caller after OK. Without it Ctrl changes nothing.
+TEST_F(FileManager, CtrlMarksFilesWhenSeveralMayBeChosen) {
+  // Entries: "..", empty, sub, a.txt, b.txt, z.dat
+  const auto marked = [] {
+    std::vector<std::string> names;
+    for (int32_t i = 0; FILES != nullptr && i < MAXFILE; ++i)
+      if (FILES[i].MARKED != 0) names.push_back(FILES[i].FULLNAME.str());
+    return names;
+  };
+  const auto ctrl_click = [this](Point p) {
+    script.step({key_down(SDLK_LCTRL, KMOD_LCTRL)});
+    click(p);
+    script.step({key_up(SDLK_LCTRL)});
+  };
+  click(l.entry(4));
+  ctrl_click(l.entry(6));
+  ctrl_click(l.entry(3));  // a folder is not marked, and the marks stay
+  last_click(l.button(1));
+  run("d", true);
+  EXPECT_TRUE(MULTIPLEFILES);
+  EXPECT_EQ(marked(), (std::vector<std::string>{"a.txt", "z.dat"}));
+  FREEFILES();
+  MULTIPLEFILES = false;
+
+  ctrl_click(l.entry(4));
+  ctrl_click(l.entry(5));
+  ctrl_click(l.entry(4));  // unmarked again
+  key(SDLK_DOWN, 0);
+  key(SDLK_DOWN, 0);       // z.dat
+  key(SDLK_SPACE, ' ', static_cast<SDLMod>(KMOD_LCTRL));
+  last_click(l.button(1));
+  run("d", true);
+  EXPECT_TRUE(MULTIPLEFILES);
+  EXPECT_EQ(marked(), (std::vector<std::string>{"b.txt", "z.dat"}));
+  FREEFILES();
+  MULTIPLEFILES = false;
+
+  // Cancel keeps nothing; without the permission Ctrl and a press only choose.
+  ctrl_click(l.entry(4));
+  ctrl_click(l.entry(5));
+  last_click(l.button(2));
+  EXPECT_EQ(run("d", true), "");
+  EXPECT_FALSE(MULTIPLEFILES);
+  click(l.entry(4));
+  ctrl_click(l.entry(5));
+  last_click(l.button(1));
+  EXPECT_EQ(run("d"), "b.txt");
+  EXPECT_FALSE(MULTIPLEFILES);
 }
 
 TEST_F(FileManager, FoldersOpenAndTheParentGoesUp) {

@@ -50,9 +50,10 @@ constexpr Point kColourOk{271, 287}, kColourCancel{207, 287};
 // pixels; "Other..." opens the picker, moved up to fit the display.
 constexpr Point kColourArrow{141, 19}, kPaletteRed{73, 96}, kPaletteOther{93, 160};
 constexpr Point kPickerField{87, 198};  // row 64 (full saturation and value), column 20
-// The batch window, 394 x 183, and the inside of its log area.
-constexpr Point kProgressOk{342, 173};
-constexpr Box kProgressLog{4, 4, 372, 153};
+// The progress dialog with a one-line text: the text, the bar under it,
+// then Cancel and OK (an extra button left of Cancel).
+constexpr Point kProgressOk{286, 72}, kProgressCancel{222, 72}, kProgressExtra{158, 72};
+constexpr Box kProgressText{8, 7, 322, 23}, kProgressBar{8, 28, 326, 47};
 
 class MovDialog : public ::testing::Test {
  public:
@@ -110,6 +111,17 @@ class MovDialog : public ::testing::Test {
         rgb.insert(rgb.end(), {image->red(x, y), image->green(x, y), image->blue(x, y)});
     write_png(build_subfolder("screenshots") + "/movdialog-" + name + ".png", image->width, image->height, rgb);
     return image;
+  }
+
+  // Polls the window's pixel until it passes the check: the key's effect
+  // has been drawn, however long a loaded machine takes to show it.
+  template <class Check> bool pixel_becomes(Point p, Check check) {
+    const auto until = std::chrono::steady_clock::now() + kEnd;
+    do {
+      if (const auto image = server.screenshot(window); image && check(image->pixel(p.x, p.y))) return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
   }
 
   XServer server;
@@ -436,18 +448,18 @@ TEST_F(MovDialog, ColourSelectionAnswers) {
            {{"without --color: white", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(255,255,255)\n");
 }
 
-// The batch window reads the script's lines while it is open; OK is enabled
-// once the input has ended.
-TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
+// The text and the bar follow the script's lines while the dialog is open;
+// OK is enabled at 100% or once the input has ended.
+TEST_F(MovDialog, ProgressFollowsTheInputAndOkWaitsForTheEnd) {
   ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying\n", false));
   press(kProgressOk);
   EXPECT_TRUE(dialog->running()) << "OK is disabled while the input goes on";
   key("Return");
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(dialog->running()) << "Return is too";
-  dialog->write_input("50\n");
+  dialog->write_input("40\n# Second file\n");
   std::this_thread::sleep_for(400ms);
-  const auto updated = shot("progress-50");
+  const auto updated = shot("progress-40");
   dialog->close_input();
   std::this_thread::sleep_for(400ms);
   press(kProgressOk);
@@ -455,15 +467,33 @@ TEST_F(MovDialog, ProgressLogsTheInputAndOkWaitsForItsEnd) {
   EXPECT_EQ(dialog->output(), "");
   dialog.reset();
 
-  // A percentage rewrites the newest line: the log looks as if the script
-  // had written the line with its percentage at once.
-  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--text=Copying the files"}, "Progress", "# Copying 50%\n", false));
-  const auto direct = shot("progress-direct");
-  ASSERT_TRUE(updated && direct);
-  int differing = 0;
-  for (int y = kProgressLog.y1; y <= kProgressLog.y2; ++y)
-    for (int x = kProgressLog.x1; x <= kProgressLog.x2; ++x) differing += updated->pixel(x, y) != direct->pixel(x, y);
-  EXPECT_EQ(differing, 0);
+  // The same text and bar as a dialog that started with them: --text and
+  // --percentage, or the lines written at once.
+  const auto same_area = [](const XwdImage& a, const XwdImage& b, const Box& area) {
+    int differing = 0;
+    for (int y = area.y1; y <= area.y2; ++y)
+      for (int x = area.x1; x <= area.x2; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+  };
+  ASSERT_NO_FATAL_FAILURE(
+      start({"--progress", "--text=Second file", "--percentage=40"}, "Progress", "", false));
+  const auto started = shot("progress-started-40");
+  key("Escape");
+  EXPECT_EQ(finish(), 1);
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--progress"}, "Progress", "# Second file\n40\n", false));
+  const auto direct = shot("progress-direct-40");
+  ASSERT_TRUE(updated && started && direct);
+  EXPECT_EQ(same_area(*updated, *started, kProgressText), 0);
+  EXPECT_EQ(same_area(*updated, *started, kProgressBar), 0);
+  EXPECT_EQ(same_area(*updated, *direct, kProgressText), 0);
+  EXPECT_EQ(same_area(*updated, *direct, kProgressBar), 0);
+  // The bar is filled 40% of the way: the field's selection colour at a
+  // third of its width, the background at two thirds.
+  const int mid = (kProgressBar.y1 + kProgressBar.y2) / 2;
+  const int third = kProgressBar.x1 + (kProgressBar.x2 - kProgressBar.x1) / 3;
+  const int two_thirds = kProgressBar.x1 + 2 * (kProgressBar.x2 - kProgressBar.x1) / 3;
+  EXPECT_NE(direct->pixel(third, mid), direct->pixel(two_thirds, mid));
   key("Escape");
   EXPECT_EQ(finish(), 1);
 }
@@ -472,33 +502,78 @@ TEST_F(MovDialog, ProgressAnswers) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
+    std::string input;
     bool ended;  // the input has ended before the answer
     std::function<void(MovDialog&)> answer;
     int status;
+    std::string printed = "";
   };
+  const auto press_at = [](Point p) { return [p](MovDialog& t) { t.press(p); }; };
   const Case cases[] = {
-      {"Return once the input has ended", {}, true, [](MovDialog& t) { t.key("Return"); }, 0},
-      {"Escape while the input goes on", {}, false, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"Escape once it has ended", {}, true, [](MovDialog& t) { t.key("Escape"); }, 1},
-      {"the window manager closes it", {}, false,
+      {"Return once the input has ended", {}, "# Working\n10\n", true, [](MovDialog& t) { t.key("Return"); }, 0},
+      {"Return at 100% while the input goes on", {}, "# Working\n100\n", false,
+       [](MovDialog& t) { t.key("Return"); }, 0},
+      {"OK clicked at 100%", {}, "100\n", false, press_at(kProgressOk), 0},
+      {"Escape while the input goes on", {}, "# Working\n10\n", false, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Escape once it has ended", {}, "10\n", true, [](MovDialog& t) { t.key("Escape"); }, 1},
+      {"Cancel clicked", {}, "10\n", false, press_at(kProgressCancel), 1},
+      {"Cancel renamed and clicked", {"--cancel-label=Stop", "--ok-label=Done"}, "10\n", false,
+       press_at(kProgressCancel), 1},
+      {"an extra button prints its label", {"--extra-button=Skip"}, "10\n", false, press_at(kProgressExtra), 1,
+       "Skip\n"},
+      {"--no-cancel leaves no Cancel to click", {"--no-cancel"}, "100\n", false,
+       [](MovDialog& t) {
+         t.press(kProgressCancel);
+         std::this_thread::sleep_for(300ms);
+         EXPECT_TRUE(t.dialog->running());
+         t.press(kProgressOk);
+       },
+       0},
+      {"--pulsate: OK once the input has ended", {"--pulsate"}, "# Waiting\n", true, press_at(kProgressOk), 0},
+      {"the window manager closes it", {}, "10\n", false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args{"--progress"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", "# Working\n10\n", c.ended));
+    ASSERT_NO_FATAL_FAILURE(start(args, "Progress", c.input, c.ended));
     c.answer(*this);
     EXPECT_EQ(finish(), c.status) << dialog->errors();
+    EXPECT_EQ(dialog->output(), c.printed);
     dialog.reset();
   }
-  // --auto-close: the end of the input ends the dialog.
+  // --auto-close: 100% ends the dialog while the input goes on, and so
+  // does the end of the input before it.
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--auto-close"}, "Progress", "# one\n50\n", false));
+  dialog->write_input("# two\n100\n");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  dialog.reset();
   ProcessOptions options;
   options.environment = server.environment();
   options.folder = elsewhere.path();
-  options.input = "# one\n50\n# two\n100\n";
+  options.input = "# one\n50\n";
   const Finished f = run_program(program_folder() + "/movdialog", {"movdialog", "--progress", "--auto-close"}, options);
   EXPECT_EQ(f.status, 0) << f.errors;
+}
+
+// A moving block while the input goes on; full once it has ended.
+TEST_F(MovDialog, ProgressPulsates) {
+  ASSERT_NO_FATAL_FAILURE(start({"--progress", "--pulsate"}, "Progress", "# Waiting\n", false));
+  const auto first = shot("progress-pulse-1");
+  std::this_thread::sleep_for(300ms);
+  const auto later = shot("progress-pulse-2");
+  ASSERT_TRUE(first && later);
+  int moved = 0;
+  for (int x = kProgressBar.x1; x <= kProgressBar.x2; ++x) moved += first->pixel(x, 37) != later->pixel(x, 37);
+  EXPECT_GT(moved, 0) << "the block moves";
+  dialog->close_input();
+  std::this_thread::sleep_for(400ms);
+  const auto ended = shot("progress-pulse-ended");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->pixel(kProgressBar.x1 + 4, 37), ended->pixel(kProgressBar.x2 - 4, 37)) << "full at the end";
+  key("Return");
+  EXPECT_EQ(finish(), 0);
 }
 
 // Input that once hung or froze the progress dialog: bytes at random (the
@@ -652,13 +727,12 @@ TEST_F(MovDialog, EscapeAndReturnInThePaletteGridAndThePicker) {
 TEST_F(MovDialog, TheColourSelectorOpensByTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(start({"--color-selection", "--color=#2c6894"}, "Select a colour"));
   const auto before = shot("keys-before");
+  ASSERT_TRUE(before);
+  const uint32_t closed = before->pixel(kPaletteRed.x, kPaletteRed.y);
   key("space");
-  std::this_thread::sleep_for(300ms);
-  const auto grid = shot("keys-grid");
-  ASSERT_TRUE(before && grid);
-  EXPECT_NE(grid->pixel(kPaletteRed.x, kPaletteRed.y), before->pixel(kPaletteRed.x, kPaletteRed.y)) << "no grid";
+  EXPECT_TRUE(pixel_becomes(kPaletteRed, [&](uint32_t p) { return p != closed; })) << "no grid";
   key("Escape");
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(pixel_becomes(kPaletteRed, [&](uint32_t p) { return p == closed; })) << "the grid stayed open";
   ASSERT_TRUE(dialog->running()) << "Escape in the grid ended the dialog";
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
@@ -745,6 +819,102 @@ TEST_F(MovDialogFiles, OpenPrintsTheChosenFilesAbsolutePath) {
                closed_by_the_window_manager(),
            },
            tree + "/a.txt\n");
+}
+
+// --multiple: Ctrl and a click (or Ctrl+Space) marks files, printed in the
+// list's order joined by --separator; without it Ctrl and a click only
+// chooses.
+TEST_F(MovDialogFiles, MultiplePrintsTheMarkedFiles) {
+  const auto ctrl_press = [](int n) {
+    return [n](MovDialog& t) {
+      const Point p = row(n);
+      t.server.move_pointer(t.window, p.x - 5, p.y);
+      t.server.move_pointer(t.window, p.x, p.y);
+      t.server.tool({"xdotool", "keydown", "Control_L"});
+      t.server.press_button(1);
+      t.server.tool({"xdotool", "keyup", "Control_L"});
+      std::this_thread::sleep_for(200ms);
+    };
+  };
+  const std::string a = tree + "/a.txt", b = tree + "/b.txt";
+  run_ways(*this, {"--file-selection", "--multiple", "--filename=" + tree + "/"}, "Select a file",
+           {
+               {"a click on a.txt, Ctrl and a click on b.txt, OK",
+                [&](MovDialog& t) {
+                  t.press(row(2));
+                  ctrl_press(3)(t);
+                  t.press(kChooserOk);
+                },
+                0, a + "|" + b + "\n"},
+               {"both Ctrl-clicked, a.txt again, then Return",
+                [&](MovDialog& t) {
+                  ctrl_press(2)(t);
+                  ctrl_press(3)(t);
+                  ctrl_press(2)(t);
+                  t.key("Return");
+                },
+                0, b + "\n"},
+               {"Ctrl+Space on b.txt and a.txt",
+                [&](MovDialog& t) {
+                  t.press(row(2));
+                  t.key("Down");
+                  t.key("ctrl+space");
+                  t.key("Up");
+                  t.key("ctrl+space");
+                  t.shot("chooser-multiple");
+                  t.key("Return");
+                },
+                0, a + "|" + b + "\n"},
+               {"marked, then Escape", [&](MovDialog& t) { ctrl_press(2)(t); ctrl_press(3)(t); t.key("Escape"); }, 1},
+           });
+  run_ways(*this, {"--file-selection", "--multiple", "--separator= ", "--filename=" + tree + "/"}, "Select a file",
+           {{"--separator", [&](MovDialog& t) { ctrl_press(2)(t); ctrl_press(3)(t); t.press(kChooserOk); }, 0,
+             a + " " + b + "\n"}});
+  run_ways(*this, {"--file-selection", "--filename=" + tree + "/"}, "Select a file",
+           {{"without --multiple", [&](MovDialog& t) { t.press(row(2)); ctrl_press(3)(t); t.press(kChooserOk); }, 0,
+             b + "\n"}});
+}
+
+// --ok-label and --cancel-label on both choosers: the buttons show them
+// (their pictures differ from the usual ones) and answer as before.
+TEST_F(MovDialogFiles, ChooserButtonLabels) {
+  struct Chooser {
+    std::vector<std::string> args;
+    std::string caption;
+    Point ok, cancel;
+    std::string printed;
+  };
+  const Chooser choosers[] = {
+      {{"--file-selection", "--filename=" + tree + "/a.txt"}, "Select a file", kChooserOk, kChooserCancel,
+       tree + "/a.txt\n"},
+      {{"--file-selection", "--directory", "--filename=" + tree}, "Choose directory", kFolderOk, kFolderCancel,
+       tree + "\n"},
+  };
+  const auto button = [](const XwdImage& image, Point p) {
+    std::vector<uint32_t> pixels;
+    for (int y = p.y - 5; y <= p.y + 5; ++y)
+      for (int x = p.x - 22; x <= p.x + 22; ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+  };
+  for (const Chooser& c : choosers) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_NO_FATAL_FAILURE(start(c.args, c.caption));
+    const auto usual = shot("chooser-labels-usual");
+    key("Escape");
+    EXPECT_EQ(finish(), 1);
+    dialog.reset();
+    std::vector<std::string> labelled = c.args;
+    labelled.insert(labelled.end(), {"--ok-label=Take", "--cancel-label=Back"});
+    ASSERT_NO_FATAL_FAILURE(start(labelled, c.caption));
+    const auto shown = shot("chooser-labels");
+    ASSERT_TRUE(usual && shown);
+    EXPECT_NE(button(*usual, c.ok), button(*shown, c.ok));
+    EXPECT_NE(button(*usual, c.cancel), button(*shown, c.cancel));
+    press(c.ok);
+    EXPECT_EQ(finish(), 0) << dialog->errors();
+    EXPECT_EQ(dialog->output(), c.printed);
+    dialog.reset();
+  }
 }
 
 // A --filename relative to the working folder names the file the dialog
@@ -1117,6 +1287,77 @@ TEST_F(MovDialog, TextInfoFromStandardInputAndTheCheckBox) {
   EXPECT_EQ(finish(), 0) << dialog->errors();
 }
 
+// --editable: the text can be changed where it is shown and OK prints it
+// as edited, byte for byte (no line end added). The display is the dialog,
+// 480 x 360: the text, the --checkbox under it, the buttons at the bottom
+// right.
+TEST_F(MovDialog, TextInfoEditable) {
+  constexpr Point kEditOk{430, 340}, kEditCancel{345, 340}, kEditExtra{259, 340}, kEditBox{10, 313};
+  const std::string file = elsewhere.file("notes.txt");
+  write_file(file, "first line\nsecond line\n");
+  const auto edit_end = [](MovDialog& t) {
+    t.key("ctrl+End");
+    t.type("third");
+  };
+  run_ways(*this, {"--text-info", "--editable", "--filename=" + file}, "Text View",
+           {
+               {"typed at the end, OK clicked",
+                [&](MovDialog& t) {
+                  edit_end(t);
+                  t.press(kEditOk);
+                },
+                0, "first line\nsecond line\nthird"},
+               {"Return is a line break, not OK",
+                [&](MovDialog& t) {
+                  t.key("ctrl+Home");
+                  t.type("zero");
+                  t.key("Return");
+                  std::this_thread::sleep_for(300ms);
+                  EXPECT_TRUE(t.dialog->running());
+                  t.press(kEditOk);
+                },
+                0, "zero\nfirst line\nsecond line\n"},
+               {"Tab to Cancel, OK, then Return", [&](MovDialog& t) {
+                  t.key("ctrl+End");
+                  t.key("BackSpace");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Return");
+                },
+                0, "first line\nsecond line"},
+               {"edited, then Escape", [&](MovDialog& t) { edit_end(t); t.key("Escape"); }, 1},
+               {"edited, then Cancel", [&](MovDialog& t) { edit_end(t); t.press(kEditCancel); }, 1},
+               closed_by_the_window_manager(),
+           });
+  // Standard input; the whole text replaced.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--title=Notes"}, "Notes", "old text\n"));
+  key("ctrl+a");
+  type("new text");
+  shot("text-info-editable");
+  press(kEditOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "new text");
+  dialog.reset();
+  // OK waits for the --checkbox; an extra button prints its label.
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--checkbox=I agree"}, "Text View", "Terms\n"));
+  press(kEditOk);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(dialog->running()) << "OK taken before the box was ticked";
+  press(kEditBox);
+  press(kEditOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Terms\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--extra-button=Print"}, "Text View", "Terms\n"));
+  press(kEditExtra);
+  EXPECT_EQ(finish(), 1) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Print\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start({"--text-info", "--editable", "--timeout=1"}, "Text View", "Terms\n"));
+  EXPECT_EQ(finish(), 5) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "");
+}
+
 TEST_F(MovDialog, OptionsTakenForScriptsSake) {
   // --timeout=0 is no timeout; --modal, --attach and --window-icon change nothing.
   ASSERT_NO_FATAL_FAILURE(start({"--info", "--text=Done.", "--timeout=0", "--modal", "--attach=12345",
@@ -1170,6 +1411,109 @@ TEST_F(MovDialog, ListChosenByKeysAndClicks) {
   key("Return");
   EXPECT_EQ(finish(), 0) << dialog->errors();
   EXPECT_EQ(dialog->output(), "small\n");
+}
+
+// A double click on a row accepts it, as Return does; the list's and the
+// scale's extra buttons print their label.
+TEST_F(MovDialog, ListDoubleClickAndExtraButtons) {
+  constexpr Point kListExtra{118, 121}, kScaleExtra{118, 70};
+  const auto double_click = [](Point p) {
+    return [p](MovDialog& t) {
+      t.server.move_pointer(t.window, p.x - 5, p.y);
+      t.server.move_pointer(t.window, p.x, p.y);
+      t.server.tool({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+    };
+  };
+  const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo",
+                                        "42",     "cy",            "7",            "--extra-button=Refresh"};
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"a double click on the second row", double_click(kListSecondRow), 0, "bo\n"},
+               {"two slow clicks only choose it",
+                [](MovDialog& t) {
+                  t.press(kListSecondRow);
+                  std::this_thread::sleep_for(400ms);
+                  t.press(kListSecondRow);
+                  std::this_thread::sleep_for(300ms);
+                  EXPECT_TRUE(t.dialog->running());
+                  t.key("Return");
+                },
+                0, "bo\n"},
+           });
+  for (const auto& [args, extra] : {std::pair{people, kListExtra},
+                                    {std::vector<std::string>{"--scale", "--extra-button=Reset", "--value=5"},
+                                     kScaleExtra}}) {
+    SCOPED_TRACE(args.front());
+    ASSERT_NO_FATAL_FAILURE(start(args, args.front() == "--list" ? "Select items from the list" : "Adjust the scale value"));
+    press(extra);
+    EXPECT_EQ(finish(), 1) << dialog->errors();
+    EXPECT_EQ(dialog->output(), args.front() == "--list" ? "Refresh\n" : "Reset\n");
+    dialog.reset();
+  }
+  // A double click on a checklist's row ticks it and unticks it again, then
+  // accepts what is ticked.
+  ASSERT_NO_FATAL_FAILURE(start({"--list", "--checklist", "--column=", "--column=Package", "TRUE", "vim", "FALSE",
+                                 "emacs"},
+                                "Select items from the list"));
+  double_click(kListSecondRow)(*this);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "vim\n");
+}
+
+// --editable: F2 edits the printed cell of the cursor's row; Return keeps
+// the change and Escape drops it, and the answer is the edited cell.
+TEST_F(MovDialog, ListEditable) {
+  const std::vector<std::string> people{"--list", "--editable", "--column=Name", "--column=Age",
+                                        "ann",    "31",         "bo",            "42"};
+  const auto edit = [](const std::string& text, const std::string& end) {
+    return [text, end](MovDialog& t) {
+      t.key("F2");
+      t.key("ctrl+a");
+      t.type(text);
+      t.key(end);
+      std::this_thread::sleep_for(200ms);
+      EXPECT_TRUE(t.dialog->running()) << "the key ended the edit, not the dialog";
+    };
+  };
+  run_ways(*this, people, "Select items from the list",
+           {
+               {"the second row's name edited",
+                [&](MovDialog& t) {
+                  t.key("Down");
+                  edit("bob", "Return")(t);
+                  t.key("Return");
+                },
+                0, "bob\n"},
+               {"an edit dropped by Escape",
+                [&](MovDialog& t) {
+                  edit("zed", "Escape")(t);
+                  t.key("Return");
+                },
+                0, "ann\n"},
+               {"edited, then the dialog cancelled",
+                [&](MovDialog& t) {
+                  edit("zed", "Return")(t);
+                  t.key("Escape");
+                },
+                1},
+           });
+  std::vector<std::string> by_age = people;
+  by_age.push_back("--print-column=2");
+  run_ways(*this, by_age, "Select items from the list",
+           {{"--print-column=2 edits the age", [&](MovDialog& t) { edit("33", "Return")(t); t.press(kListOk); }, 0,
+             "33\n"}});
+  run_ways(*this,
+           {"--list", "--editable", "--checklist", "--column=", "--column=Package", "TRUE", "vim", "FALSE", "emacs"},
+           "Select items from the list",
+           {{"a checklist edits the name, not the box",
+             [&](MovDialog& t) {
+               edit("neovim", "Return")(t);
+               t.key("Return");
+             },
+             0, "neovim\n"}});
+  // Without --editable F2 does nothing.
+  run_ways(*this, {"--list", "--column=Name", "ann", "bo"}, "Select items from the list",
+           {{"F2 without --editable", [&](MovDialog& t) { t.key("F2"); t.type("x"); t.key("Return"); }, 0, "ann\n"}});
 }
 
 // A thousand rows from standard input, one cell per line: End reaches the
@@ -1329,6 +1673,37 @@ TEST_F(MovDialogScripts, APasswordAndAScale) {
 }  // namespace
 
 namespace {
+
+// A copy loop that reports each file above the bar, cancelled half-way by
+// Cancel or Escape; with --auto-kill Cancel ends the script itself.
+TEST_F(MovDialogScripts, AProgressLoopCancelled) {
+  const char* script = R"(
+    (
+      for i in 10 20 30 40 50 60 70 80 90 100; do
+        echo "# Copying file $((i / 10)) of 10" || exit
+        echo "$i" || exit
+        sleep 1
+      done
+    ) | zenity --progress --title="Backup" --text="Starting the backup" --percentage=0 $EXTRA
+    if [ "${PIPESTATUS[1]}" -ne 0 ]; then echo "backup cancelled"; exit 1; fi
+    echo "backup done")";
+  for (const char* way : {"Cancel", "Escape"}) {
+    SCOPED_TRACE(way);
+    std::filesystem::remove_all(elsewhere.file("bin"));
+    run_script(script);
+    ASSERT_NO_FATAL_FAILURE(next_window("Backup"));
+    if (std::string(way) == "Cancel") press(kProgressCancel);
+    else key("Escape");
+    EXPECT_EQ(script_status(), 1) << script_->errors();
+    EXPECT_EQ(script_->output(), "backup cancelled\n");
+  }
+  std::filesystem::remove_all(elsewhere.file("bin"));
+  run_script(std::string("EXTRA=--auto-kill; ") + script);
+  ASSERT_NO_FATAL_FAILURE(next_window("Backup"));
+  press(kProgressCancel);
+  EXPECT_EQ(script_status(), 128 + SIGHUP) << "the script is hung up on; " << script_->errors();
+  EXPECT_EQ(script_->output(), "");
+}
 
 TEST_F(MovDialogScripts, AProgressLoop) {
   run_script(R"(

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "program/movdialog.h"
+#include "program/movdialog_progress.h"
 #include "program/movdialog_list.h"
 #include "tests/support/process.h"
 
@@ -88,6 +89,21 @@ TEST(MovDialogOptions, AcceptedCommandLines) {
        [](const TOPTIONS& o) { EXPECT_EQ(o.FILEFILTERS.size(), 2u); }},
       {{"--color-selection", "--color=Navy"}, TMODE::COLOR,
        [](const TOPTIONS& o) { EXPECT_EQ(o.COLOR, (TRGB8{0, 0, 128})); }},
+      {{"--progress", "--percentage=30", "--pulsate", "--no-cancel", "--auto-kill", "--extra-button=Skip",
+        "--time-remaining"},
+       TMODE::PROGRESS,
+       [](const TOPTIONS& o) {
+         EXPECT_EQ(o.PERCENTAGE, 30);
+         EXPECT_TRUE(o.PULSATE);
+         EXPECT_TRUE(o.NOCANCEL);
+         EXPECT_TRUE(o.AUTOKILL);
+         EXPECT_EQ(o.EXTRABUTTONS, (std::vector<std::string>{"Skip"}));
+       }},
+      {{"--text-info", "--editable"}, TMODE::TEXTINFO, [](const TOPTIONS& o) { EXPECT_TRUE(o.EDITABLE); }},
+      {{"--list", "--editable", "--column=A", "--extra-button=More"}, TMODE::LIST,
+       [](const TOPTIONS& o) { EXPECT_TRUE(o.EDITABLE); }},
+      {{"--scale", "--extra-button=Reset"}, TMODE::SCALE,
+       [](const TOPTIONS& o) { EXPECT_EQ(o.EXTRABUTTONS.size(), 1u); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -131,6 +147,10 @@ TEST(MovDialogOptions, RefusedCommandLinesSayWhy) {
       {{"--file-selection", "--text=x"}, "--text does not apply to --file-selection"},
       {{"--file-selection", "--save=yes"}, "--save takes no value"},
       {{"--file-selection", "--question"}, "--file-selection and --question cannot be used together"},
+      {{"--progress", "--percentage=half"}, "--percentage needs a whole number"},
+      {{"--progress", "--pulsate=yes"}, "--pulsate takes no value"},
+      {{"--entry", "--editable"}, "--editable does not apply to --entry"},
+      {{"--info", "--auto-kill"}, "--auto-kill does not apply to --info"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -330,6 +350,55 @@ TEST(MovDialogText, ProgressLines) {
     EXPECT_EQ(p.TEXT, c.text);
     EXPECT_EQ(p.PERCENT, c.percent);
   }
+}
+
+// What the script's lines do to the dialog: "#" sets the text, a number the
+// bar; the end of the input fills a pulsing bar, and OK waits for 100% or
+// the end.
+TEST(MovDialogText, ProgressModel) {
+  TOPTIONS o;
+  o.MODE = TMODE::PROGRESS;
+  TPROGRESSMODEL p = MAKEPROGRESS(o);
+  EXPECT_EQ(p.TEXT, "Running...");
+  EXPECT_EQ(p.PERCENT, 0);
+  struct Step {
+    const char* line;
+    bool changed;
+    const char* text;
+    int32_t percent;
+  };
+  const Step steps[] = {
+      {"# Copying a", true, "Copying a", 0}, {"40", true, "Copying a", 40},     {"40", false, "Copying a", 40},
+      {"junk", false, "Copying a", 40},      {"# Copying a", false, "Copying a", 40}, {"#", true, "", 40},
+      {"101", false, "", 40},                {"99.9", true, "", 99},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    EXPECT_EQ(PROGRESSINPUT(p, s.line), s.changed);
+    EXPECT_EQ(p.TEXT, s.text);
+    EXPECT_EQ(p.PERCENT, s.percent);
+    EXPECT_FALSE(PROGRESSDONE(p));
+  }
+  EXPECT_TRUE(PROGRESSINPUT(p, "100"));
+  EXPECT_TRUE(PROGRESSDONE(p));
+
+  o.TEXT = "Waiting";
+  o.PERCENTAGE = 250;
+  o.PULSATE = true;
+  p = MAKEPROGRESS(o);
+  EXPECT_EQ(p.TEXT, "Waiting");
+  EXPECT_EQ(p.PERCENT, 100) << "--percentage is kept to 0..100";
+  o.PERCENTAGE = 10;
+  p = MAKEPROGRESS(o);
+  EXPECT_FALSE(PROGRESSDONE(p));
+  PROGRESSEND(p);
+  EXPECT_TRUE(PROGRESSDONE(p));
+  EXPECT_EQ(p.PERCENT, 100) << "a pulsing bar ends full";
+  o.PULSATE = false;
+  p = MAKEPROGRESS(o);
+  PROGRESSEND(p);
+  EXPECT_TRUE(PROGRESSDONE(p));
+  EXPECT_EQ(p.PERCENT, 10) << "a plain bar keeps its figure";
 }
 
 // Start folders and answers are read on a scratch tree:
