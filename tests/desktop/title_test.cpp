@@ -639,7 +639,7 @@ TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
                                                            WF_COLLAPSEDTITLE);
         int x1 = static_cast<int>(one() % W) - 20, y1 = static_cast<int>(one() % H) - 20;
         int x2 = x1 + 10 + static_cast<int>(one() % W), y2 = y1 + 10 + static_cast<int>(one() % H);
-        if (i / 2 % 4 != 0) {  // on the target, a clip window's edge at a title button's
+        if (i / 2 % 4 != 0) {  // on the target, a clip window's edge at a title button's edges
           x1 = static_cast<int>(one() % 20) - 5, x2 = x1 + 30 + static_cast<int>(one() % 25);
           y1 = static_cast<int>(one() % 30) - 5, y2 = y1 + 25 + static_cast<int>(one() % 20);
           const int right = DIALOGSTYLE == 2 ? std::min(x2, x1 + 30) : x2;
