@@ -18,7 +18,8 @@ inline constexpr int STATUS_CANCEL = 1;     // Cancel, No, Escape, the window cl
 inline constexpr int STATUS_TIMEOUT = 5;    // --timeout ran out
 inline constexpr int STATUS_ERROR = 255;    // a wrong command line, or no dialog could be shown
 
-enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST, SCALE };
+enum class TMODE { NONE, QUESTION, INFO, WARNING, ERROR, ENTRY, PROGRESS, TEXTINFO, COLOR, FILE, PASSWORD, LIST, SCALE,
+                   CALENDAR, FORMS, NOTIFICATION };
 
 struct TRGB8 {
   int32_t R = 0, G = 0, B = 0;
@@ -62,6 +63,18 @@ struct TOPTIONS {
   // How the text shows (the message dialogs): its markup as it is, lines
   // not broken, lines cut with "…" at the dialog's width.
   bool NOMARKUP = false, NOWRAP = false, ELLIPSIZE = false;
+  int32_t DAY = 0, MONTH = 0, YEAR = 0;  // --calendar's date; 0: today's
+  std::string DATEFORMAT;                // --date-format, --forms-date-format; empty: the locale's
+  struct TFORMFIELD {
+    enum class TKIND { ENTRY, PASSWORD, COMBO, CALENDAR, LIST } KIND;
+    std::string LABEL;
+  };
+  std::vector<TFORMFIELD> FORMFIELDS;     // --forms: in the order given
+  std::vector<std::string> COMBOVALUES;   // --forms: "A|B|C", the nth for the nth combo
+  std::vector<std::string> LISTVALUES;    // --forms: "A|B|C", the nth for the nth list
+  std::vector<std::string> COLUMNVALUES;  // --forms: "H1|H2", the nth list's headers
+  bool SHOWHEADER = false;                // --forms: the lists show their headers
+  bool LISTEN = false;                    // --notification: commands from standard input
   std::string ICONNAME;                  // --icon-name: empty, or the icon's name
 };
 

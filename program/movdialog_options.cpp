@@ -1,9 +1,11 @@
 // movdialog's command line: the option table, values and the help text.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
 
 #include "program/movdialog.h"
+#include "program/movdialog_calendar.h"
 
 namespace movdialog {
 
@@ -14,12 +16,14 @@ constexpr uint32_t MESSAGES = bit(TMODE::QUESTION) | bit(TMODE::INFO) | bit(TMOD
 constexpr uint32_t WITHTEXT = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::PROGRESS);
 // The dialogs with a row of buttons of their own, where more can be added.
 constexpr uint32_t BUTTONROW = MESSAGES | bit(TMODE::ENTRY) | bit(TMODE::PASSWORD) | bit(TMODE::TEXTINFO) |
-                               bit(TMODE::COLOR) | bit(TMODE::LIST) | bit(TMODE::SCALE) | bit(TMODE::PROGRESS);
+                               bit(TMODE::COLOR) | bit(TMODE::LIST) | bit(TMODE::SCALE) | bit(TMODE::PROGRESS) |
+                               bit(TMODE::CALENDAR) | bit(TMODE::FORMS);
 constexpr uint32_t EVERY = ~0u;
 
 // LIST values may be given more than once and are kept in order; IGNORED
 // options are taken for scripts' sake and change nothing here.
-enum class TVALUE { NONE, STRING, NUMBER, COLOR, LIST, IGNORED, IGNOREDVALUE, INTEGER };
+// FIELD adds a --forms field; DATE is a part of --calendar's date.
+enum class TVALUE { NONE, STRING, NUMBER, COLOR, LIST, IGNORED, IGNOREDVALUE, INTEGER, FIELD, DATE };
 
 struct TOPTION {
   std::string_view NAME;
@@ -46,6 +50,10 @@ constexpr TOPTION OPTIONS[] = {
     {"password", TVALUE::NONE, EVERY, TMODE::PASSWORD, "ask for a password; OK prints it"},
     {"scale", TVALUE::NONE, EVERY, TMODE::SCALE, "choose a number on a slider; OK prints it"},
     {"list", TVALUE::NONE, EVERY, TMODE::LIST, "choose rows of a list; OK prints the chosen rows' first column"},
+    {"calendar", TVALUE::NONE, EVERY, TMODE::CALENDAR, "choose a date; OK prints it"},
+    {"forms", TVALUE::NONE, EVERY, TMODE::FORMS, "fill in a form; OK prints the fields' values"},
+    {"notification", TVALUE::NONE, EVERY, TMODE::NOTIFICATION,
+     "show a notice in a corner of the screen that closes itself; status 0 at once"},
     {"title", TVALUE::STRING, EVERY, TMODE::NONE, "the window's title"},
     {"width", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's width in pixels"},
     {"height", TVALUE::NUMBER, EVERY, TMODE::NONE, "the dialog's height in pixels"},
@@ -59,8 +67,10 @@ constexpr TOPTION OPTIONS[] = {
     {"icon-name", TVALUE::STRING, MESSAGES, TMODE::NONE,
      "the icon: dialog-information, dialog-warning, dialog-error, dialog-question, dialog-password (or info, "
      "warning, error, question, password); another name shows the dialog's own"},
-    {"text", TVALUE::STRING, WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE), TMODE::NONE,
-     "the message, question or prompt; its markup (<b>, <i>, <big>, <span foreground='red'>) is read"},
+    {"text", TVALUE::STRING,
+     WITHTEXT | bit(TMODE::LIST) | bit(TMODE::SCALE) | bit(TMODE::CALENDAR) | bit(TMODE::FORMS) |
+         bit(TMODE::NOTIFICATION),
+     TMODE::NONE, "the message, question or prompt; its markup (<b>, <i>, <big>, <span foreground='red'>) is read"},
     {"no-markup", TVALUE::NONE, MESSAGES, TMODE::NONE, "show the text as it is: tags such as <b> are not read"},
     {"no-wrap", TVALUE::NONE, MESSAGES, TMODE::NONE, "do not break the text's lines: the dialog widens"},
     {"ellipsize", TVALUE::NONE, MESSAGES, TMODE::NONE, "cut long lines at the dialog's width with \"\u2026\""},
@@ -73,8 +83,8 @@ constexpr TOPTION OPTIONS[] = {
     {"auto-scroll", TVALUE::IGNORED, bit(TMODE::TEXTINFO), TMODE::NONE, "accepted: the whole text is there at once"},
     {"multiple", TVALUE::NONE, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
      "several rows may be chosen (Space or a click marks one); several files (Ctrl and a click, or Ctrl+Space)"},
-    {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST), TMODE::NONE,
-     "what joins the chosen rows (default |)"},
+    {"separator", TVALUE::STRING, bit(TMODE::FILE) | bit(TMODE::LIST) | bit(TMODE::FORMS), TMODE::NONE,
+     "what joins the chosen rows, or the values of a form (default |)"},
     {"column", TVALUE::LIST, bit(TMODE::LIST), TMODE::NONE, "a column's header (once per column)"},
     {"checklist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a check box (TRUE: ticked)"},
     {"radiolist", TVALUE::NONE, bit(TMODE::LIST), TMODE::NONE, "the first column is a choice of one (TRUE)"},
@@ -87,6 +97,24 @@ constexpr TOPTION OPTIONS[] = {
     {"step", TVALUE::INTEGER, bit(TMODE::SCALE), TMODE::NONE, "what an arrow key adds or takes (1)"},
     {"print-partial", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "print each value as it changes"},
     {"hide-value", TVALUE::NONE, bit(TMODE::SCALE), TMODE::NONE, "the value is not shown beside the slider"},
+    {"day", TVALUE::DATE, bit(TMODE::CALENDAR), TMODE::NONE, "the day to start with (1..31; today's)"},
+    {"month", TVALUE::DATE, bit(TMODE::CALENDAR), TMODE::NONE, "the month to start with (1..12; this month)"},
+    {"year", TVALUE::DATE, bit(TMODE::CALENDAR), TMODE::NONE, "the year to start with (1..9999; this year)"},
+    {"date-format", TVALUE::STRING, bit(TMODE::CALENDAR), TMODE::NONE,
+     "how the date is printed, as strftime reads it (the locale's, %m/%d/%y in C)"},
+    {"add-entry", TVALUE::FIELD, bit(TMODE::FORMS), TMODE::NONE, "a text field beside this label"},
+    {"add-password", TVALUE::FIELD, bit(TMODE::FORMS), TMODE::NONE, "a field that shows its text as *"},
+    {"add-combo", TVALUE::FIELD, bit(TMODE::FORMS), TMODE::NONE, "a choice of values (--combo-values)"},
+    {"combo-values", TVALUE::LIST, bit(TMODE::FORMS), TMODE::NONE, "'A|B|C': the values of the next combo"},
+    {"add-calendar", TVALUE::FIELD, bit(TMODE::FORMS), TMODE::NONE, "a date, today's to start with"},
+    {"add-list", TVALUE::FIELD, bit(TMODE::FORMS), TMODE::NONE, "a list of rows (--list-values); one is chosen"},
+    {"list-values", TVALUE::LIST, bit(TMODE::FORMS), TMODE::NONE, "'A|B|C': the next list's cells, row by row"},
+    {"column-values", TVALUE::LIST, bit(TMODE::FORMS), TMODE::NONE, "'H1|H2': the next list's column headers"},
+    {"show-header", TVALUE::NONE, bit(TMODE::FORMS), TMODE::NONE, "the lists show their column headers"},
+    {"forms-date-format", TVALUE::STRING, bit(TMODE::FORMS), TMODE::NONE,
+     "how the calendars' dates are printed, as strftime reads it"},
+    {"listen", TVALUE::NONE, bit(TMODE::NOTIFICATION), TMODE::NONE,
+     "read \"message:TEXT\" lines from standard input, a notice for each, until it ends"},
     {"file-filter", TVALUE::LIST, bit(TMODE::FILE), TMODE::NONE, "'NAME | PATTERN PATTERN': a choice of files shown"},
     {"confirm-overwrite", TVALUE::IGNORED, bit(TMODE::FILE), TMODE::NONE,
      "accepted: with --save an existing file always needs a Yes"},
@@ -137,9 +165,29 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   }
   if (o.VALUE == TVALUE::IGNORED || o.VALUE == TVALUE::IGNOREDVALUE) return std::nullopt;
   if (o.VALUE == TVALUE::LIST) {
-    (n == "extra-button" ? r.EXTRABUTTONS : n == "column" ? r.COLUMNS : n == "hide-column" ? r.HIDECOLUMNS
-                                                                                        : r.FILEFILTERS)
+    (n == "extra-button"    ? r.EXTRABUTTONS
+     : n == "column"        ? r.COLUMNS
+     : n == "hide-column"   ? r.HIDECOLUMNS
+     : n == "combo-values"  ? r.COMBOVALUES
+     : n == "list-values"   ? r.LISTVALUES
+     : n == "column-values" ? r.COLUMNVALUES
+                            : r.FILEFILTERS)
         .push_back(value);
+    return std::nullopt;
+  }
+  if (o.VALUE == TVALUE::FIELD) {
+    using K = TOPTIONS::TFORMFIELD::TKIND;
+    const K kind = n == "add-entry" ? K::ENTRY : n == "add-password" ? K::PASSWORD : n == "add-combo" ? K::COMBO
+                   : n == "add-calendar"                                                          ? K::CALENDAR
+                                                                                                  : K::LIST;
+    r.FORMFIELDS.push_back({kind, value});
+    return std::nullopt;
+  }
+  if (o.VALUE == TVALUE::DATE) {
+    const int32_t high = n == "day" ? 31 : n == "month" ? 12 : 9999;
+    const auto number = read_number(value, 1, high);
+    if (!number) return "--" + std::string(n) + " needs a whole number from 1 to " + std::to_string(high) + ", not \"" + value + "\"";
+    (n == "day" ? r.DAY : n == "month" ? r.MONTH : r.YEAR) = *number;
     return std::nullopt;
   }
   if (o.VALUE == TVALUE::INTEGER) {
@@ -184,6 +232,9 @@ std::optional<std::string> store(TOPTIONS& r, const TOPTION& o, const std::strin
   else if (n == "default-cancel") r.DEFAULTCANCEL = true;
   else if (n == "switch") r.SWITCH = true;
   else if (n == "separator") r.SEPARATOR = value;
+  else if (n == "date-format" || n == "forms-date-format") r.DATEFORMAT = value;
+  else if (n == "show-header") r.SHOWHEADER = true;
+  else if (n == "listen") r.LISTEN = true;
   else if (n == "print-column") r.PRINTCOLUMN = value;
   else if (n == "checklist") r.CHECKLIST = true;
   else if (n == "radiolist") r.RADIOLIST = true;
@@ -241,7 +292,8 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   }
   if (r.OPTIONS.MODE == TMODE::NONE)
     return failed("no dialog chosen: give one of --question, --info, --warning, --error, --entry, --password, "
-                  "--list, --scale, --progress, --text-info, --color-selection, --file-selection");
+                  "--list, --scale, --calendar, --forms, --notification, --progress, --text-info, "
+                  "--color-selection, --file-selection");
   for (const TOPTION* o : given)
     if (!(o->MODES & bit(r.OPTIONS.MODE)))
       return failed("--" + std::string(o->NAME) + " does not apply to --" + std::string(mode_name(r.OPTIONS.MODE)));
@@ -250,6 +302,18 @@ TPARSED PARSEOPTIONS(std::span<const std::string> args) {
   if (r.OPTIONS.SAVE && r.OPTIONS.DIRECTORY) return failed("--save and --directory cannot be used together");
   if (r.OPTIONS.CHECKLIST && r.OPTIONS.RADIOLIST) return failed("--checklist and --radiolist cannot be used together");
   if (r.OPTIONS.MODE == TMODE::LIST && r.OPTIONS.COLUMNS.empty()) return failed("--list needs at least one --column");
+  if (r.OPTIONS.MODE == TMODE::CALENDAR) {
+    const TOPTIONS& o = r.OPTIONS;
+    if (!STARTDATE(o).has_value())
+      return failed("there is no day " + std::to_string(o.DAY) + " in the month of --month and --year");
+  }
+  if (r.OPTIONS.MODE == TMODE::FORMS && r.OPTIONS.FORMFIELDS.empty())
+    return failed("--forms needs at least one --add-entry, --add-password, --add-combo, --add-calendar or --add-list");
+  const auto calendars = std::count_if(r.OPTIONS.FORMFIELDS.begin(), r.OPTIONS.FORMFIELDS.end(), [](const auto& f) {
+    return f.KIND == TOPTIONS::TFORMFIELD::TKIND::CALENDAR;
+  });
+  if (calendars > MONTHVIEWS)
+    return failed("--forms takes at most " + std::to_string(MONTHVIEWS) + " --add-calendar fields");
   if (r.OPTIONS.MODE == TMODE::SCALE) {
     const TOPTIONS& o = r.OPTIONS;
     if (o.MAXVALUE <= o.MINVALUE) return failed("--max-value must be greater than --min-value");
@@ -353,8 +417,9 @@ std::string HELPTEXT() {
       if (!wanted(o)) continue;
       std::string left = "  --" + std::string(o.NAME);
       if (o.VALUE == TVALUE::STRING || o.VALUE == TVALUE::LIST || o.VALUE == TVALUE::IGNOREDVALUE)
-        left += o.NAME == "filename" ? "=FILE" : "=TEXT";
-      if (o.VALUE == TVALUE::NUMBER || o.VALUE == TVALUE::INTEGER) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
+        left += o.NAME == "filename" ? "=FILE" : o.NAME.ends_with("format") ? "=FORMAT" : "=TEXT";
+      if (o.VALUE == TVALUE::FIELD) left += "=LABEL";
+      if (o.VALUE == TVALUE::NUMBER || o.VALUE == TVALUE::INTEGER || o.VALUE == TVALUE::DATE) left += o.NAME == "timeout" ? "=SECONDS" : "=N";
       if (o.VALUE == TVALUE::COLOR) left += "=COLOUR";
       left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
       s += left + std::string(o.HELP) + "\n";
@@ -376,7 +441,11 @@ std::string HELPTEXT() {
        "existing file is taken only after \"replace it?\" is answered Yes; with --directory a\n"
        "folder is chosen.\n"
        "--progress reads standard input line by line: \"# text\" sets the text above the bar, a\n"
-       "number 0..100 the bar; at 100% or at the end of the input OK is enabled.\n\n"
+       "number 0..100 the bar; at 100% or at the end of the input OK is enabled.\n"
+       "--calendar prints the chosen date; the arrows move by a day or a week, the page keys by a\n"
+       "month. --forms prints its fields' values joined by --separator, in the order given;\n"
+       "Tab moves between the fields. --notification returns at once; its notice closes after\n"
+       "--timeout seconds (5 without), or when it is clicked.\n\n"
        "Examples:\n"
        "  movdialog --question --text=\"Delete the backup?\" && rm -r backup\n"
        "  file=$(movdialog --file-selection --save --filename=\"$HOME/notes.txt\")\n"

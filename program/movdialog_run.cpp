@@ -31,6 +31,7 @@
 #include "os/os.h"
 #include "os/utf8.h"
 #include "program/movdialog.h"
+#include "program/movdialog_dialog.h"
 #include "program/movdialog_list.h"
 #include "program/movdialog_progress.h"
 #include "program/movdialog_markup.h"
@@ -64,6 +65,8 @@ int key_watch(const SDL_Event* event) {
   }
   return 1;
 }
+
+}  // namespace
 
 // ------------------------------------------------------------- --timeout
 // Runs out by posting a quit request, which ends every inner loop of the
@@ -100,6 +103,8 @@ class TTIMEOUT {
   std::atomic<bool> expired_{false};
   std::thread thread_;
 };
+
+namespace {
 
 // ----------------------------------------------------- SIGTERM and SIGINT
 // SDL turns them into a quit request, which would end the dialog as a close
@@ -390,6 +395,9 @@ std::string default_title(TMODE m) {
     case TMODE::PASSWORD: return "Password";
     case TMODE::LIST: return "Select items from the list";
     case TMODE::SCALE: return "Adjust the scale value";
+    case TMODE::CALENDAR: return "Calendar selection";
+    case TMODE::FORMS: return "Forms dialog";
+    case TMODE::NOTIFICATION: return "Notification";
     case TMODE::FILE: break;  // by its kind: see file_title
     case TMODE::NONE: break;
   }
@@ -1150,8 +1158,21 @@ int progress_loop(const TOPTIONS& o, const TDIALOG& d, TPROGRESSMODEL& p, TPROGR
     }
     if (os::APPQUIT) return quit_status(s);
     while (os::ISKEYPRESSED()) {
-      const uint32_t key = os::GETKEYCODE();
+      uint32_t key, unicode, modifiers;
+      char ch;
+      os::GETKEYCODEEXT(key, unicode, modifiers, ch);
+      if (key == KEY_TAB) {  // round the buttons: the dialog has no object of its own to type into
+        move_focus(d, s, (modifiers & KMOD_SHIFT) != 0);
+        continue;
+      }
       if (key == KEY_ESCAPE) return STATUS_CANCEL;
+      const TANSWERBUTTON* focused = focused_button(d);
+      if (focused && (key == KEY_RETURN || key == KEY_ENTER || key == ' ')) {
+        if (focused->OBJECT == d.OKOBJECT && !PROGRESSDONE(p)) continue;  // OK still disabled
+        if (o.AUTOKILL && focused->OBJECT == d.CANCELOBJECT) kill_parent();
+        EXTRACHOSEN = focused->PRINTS;
+        return focused->STATUS;
+      }
       if ((key == KEY_RETURN || key == KEY_ENTER) && PROGRESSDONE(p)) return STATUS_OK;
     }
     if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == d.H) {
@@ -1220,6 +1241,104 @@ bool read_input_text(void*& text) {
 
 }  // namespace
 
+// ------------------------------------ for the dialogs of other files
+// (movdialog_dialog.h)
+
+struct TDISPLAY::TIMPL {
+  TSCREEN SCREEN;
+  bool CORNER = false;  // opened by open_corner, taken down here
+  ~TIMPL() {
+    if (!CORNER) return;
+    theme::RELEASE();
+    gravlin::EXITSCREENMODE();
+    // The window goes with the video system: a program that shows one
+    // notice after another (--listen) shows none between them.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+TDISPLAY::TDISPLAY() : impl_(std::make_unique<TIMPL>()) {}
+TDISPLAY::~TDISPLAY() = default;
+bool TDISPLAY::load_font() { return impl_->SCREEN.load_font(); }
+bool TDISPLAY::open(const std::string& caption, int32_t width, int32_t height) {
+  return impl_->SCREEN.open(caption, width, height);
+}
+bool TDISPLAY::open_corner(const std::string& caption, int32_t width, int32_t height, int32_t gap) {
+  // The desktop's size is known once the video system runs, before a window
+  // is made; the window's place is read when it is made.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    const SDL_VideoInfo* v = SDL_GetVideoInfo();
+    if (v != nullptr && v->current_w > width) {
+      const std::string at = std::to_string(v->current_w - width - gap) + "," + std::to_string(gap);
+      setenv("SDL_VIDEO_WINDOW_POS", at.c_str(), 1);
+    }
+  }
+  const std::string shown = SAFELINE(caption);
+  if (!gravlin::SETSCREENMODE(shown.c_str(), 0, 0, width, height, 0, 0, false)) return false;
+  impl_->CORNER = true;
+  theme::APPLY();
+  return true;
+}
+
+void WAITFORPRESS(uint16_t h, int32_t seconds) {
+  const TTIMEOUT timer(seconds);
+  for (;;) {
+    os::PROCESSMESSAGES();
+    if (os::APPQUIT) return;
+    while (os::ISKEYPRESSED())
+      if (os::GETKEYCODE() == KEY_ESCAPE) return;
+    if (mouse::BUTTONNEWPRESS(1) && WINDOWINSIDE(os::MOUSEX, os::MOUSEY) == h) return;
+  }
+}
+
+TTEXTBLOCK DIALOGTEXT(const std::string& text, int32_t width) { return layout_text(text, width); }
+int32_t TEXTWIDTH(std::string_view s) { return text_width(s); }
+void INSERTTEXT(const TTEXTBLOCK& text, int32_t x, int32_t y) { insert_lines(text, x, y); }
+int32_t BELOWTEXT(int32_t textheight) { return FIELDTOP(textheight); }
+std::string TITLEOF(const TOPTIONS& o) { return title_of(o); }
+uint16_t OPENDIALOGWINDOW(const TOPTIONS& o, int32_t width, int32_t height) {
+  return open_window(width, height, title_of(o), WF_CLOSE);
+}
+int32_t BUTTONROOM() { return 8 + 21 + 4 + WINCLIENTTOP + WINFRAME; }
+int32_t ROWWIDTH(const TOPTIONS& o) { return row_width(ok_cancel_row(o, true), 60); }
+
+std::vector<TANSWER> INSERTOKCANCEL(const TOPTIONS& o) {
+  TDIALOG d;
+  insert_row_right(d, ok_cancel_row(o, true), -21, -4);
+  std::vector<TANSWER> row;
+  for (const TANSWERBUTTON& b : d.BUTTONS) row.push_back({b.OBJECT, b.STATUS, b.PRINTS, b.BUTTON});
+  return row;
+}
+
+std::optional<TANSWER> ANSWEROF(uint16_t h, const std::vector<TANSWER>& row) {
+  if (!WIN[h].USED) return TANSWER{0, STATUS_CANCEL, ""};
+  for (const TANSWER& b : row)
+    if (LASTOBJECTCLICKED == b.OBJECT) return b;
+  return std::nullopt;
+}
+
+int QUITSTATUS(const TTIMEOUT& timer) { return quit_status({&timer}); }
+
+bool TBUTTONFOCUS::move(uint16_t h, const std::vector<TANSWER>& row, uint32_t key, uint32_t modifiers) {
+  const auto n = static_cast<int32_t>(row.size());
+  if (key != KEY_TAB || n == 0) return false;
+  if ((modifiers & KMOD_SHIFT) != 0) AT = AT < 0 ? n - 1 : AT - 1;
+  else AT = AT == n - 1 ? -1 : AT + 1;
+  WIN[h].ACTIVEOBJ = AT >= 0 ? row[static_cast<size_t>(AT)].BUTTON : 0;
+  REDRAWWINDOW(h);
+  return true;
+}
+
+void TBUTTONFOCUS::reset(uint16_t h) {
+  if (AT < 0) return;
+  AT = -1;
+  WIN[h].ACTIVEOBJ = 0;
+  REDRAWWINDOW(h);
+}
+
+const TANSWER* TBUTTONFOCUS::ringed(const std::vector<TANSWER>& row) const {
+  return AT >= 0 && AT < static_cast<int32_t>(row.size()) ? &row[static_cast<size_t>(AT)] : nullptr;
+}
+
 int RUNDIALOG(const TOPTIONS& o) {
   const TTIMEOUT timer(o.TIMEOUT);
   CHOOSEROKLABEL = short_text(o.OKLABEL);
@@ -1239,6 +1358,9 @@ int RUNDIALOG(const TOPTIONS& o) {
     case TMODE::LIST: status = run_list(o, timer, output); break;
     case TMODE::SCALE: status = run_scale(o, timer, output); break;
     case TMODE::PROGRESS: status = run_progress(o, timer); break;
+    case TMODE::CALENDAR: status = RUNCALENDAR(o, timer, output); break;
+    case TMODE::FORMS: status = RUNFORMS(o, timer, output); break;
+    case TMODE::NOTIFICATION: status = RUNNOTIFICATION(o); break;
     case TMODE::FILE: status = o.DIRECTORY ? run_directory(o, timer, output) : run_file(o, timer, output); break;
     default: break;
   }

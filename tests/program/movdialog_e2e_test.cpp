@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -532,6 +533,31 @@ TEST_F(MovDialog, ProgressAnswers) {
       {"--pulsate: OK once the input has ended", {"--pulsate"}, "# Waiting\n", true, press_at(kProgressOk), 0},
       {"the window manager closes it", {}, "10\n", false,
        [](MovDialog& t) { ASSERT_TRUE(t.server.close_window(t.window)); }, 1},
+      {"Tab rings Cancel, Return presses it", {}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("Tab");
+         t.key("Return");
+       },
+       1},
+      {"Tab rings the extra button first, Space presses it", {"--extra-button=Skip"}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("Tab");
+         t.key("space");
+       },
+       1, "Skip\n"},
+      {"Shift+Tab rings OK, which waits for 100%", {}, "10\n", false,
+       [](MovDialog& t) {
+         t.key("shift+Tab");
+         t.key("Return");
+         t.key("Escape");
+       },
+       1},
+      {"Shift+Tab rings OK, Return at 100%", {}, "100\n", false,
+       [](MovDialog& t) {
+         t.key("shift+Tab");
+         t.key("Return");
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -743,7 +769,8 @@ TEST_F(MovDialog, TheColourSelectorOpensByTheKeyboard) {
 }
 
 TEST_F(MovDialog, TimeoutEndsWithStatusFive) {
-  for (const char* mode : {"--question", "--entry", "--color-selection", "--progress", "--file-selection"}) {
+  for (const char* mode :
+       {"--question", "--entry", "--color-selection", "--progress", "--file-selection", "--calendar"}) {
     SCOPED_TRACE(mode);
     ASSERT_NO_FATAL_FAILURE(
         start({mode, "--timeout=2", "--title=Waits"}, "Waits"));
@@ -1810,6 +1837,293 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
     return out;
   };
   EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
+}
+
+}  // namespace
+
+namespace {
+
+// The calendar of March 2024 in its 198 x 204 window: the 13th (a
+// Wednesday, row 3) and the 20th under it, OK, the next month's button.
+constexpr Point kDay13{98, 108}, kDay20{98, 125}, kCalendarOk{148, 192}, kCalendarNext{158, 36};
+
+TEST_F(MovDialog, CalendarByKeysAndClicks) {
+  const std::vector<std::string> march{"--calendar", "--day=5", "--month=3", "--year=2024", "--text=Pick a day"};
+  run_ways(*this, march, "Calendar selection",
+           {
+               {"Return takes the given day", [](MovDialog& t) { t.key("Return"); }, 0, "03/05/24\n"},
+               {"a day, a week and a month on by keys",
+                [](MovDialog& t) {
+                  t.key("Right");
+                  t.key("Down");
+                  t.key("Next");
+                  t.key("Return");
+                },
+                0, "04/13/24\n"},
+               {"back across the year's start",
+                [](MovDialog& t) {
+                  t.key("Prior");
+                  t.key("Prior");
+                  t.key("Prior");
+                  t.key("Left");
+                  t.key("Return");
+                },
+                0, "12/04/23\n"},
+               {"a click on a day, then OK", [](MovDialog& t) {
+                  t.press(kDay13);
+                  t.press(kCalendarOk);
+                }, 0, "03/13/24\n"},
+               {"the next month's button, then Return", [](MovDialog& t) {
+                  t.press(kCalendarNext);
+                  t.key("Return");
+                }, 0, "04/05/24\n"},
+               {"a double click on a day", [](MovDialog& t) {
+                  t.server.move_pointer(t.window, kDay20.x - 5, kDay20.y);
+                  t.server.move_pointer(t.window, kDay20.x, kDay20.y);
+                  t.server.click(1);
+                  t.server.click(1);
+                }, 0, "03/20/24\n"},
+               {"Escape", [](MovDialog& t) { t.key("Escape"); }, 1},
+               {"Tab rings Cancel; arrows then leave the day alone; Return presses Cancel",
+                [](MovDialog& t) {
+                  t.key("Tab");
+                  t.key("Right");
+                  t.key("Return");
+                },
+                1},
+               {"Shift+Tab rings OK, Space presses it", [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("space");
+                }, 0, "03/05/24\n"},
+               {"Tab round the buttons back to the days", [](MovDialog& t) {
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Tab");
+                  t.key("Right");
+                  t.key("Return");
+                }, 0, "03/06/24\n"},
+               closed_by_the_window_manager(),
+           });
+  ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--day=29", "--month=2", "--year=2024", "--date-format=%A %d %B %Y"},
+                                "Calendar selection"));
+  key("Right");
+  shot("calendar");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "Friday 01 March 2024\n");
+  dialog.reset();
+  // An extra button, left of Cancel, prints its label.
+  ASSERT_NO_FATAL_FAILURE(start({"--calendar", "--extra-button=Later", "--text=Pick a day"}, "Calendar selection"));
+  press({24, 192});
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
+  // A day the month does not have opens no window and says why.
+  ProcessOptions options;
+  options.environment = server.environment();
+  Process wrong(program_folder() + "/movdialog", {"movdialog", "--calendar", "--day=31", "--month=4"}, options);
+  EXPECT_EQ(wrong.wait_exit(kEnd), 255);
+  EXPECT_NE(wrong.errors().find("no day 31"), std::string::npos) << wrong.errors();
+}
+
+std::string this_year() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900);
+}
+
+const std::vector<std::string> kForm{"--forms",        "--title=Account",     "--text=Who are you?",
+                                     "--add-entry=Name", "--add-password=Password", "--add-combo=Shell",
+                                     "--combo-values=bash|zsh|fish", "--add-calendar=Since",
+                                     "--forms-date-format=%Y", "--add-list=Team", "--list-values=red|1|blue|2",
+                                     "--column-values=Name|Size", "--show-header"};
+
+TEST_F(MovDialog, FormsAnsweredByKeys) {
+  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
+  type("ann");
+  key("Tab");
+  type("s3cret");
+  key("Tab");
+  key("Down");
+  key("Down");  // zsh
+  key("Tab");   // the calendar keeps today
+  key("Tab");   // the list's first row is chosen on the way in
+  key("Down");
+  key("Down");  // stays on the last row
+  shot("forms");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "ann|s3cret|zsh|" + this_year() + "|blue2\n");
+  dialog.reset();
+
+  // Untouched fields: a text and a list print nothing, a combo a space.
+  // Return in a text field accepts; a separator of several characters.
+  std::vector<std::string> args = kForm;
+  args.push_back("--separator=::");
+  ASSERT_NO_FATAL_FAILURE(start(args, "Account"));
+  type("bo");
+  key("Return");
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "bo:::: ::" + this_year() + "::\n");
+  dialog.reset();
+
+  run_ways(*this, kForm, "Account",
+           {
+               {"Escape in a text field", [](MovDialog& t) { t.type("cy"); t.key("Escape"); }, 1},
+               {"Escape in the combo", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Escape"); }, 1},
+               {"Return in the calendar", [](MovDialog& t) { t.key("Tab"); t.key("Tab"); t.key("Tab"); t.key("Return"); },
+                0, "|| |" + this_year() + "|\n"},
+               {"Shift+Tab from the first field rings OK, Return presses it",
+                [](MovDialog& t) { t.key("shift+Tab"); t.key("Return"); }, 0, "|| |" + this_year() + "|\n"},
+               {"Shift+Tab past OK and Cancel reaches the list",
+                [](MovDialog& t) {
+                  t.key("shift+Tab");
+                  t.key("shift+Tab");
+                  t.key("shift+Tab");
+                  t.key("Return");
+                },
+                0, "|| |" + this_year() + "|red1\n"},
+               {"Tab past the last field rings Cancel, Space presses it",
+                [](MovDialog& t) {
+                  for (int i = 0; i < 5; ++i) t.key("Tab");
+                  t.key("space");
+                },
+                1},
+               closed_by_the_window_manager(),
+           });
+  std::vector<std::string> later = kForm;
+  later.insert(later.end(), {"--extra-button=Later", "--timeout=2"});
+  ASSERT_NO_FATAL_FAILURE(start(later, "Account"));
+  press({134, 369});  // left of Cancel
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(dialog->output(), "Later\n");
+  dialog.reset();
+  ASSERT_NO_FATAL_FAILURE(start(later, "Account"));
+  EXPECT_EQ(finish(), 5);  // the timeout, while a field is being edited
+  EXPECT_EQ(dialog->output(), "");
+}
+
+// In the 314 x 381 window of kForm: the combo, the list's first row, OK.
+constexpr Point kFormCombo{177, 85}, kFormFirstRow{177, 282}, kFormOk{261, 369};
+
+TEST_F(MovDialog, FormsAnsweredByClicks) {
+  ASSERT_NO_FATAL_FAILURE(start(kForm, "Account"));
+  type("dee");
+  press(kFormCombo);  // its values open under it
+  shot("forms-combo");
+  press({82, 132});  // fish, the third
+  press(kFormFirstRow);
+  shot("forms-clicked");
+  press(kFormOk);
+  EXPECT_EQ(finish(), 0) << dialog->errors();
+  EXPECT_EQ(dialog->output(), "dee||fish|" + this_year() + "|red1\n");
+}
+
+// The notice is a process of its own: the command ends at once with 0 and
+// prints nothing, the notice shows in the top right corner and goes by
+// itself.
+TEST_F(MovDialog, NotificationClosesItself) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.folder = elsewhere.path();
+  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--text=Backup done", "--timeout=2"},
+                 options);
+  EXPECT_EQ(notice.wait_exit(kEnd), 0);
+  EXPECT_EQ(notice.output(), "");
+  const auto found = server.wait_for_window("Notification", kStart);
+  ASSERT_TRUE(found) << notice.errors();
+  window = *found;
+  const auto g = server.geometry(window);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->x + g->width, 1024 - 8);
+  EXPECT_EQ(g->y, 8);
+  std::this_thread::sleep_for(300ms);
+  shot("notification");
+  const auto deadline = std::chrono::steady_clock::now() + kStart;
+  while (!server.windows_named("Notification").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(server.windows_named("Notification").empty());
+}
+
+// --listen: a notice for each message the script writes, one after the
+// other; the other commands show nothing; the end of the input ends it.
+TEST_F(MovDialog, NotificationListensForMessages) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  options.input = "message:First\ntooltip:Working\nicon:info\nMessage: Second\n";
+  Process notice(program_folder() + "/movdialog", {"movdialog", "--notification", "--listen", "--timeout=3"},
+                 options);
+  const auto first = server.wait_for_window("Notification", kStart);
+  ASSERT_TRUE(first) << notice.errors();
+  window = *first;
+  std::this_thread::sleep_for(300ms);
+  const auto shown_first = shot("notification-first");
+  ASSERT_TRUE(shown_first);
+  // The second message's notice follows in a window of the same name (X may
+  // even give it the same number): it is told apart by its text.
+  bool second = false;
+  const auto deadline = std::chrono::steady_clock::now() + kStart;
+  while (!second && std::chrono::steady_clock::now() < deadline) {
+    for (WindowId w : server.windows_named("Notification")) {
+      const auto image = server.screenshot(w);
+      if (image && image->width == shown_first->width && image->pixels != shown_first->pixels) {
+        window = w;
+        second = true;
+      }
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(second);
+  if (second) shot("notification-second");
+  EXPECT_EQ(notice.wait_exit(kEnd), 0) << notice.errors();
+  EXPECT_EQ(notice.output(), "");
+  EXPECT_TRUE(server.windows_named("Notification").empty());
+}
+
+// A click closes the notice before its time.
+TEST_F(MovDialog, NotificationClosesOnAClick) {
+  ProcessOptions options;
+  options.environment = server.environment();
+  Process notice(program_folder() + "/movdialog",
+                 {"movdialog", "--notification", "--title=Job", "--text=Finished", "--timeout=60"}, options);
+  EXPECT_EQ(notice.wait_exit(kEnd), 0);
+  const auto found = server.wait_for_window("Job", kStart);
+  ASSERT_TRUE(found) << notice.errors();
+  window = *found;
+  std::this_thread::sleep_for(400ms);
+  press({150, 20});
+  const auto deadline = std::chrono::steady_clock::now() + kEnd;
+  while (!server.windows_named("Job").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(server.windows_named("Job").empty());
+}
+
+TEST_F(MovDialogScripts, AFormACalendarAndANotice) {
+  run_script(R"(
+    entry=$(zenity --forms --title="New user" --text="Account details" --add-entry="Login" \
+              --add-password="Password" --add-combo="Group" --combo-values="staff|admin") || exit 1
+    IFS='|' read -r login password group <<< "$entry"
+    echo "login=$login password=$password group=$group"
+    day=$(zenity --calendar --title="Expiry" --text="Account expires on" --day=1 --month=6 --year=2025 \
+            --date-format=%Y-%m-%d) || exit 2
+    echo "expires $day"
+    zenity --notification --text="User $login created"
+    echo "notified: $?")");
+  ASSERT_NO_FATAL_FAILURE(next_window("New user"));
+  type("kim");
+  key("Tab");
+  type("pw 1");
+  key("Tab");
+  key("Down");
+  key("Down");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(next_window("Expiry"));
+  key("Right");
+  key("Return");
+  EXPECT_EQ(script_status(), 0) << script_->errors();
+  EXPECT_EQ(script_->output(), "login=kim password=pw 1 group=admin\nexpires 2025-06-02\nnotified: 0\n");
+  EXPECT_TRUE(server.wait_for_window("Notification", kStart));
 }
 
 }  // namespace
