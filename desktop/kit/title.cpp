@@ -290,8 +290,18 @@ void collapsed_panel(const Rect& r, uint32_t flags, const SHORTSTRING& title) {
 int32_t title_buttons(const Rect& r, uint32_t flags, const TWINRECORD* w) {
   const int32_t top = r.y1 + 5, bottom = r.y1 + 16;
   int32_t xr = r.x2 - 5;
+  // A plain face and its sign lie inside the button's box: where the clip
+  // window leaves none of it, the library's bars and plain packing change no
+  // pixel and no dither position there, so nothing is drawn. Each part of a
+  // covered window drawn on its own would otherwise walk every button.
+  const bool unseen_skipped = detail::library_bars() && detail::plain_packing() && !BUTTONSKIN && !BUTTONTEXTURE;
+  auto unseen = [&] {
+    return unseen_skipped &&
+           (xr < gravlin::MINX || xr - 11 > gravlin::MAXX || bottom < gravlin::MINY || top > gravlin::MAXY);
+  };
   auto face = [&](TIMAGE skin, uint32_t transparent) {
     if (skinned_button(xr - 11, top, skin, transparent)) return false;
+    if (unseen()) return false;
     BUTTONNOSHADOW(xr - 11, top, xr, bottom);
     return true;
   };

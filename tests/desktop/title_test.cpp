@@ -613,16 +613,18 @@ void forwarding_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t col
 }
 
 // Rows of the window body copied from one drawn row show what drawing each
-// row shows, and a fill left out under the title strip what filling it
-// shows, inside random clip windows too, with the same dither column left.
+// row shows, a fill left out under the title strip what filling it shows,
+// and title buttons left out where the clip window misses them what drawing
+// them shows, inside random clip windows too, with the same dither position
+// and font left.
 TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
-  // What each title leaves: the pixels and the dither column.
+  // What each title leaves: the pixels, the dither position and the font.
   auto draw_all = [this](std::vector<int32_t>& dither) {
     surface_.scribble(5);
-    gravlin::DITHERX = -1;
+    gravlin::DITHERX = gravlin::DITHERY = -1;
     std::mt19937 rng(29);
     std::vector<Bytes> pictures;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 320; ++i) {
       const int cx = static_cast<int>(rng() % W) - 10, cy = static_cast<int>(rng() % H) - 10;
       gravlin::SETCLIPWINDOW(cx, cy, cx + static_cast<int>(rng() % W), cy + static_cast<int>(rng() % H));
       std::mt19937 one(rng());
@@ -633,14 +635,29 @@ TEST_P(TitleTarget, CopiedBodyRowsMatchRowsDrawnOneByOne) {
         use({false, false});
         DIALOGSTYLE = 1 + i / 2 % 2;
         WINTITLELIGHT = static_cast<int16_t>(static_cast<int>(one() % 36) - 5);
-        const int x1 = static_cast<int>(one() % W) - 20, y1 = static_cast<int>(one() % H) - 20;
         const auto flags = static_cast<uint32_t>(one()) & (WF_CLOSE | WF_MINIMIZE | WF_PANEL | WF_SIZEGRIP |
                                                            WF_COLLAPSEDTITLE);
-        DRAWWINDOWTITLE(x1, y1, x1 + 10 + static_cast<int>(one() % W), y1 + 10 + static_cast<int>(one() % H),
-                        ws(static_cast<int>(one() % 20)), one() % 2 != 0, flags, HANDLE, 0);
+        int x1 = static_cast<int>(one() % W) - 20, y1 = static_cast<int>(one() % H) - 20;
+        int x2 = x1 + 10 + static_cast<int>(one() % W), y2 = y1 + 10 + static_cast<int>(one() % H);
+        if (i / 2 % 4 != 0) {  // on the target, a clip window's edge at a title button's edges
+          x1 = static_cast<int>(one() % 20) - 5, x2 = x1 + 30 + static_cast<int>(one() % 25);
+          y1 = static_cast<int>(one() % 30) - 5, y2 = y1 + 25 + static_cast<int>(one() % 20);
+          const int right = DIALOGSTYLE == 2 ? std::min(x2, x1 + 30) : x2;
+          constexpr int rows[] = {4, 5, 16, 17}, columns[] = {-12, -11, 0, 1};  // on and beside a button's edges
+          const int row = y1 + rows[one() % 4];
+          const int column = right - 5 - 13 * static_cast<int>(one() % 2) + columns[one() % 4];
+          gravlin::UNSETCLIPWINDOW();  // in place of the random one
+          switch (one() % 4) {
+            case 0: gravlin::SETCLIPWINDOW(-10, row, W + 10, H + 10); break;
+            case 1: gravlin::SETCLIPWINDOW(-10, -10, W + 10, row); break;
+            case 2: gravlin::SETCLIPWINDOW(column, -10, W + 10, H + 10); break;
+            default: gravlin::SETCLIPWINDOW(-10, -10, column, H + 10);
+          }
+        }
+        DRAWWINDOWTITLE(x1, y1, x2, y2, ws(static_cast<int>(one() % 20)), one() % 2 != 0, flags, HANDLE, 0);
       }
       gravlin::UNSETCLIPWINDOW();
-      dither.push_back(gravlin::DITHERX);
+      dither.insert(dither.end(), {gravlin::DITHERX, gravlin::DITHERY, desktop::ACTIVEFONT});
       pictures.push_back(surface_.bytes());
     }
     return pictures;
