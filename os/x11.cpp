@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -72,8 +73,25 @@ void intern_atoms(Display* d, TATOMS& a) {
   for (int i = 0; i < count; ++i) *names[i].atom = atoms[i];
 }
 
+// A lost connection cannot be used again, and the exit handlers Xlib's own
+// handler would run wait on it forever (the compatibility library's does):
+// what was written goes out, then the program ends with Xlib's status.
+int on_lost_connection(Display*) {
+  static constexpr char MESSAGE[] = "the connection to the X server was lost\n";
+  std::fflush(nullptr);
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, MESSAGE, sizeof MESSAGE - 1);
+  _exit(1);
+}
+
+// Set before SDL opens its connection too, so that a connection lost while a
+// program starts up ends in it (the classic library's own handler calls the
+// one it found).
+[[maybe_unused]] const bool LOSTCONNECTIONHANDLED = (XSetIOErrorHandler(on_lost_connection), true);
+
 bool attach(const SDL_SysWMinfo& info, Window toplevel) {
   Display* d = info.info.x11.display;
+  // Once SDL has set its own: ours must be the one Xlib calls.
+  XSetIOErrorHandler(on_lost_connection);
   TX11 x;
   x.DISPLAY = d;
   x.TOPLEVEL = toplevel;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/support/xserver.h"
@@ -61,6 +62,37 @@ TEST(NoDisplay, EveryProgramSaysItCannotOpenTheDisplayAndEndsAtOnce) {
       EXPECT_LT(f.output.size(), 400u) << f.output;
       EXPECT_NE(f.errors.find("cannot open display"), std::string::npos) << f.errors;
     }
+  }
+}
+
+// A server that goes away under a running program ends it, with the status
+// Xlib gives a lost connection, and at once: nothing may stay behind busy
+// (the compatibility library's exit handlers wait forever on the dead
+// connection unless the lost connection ends the program itself).
+TEST(LostDisplay, EveryProgramEndsWhenItsServerGoes) {
+  const std::string folder = program_folder();
+  struct Shown {
+    const char* name;
+    std::vector<std::string> args;
+    const char* caption;
+  };
+  const Shown programs[] = {
+      {"movdialog", {"--info", "--text=x", "--title=Goes away"}, "Goes away"},
+      {"demo", {}, "Movrala Demo"},
+  };
+  for (const Shown& p : programs) {
+    SCOPED_TRACE(p.name);
+    auto server = std::make_unique<XServer>();
+    ProcessOptions options;
+    options.environment = server->environment();
+    std::vector<std::string> argv{folder + "/" + p.name};
+    argv.insert(argv.end(), p.args.begin(), p.args.end());
+    Process program(argv[0], argv, options);
+    ASSERT_TRUE(server->wait_for_window(p.caption, 10000ms)) << program.errors();
+    server.reset();
+    const auto status = program.wait_exit(10000ms);
+    ASSERT_TRUE(status) << "still running 10 s after its server went";
+    EXPECT_EQ(*status, 1) << program.errors();
   }
 }
 
