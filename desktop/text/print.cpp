@@ -218,6 +218,22 @@ inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t heigh
   return v.c0 < v.c1 && v.r0 < v.r1;
 }
 
+// Eight coverage bytes of a row from i (of groups, whole groups of eight
+// over the part's count bytes): the last group's bytes past the part are 0,
+// and a group reaching past the glyph data (not readable) is read byte by
+// byte.
+inline uint64_t coverage_group(const uint8_t* coverage, int64_t i, int64_t count, int64_t groups, uint64_t last_mask,
+                               bool readable) {
+  uint64_t eight = 0;
+  if (readable) {
+    std::memcpy(&eight, coverage + i, 8);
+    if (i + 8 == groups) eight &= last_mask;
+  } else {
+    for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
+  }
+  return eight;
+}
+
 // The toolkit's blend between the 32-bit unpacker and packer, worked out
 // eight pixels at a time: each channel becomes background + (ink -
 // background) * m / 256 rounded down, which for m = coverage is what the
@@ -247,13 +263,7 @@ bool blend_glyph32(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t 
     uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 4;
     const bool readable = coverage + groups <= data_end;
     for (int64_t i = 0; i < groups; i += 8, row += 32) {
-      uint64_t eight = 0;
-      if (readable) {
-        std::memcpy(&eight, coverage + i, 8);
-        if (i + 8 == groups) eight &= last_mask;
-      } else {
-        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
-      }
+      const uint64_t eight = coverage_group(coverage, i, count, groups, last_mask, readable);
       if (eight == 0) continue;
       const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
       const __m128i colour = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256
@@ -316,13 +326,7 @@ bool blend_glyph16(const TFONTREC& f, const TGLYPHREC& g, int64_t left, int64_t 
     uint8_t* row = gravlin::VRBUFF_ADDR[top + r] + (left + v.c0) * 2;
     const bool readable = coverage + groups <= data_end;
     for (int64_t i = 0; i < groups; i += 8, row += 16) {
-      uint64_t eight = 0;
-      if (readable) {
-        std::memcpy(&eight, coverage + i, 8);
-        if (i + 8 == groups) eight &= last_mask;
-      } else {
-        for (int64_t k = std::min<int64_t>(8, count - i) - 1; k >= 0; --k) eight = eight << 8 | coverage[i + k];
-      }
+      const uint64_t eight = coverage_group(coverage, i, count, groups, last_mask, readable);
       if (eight == 0) continue;
       const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(eight)), zero);
       const __m128i m = _mm_slli_epi16(_mm_sub_epi16(c, _mm_cmpeq_epi16(c, full)), 1);  // 255 -> 256, doubled
