@@ -1,5 +1,5 @@
 // movdialog's dates: --calendar, and the calendar fields of --forms
-// (movdialog_calendar.cpp).
+// (movdialog_dates.cpp, the month view in movdialog_calendar.cpp).
 #pragma once
 
 #include <cstdint>
