@@ -218,6 +218,7 @@ inline bool visible_part(int64_t left, int64_t top, int64_t width, int64_t heigh
   return v.c0 < v.c1 && v.r0 < v.r1;
 }
 
+#if defined(__SSE2__)
 // Eight coverage bytes of a row from i (of groups, whole groups of eight
 // over the part's count bytes): the last group's bytes past the part are 0,
 // and a group reaching past the glyph data (not readable) is read byte by
@@ -233,6 +234,7 @@ inline uint64_t coverage_group(const uint8_t* coverage, int64_t i, int64_t count
   }
   return eight;
 }
+#endif
 
 // The toolkit's blend between the 32-bit unpacker and packer, worked out
 // eight pixels at a time: each channel becomes background + (ink -
