@@ -1399,10 +1399,6 @@ TEST_F(MovDialog, OptionsTakenForScriptsSake) {
            {{"a colour by its name", [](MovDialog& t) { t.key("Return"); }, 0}}, "rgb(0,0,128)\n");
 }
 
-}  // namespace
-
-namespace {
-
 // A list script's usual keys: the arrows move, Space ticks, Return takes.
 TEST_F(MovDialog, ListChosenByKeysAndClicks) {
   const std::vector<std::string> people{"--list", "--column=Name", "--column=Age", "ann", "31", "bo", "42", "cy", "7"};
@@ -1560,10 +1556,6 @@ TEST_F(MovDialog, ListRowsFromStandardInput) {
   EXPECT_EQ(dialog->output(), "row 1|row 988|row 1000\n");
 }
 
-}  // namespace
-
-namespace {
-
 // The arrows step the slider by --step within its range; --print-partial
 // prints each value as it comes.
 TEST_F(MovDialog, ScaleSteppedByTheArrows) {
@@ -1603,10 +1595,6 @@ TEST_F(MovDialog, ScaleSteppedByTheArrows) {
   EXPECT_EQ(finish(), 1);
   EXPECT_EQ(dialog->output(), "");
 }
-
-}  // namespace
-
-namespace {
 
 // Scripts written for the other dialog program, run unchanged: its name on
 // the PATH is movdialog. Each answers a dialog or two by keys and prints
@@ -1697,10 +1685,6 @@ TEST_F(MovDialogScripts, APasswordAndAScale) {
   EXPECT_EQ(script_->output(), "user=ann pass=pa ss\nlevel=8\n");
 }
 
-}  // namespace
-
-namespace {
-
 // A copy loop that reports each file above the bar, cancelled half-way by
 // Cancel or Escape; with --auto-kill Cancel ends the script itself.
 TEST_F(MovDialogScripts, AProgressLoopCancelled) {
@@ -1740,10 +1724,6 @@ TEST_F(MovDialogScripts, AProgressLoop) {
   EXPECT_EQ(script_status(), 0) << script_->errors();
   EXPECT_EQ(script_->output(), "copied\n");
 }
-
-}  // namespace
-
-namespace {
 
 // A scratch tree of names beyond ASCII, one not even UTF-8 (the byte 0xFF):
 // listed without case by code point as "..", "Données", "sub", "a.txt",
@@ -1838,10 +1818,6 @@ TEST_F(MovDialogUnicodeFiles, RenameAndDeleteActOnTheExactNames) {
   };
   EXPECT_EQ(names_and_contents(tree_state(elsewhere.path())), names_and_contents(before));
 }
-
-}  // namespace
-
-namespace {
 
 // The calendar of March 2024 in its 198 x 204 window: the 13th (a
 // Wednesday, row 3) and the 20th under it, OK, the next month's button.
@@ -2126,10 +2102,6 @@ TEST_F(MovDialogScripts, AFormACalendarAndANotice) {
   EXPECT_TRUE(server.wait_for_window("Notification", kStart));
 }
 
-}  // namespace
-
-namespace {
-
 // The window is the dialog: no frame or title bar of its own inside it, so
 // its size is the dialog's; the window manager's caption is the title; it
 // opens centred on the screen (1024 x 768).
@@ -2220,10 +2192,6 @@ TEST_F(MovDialog, EachKindShowsItsOwnIcon) {
   EXPECT_NE(password, info);
   EXPECT_NE(password, question);
 }
-
-}  // namespace
-
-namespace {
 
 // Tab and Shift+Tab move a ring along the buttons; Return or Space presses
 // the ringed one, and without a ring Return is the bold button's.
